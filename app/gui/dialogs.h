@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+
+class QWidget;
+
+namespace velmora {
+
+// Every modal interaction of the program goes through this seam: message
+// boxes, the input box, the open and save file dialogs and the password
+// prompt. In production they show real dialogs; tests switch on scripting,
+// pre-answer with setNext*() and read back exactly what was shown.
+class Dialogs
+{
+public:
+    enum class Buttons { Ok, YesNo };
+    enum class Icon { None, Critical, Question, Information };
+    enum class Answer { Ok, Yes, No };
+    enum class Kind { Message, Input, OpenFile, SaveFile, Password };
+
+    struct Shown
+    {
+        Kind kind = Kind::Message;
+        QString title;
+        QString text; // message text, input prompt, password prompt
+        Buttons buttons = Buttons::Ok;
+        Icon icon = Icon::None;
+        QString filter;        // file dialogs
+        QString defaultSuffix; // file dialogs
+    };
+
+    static Answer message(QWidget *parent, const QString &text, Buttons buttons = Buttons::Ok,
+                          Icon icon = Icon::None, const QString &title = QStringLiteral("Velmora"));
+    // Returns the entry; empty on Cancel.
+    static QString input(QWidget *parent, const QString &prompt, const QString &title = QStringLiteral("Velmora"),
+                         int maxLength = 0);
+    // Returns the chosen full path; empty when cancelled.
+    static QString openFile(QWidget *parent, const QString &title, const QString &filter,
+                            const QString &defaultSuffix);
+    static QString saveFile(QWidget *parent, const QString &title, const QString &filter,
+                            const QString &defaultSuffix);
+    // Shows the password prompt; returns what was typed, empty when closed.
+    static QString password(QWidget *parent, const QString &prompt);
+
+    // --- Scripting for tests ------------------------------------------------
+    static void setScripted(bool scripted);
+    static bool isScripted();
+    static void setNextAnswer(Answer answer);
+    static void setNextText(const QString &text); // input box entries
+    static void setNextFileName(const QString &path);
+    static void setNextPassword(const QString &password);
+    // Everything shown since the last clear, in order.
+    static const QList<Shown> &shown();
+    static QStringList shownTexts();
+    static void clear();
+    // Unanswered prompts left in the script (a test should end with none).
+    static int pendingAnswers();
+
+    // Production implementation of the password prompt, installed by the
+    // program at start-up (the prompt window lives above this seam).
+    using PasswordImpl = QString (*)(QWidget *parent, const QString &prompt);
+    static void setPasswordImpl(PasswordImpl impl);
+};
+
+} // namespace velmora

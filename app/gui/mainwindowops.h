@@ -1,0 +1,24 @@
+#pragma once
+
+class QWidget;
+
+namespace velmora {
+
+// What the commands of other subsystems (printing, scoring) need from the
+// main window: its file choice, closing the test and the Edit menu items.
+class MainWindowOps
+{
+public:
+    virtual ~MainWindowOps() = default;
+
+    // Closes any loaded test, lets the user choose a test file and loads it.
+    virtual bool ChooseTestFile() = 0;
+    // Writes the loaded test back and resets the main window.
+    virtual void CloseTest() = 0;
+    // Enables or disables "Add Question(s)...", "Delete Question..." and "Edit Question...".
+    virtual void setEditItemsEnabled(bool enabled) = 0;
+    // The main window, owner of modal dialogs.
+    virtual QWidget *window() = 0;
+};
+
+} // namespace velmora

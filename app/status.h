@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <utility>
+
+namespace velmora {
+
+// Outcome of an operation that can fail: either success or an error with a
+// message meant for the user. Only the window that started the operation
+// shows the message.
+class [[nodiscard]] Status
+{
+public:
+    Status() = default;
+
+    static Status ok() { return {}; }
+    static Status error(QString message) { return Status(std::move(message)); }
+
+    bool isOk() const { return !m_failed; }
+    explicit operator bool() const { return !m_failed; }
+    const QString &message() const { return m_message; }
+
+private:
+    explicit Status(QString message)
+        : m_failed(true)
+        , m_message(std::move(message))
+    {
+    }
+
+    bool m_failed = false;
+    QString m_message;
+};
+
+} // namespace velmora

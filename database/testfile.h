@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/appstate.h"
+#include "app/status.h"
+
+#include <QDate>
+
+namespace velmora {
+
+// Whether the file at path starts with the test-file magic. Fails only when
+// the file cannot be read at all; a short file is simply not a test file.
+Status CheckMagic(AppState &state, const QString &path, bool &isTestFile);
+
+// Loads the header (and, when it has questions, the index) of the file at
+// path into state, sets strTestPath and STAT_LOADED and rebuilds the sorted
+// positions. A damaged header or index fails with a message naming the file
+// and leaves the state as it was.
+Status LoadTest(AppState &state, const QString &path);
+
+// Writes recHeader at 5 and, when nQuesCount >= 1, the index at 885.
+Status StoreHeaderAndIndex(AppState &state);
+
+// Core of closing a test: when STAT_LOADED is set, writes header and index
+// back and resets nCurQues, lngStatus, nQuesCount and both position tables.
+// When the write fails the state is left loaded and unchanged.
+Status CloseTestFile(AppState &state);
+
+// Writes a new test file (magic, header, zero index; 4,884 bytes) at path
+// and makes it the loaded test (STAT_CREATED | STAT_LOADED).
+Status CreateTestFile(AppState &state, const QString &path, const TestHeader &header);
+
+// OLE Automation dates (days since 1899-12-30).
+double OleDateFromDate(const QDate &date);
+QDate DateFromOleDate(double oleDate);
+
+// Pads or cuts text to exactly width characters.
+QString FixedWidth(const QString &text, int width);
+// text without trailing blanks.
+QString TrimTrailing(const QString &text);
+
+} // namespace velmora

@@ -1,0 +1,8 @@
+#include "editor/gui/questioneditor.h"
+
+namespace velmora {
+
+// Placeholder until the editor window lands.
+void ShowQuestionEditor(QWidget *) {}
+
+} // namespace velmora

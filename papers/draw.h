@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/appstate.h"
+#include "app/status.h"
+
+#include <array>
+#include <functional>
+
+namespace velmora {
+
+// One question as the draw hands it to its caller. recQuestion of the state
+// holds the question's record, read from its position.
+struct DrawnQuestion
+{
+    int position = 0;    // paper position 1..count
+    qint16 number = 0;   // question number 1..1000
+    // nChoiceOrder[i] for letter position i = 1..4 (a..d) is the answer slot
+    // shown there (1 = correct answer). Index 0 unused; all 0 unless QUES_MULTI.
+    std::array<qint16, 5> nChoiceOrder{};
+
+    // Letter position (1..4) that shows the correct answer, 0 when none.
+    int correctChoice() const;
+};
+
+using DrawWork = std::function<Status(const DrawnQuestion &drawn, const QuestionRecord &question)>;
+
+// The draw sequence of a paper: resets and reseeds state.rng with seed, then
+// for each position draws a question number until it names an occupied slot
+// not yet on the paper, reads the record, draws the choice order of a
+// multiple-choice question and hands the question to work before drawing the
+// next. count must lie in 1..the number of occupied slots; otherwise, or when
+// a read or work fails, the error is returned.
+Status SelectQuestions(AppState &state, qint16 seed, qint16 count, const DrawWork &work);
+
+} // namespace velmora

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace velmora {
+
+class Rng;
+
+inline const QString kInvalidSerialMessage =
+    QStringLiteral("The serial number is invalid. Be sure to include the dash. \r\nExample: 238-40");
+
+// Serial number text: seed and count in decimal joined by "-".
+QString SerialText(qint16 seed, qint16 count);
+
+// A fresh seed in 1..10000 from the clock-seeded generator.
+qint16 FreshSeed(Rng &rng);
+
+// Parses a typed serial number. The part before the dash has 1 to 5
+// characters, the part after it 1 to 3; both must be numeric (blanks around,
+// sign, digits with a decimal point, exponent) and convert, halves to even,
+// to a value in 1..32767. On failure seed and count are left unchanged and
+// false is returned; the caller shows kInvalidSerialMessage.
+bool ParseSerial(const QString &text, qint16 &seed, qint16 &count);
+
+// The platform's numeric test and conversion to a 16-bit integer (rounding
+// halves to even). Returns false when text is not numeric or the value does
+// not fit 16 bits.
+bool IsNumeric(const QString &text);
+bool ToInt16(const QString &text, qint16 &value);
+
+// True when value equals any entry at indexes 1..size-1 of array (index 0 unused).
+bool IsInArray(qint16 value, const QList<qint16> &array);
+
+} // namespace velmora

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the given group needs, when any is missing.
+# Usage: scripts/deps.sh build|run|test|bench
+set -euo pipefail
+
+build_pkgs=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev fonts-liberation fonts-liberation2 fonts-dejavu-core)
+run_pkgs=(qt6-gtk-platformtheme adwaita-icon-theme)
+test_pkgs=(poppler-utils cups cups-client cups-bsd printer-driver-cups-pdf clang libclang-rt-14-dev)
+bench_pkgs=(libbenchmark-dev time)
+
+want=("${build_pkgs[@]}")
+for group in "$@"; do
+  case "$group" in
+    build) ;;
+    run) want+=("${run_pkgs[@]}") ;;
+    test) want+=("${test_pkgs[@]}") ;;
+    bench) want+=("${bench_pkgs[@]}") ;;
+    *) echo "deps.sh: unknown group $group" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
