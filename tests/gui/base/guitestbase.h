@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/appstate.h"
+#include "app/gui/dialogs.h"
+
+#include <QApplication>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace velmora::test {
+
+// Base of every GUI test: a fresh application state, scripted dialogs, a
+// temporary folder for copies of fixtures.
+class GuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Absolute path of a file in tests/data.
+    static QString dataPath(const QString &name);
+    // Copies tests/data/name into the temporary folder (writable) and returns the copy's path.
+    QString copyFixture(const QString &name, const QString &as = QString());
+    // Path of a file in the temporary folder.
+    QString tempPath(const QString &name) const;
+
+    // The child of root with this object name, failing the test when absent.
+    template <typename T> T *child(QWidget *root, const QString &name)
+    {
+        T *found = root->findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << "no child named " << name.toStdString();
+        return found;
+    }
+
+    // Saves a PNG of widget when VELMORA_SCREENSHOT_DIR is set (or always
+    // into the build's screenshots folder when force is true). Returns the path.
+    static QString saveScreenshot(QWidget *widget, const QString &name);
+
+    QTemporaryDir m_tempDir;
+};
+
+// Processes pending events (and deferred deletions) a few times.
+void processEvents();
+
+} // namespace velmora::test
