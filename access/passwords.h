@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <functional>
 
 namespace velmora {
@@ -16,8 +15,7 @@ inline constexpr char kProctorKey[] = "Nassau";
 inline const QString kAdminPrompt = QStringLiteral("Enter the Administrator Password");
 inline const QString kAccessPrompt = QStringLiteral("Enter Administrator OR Proctor password.");
 inline const QString kAdminRefused = QStringLiteral("You must provide a correct Administrator Password.");
-inline const QString kAccessRefused =
-    QStringLiteral("A valid Administrator OR Proctor password must be supplied.");
+inline const QString kAccessRefused = QStringLiteral("A valid Administrator OR Proctor password must be supplied.");
 
 struct StoredPassword
 {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QSaveFile>
 
 namespace velmora {
 
@@ -25,6 +26,45 @@ bool DiskFileAccess::flush(QIODevice &device)
     return true;
 }
 
+std::unique_ptr<QIODevice> FileAccess::create(const QString &path, QString *error)
+{
+    return open(path, QIODevice::WriteOnly | QIODevice::Truncate, error);
+}
+
+bool FileAccess::commit(QIODevice &device, const QString &path, QString *error)
+{
+    if (flush(device)) {
+        device.close();
+        return true;
+    }
+    if (error)
+        *error = fileErrorMessage(path, device.errorString());
+    return false;
+}
+
+std::unique_ptr<QIODevice> DiskFileAccess::create(const QString &path, QString *error)
+{
+    auto file = std::make_unique<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = fileErrorMessage(path, file->errorString());
+        return nullptr;
+    }
+    return file;
+}
+
+bool DiskFileAccess::commit(QIODevice &device, const QString &path, QString *error)
+{
+    auto *file = qobject_cast<QSaveFile *>(&device);
+    if (!file)
+        return FileAccess::commit(device, path, error);
+    if (file->commit())
+        return true;
+    if (error)
+        *error = fileErrorMessage(path, file->errorString());
+    return false;
+}
+
 DiskFileAccess &diskFileAccess()
 {
     static DiskFileAccess access;
@@ -34,6 +74,11 @@ DiskFileAccess &diskFileAccess()
 QString fileErrorMessage(const QString &path, const QString &what)
 {
     return QStringLiteral("The file %1 could not be used: %2").arg(QDir::toNativeSeparators(path), what);
+}
+
+QString damagedFileMessage(const QString &path, const QString &what)
+{
+    return QStringLiteral("The file %1 is damaged: %2.").arg(QDir::toNativeSeparators(path), what);
 }
 
 } // namespace velmora

@@ -4,7 +4,6 @@
 
 #include <QIODevice>
 #include <QString>
-
 #include <memory>
 
 namespace velmora {
@@ -18,25 +17,38 @@ public:
 
     // Opens path with mode. On failure returns nullptr and sets error to a
     // message naming the file.
-    virtual std::unique_ptr<QIODevice> open(const QString &path, QIODevice::OpenMode mode,
-                                            QString *error) = 0;
+    virtual std::unique_ptr<QIODevice> open(const QString &path, QIODevice::OpenMode mode, QString *error) = 0;
 
     // Flushes a device opened by open() to stable storage where possible.
     virtual bool flush(QIODevice &device) = 0;
+
+    // Opens path for writing a whole new file. What is written replaces the
+    // file only when commit() succeeds; until then an existing file at path
+    // is left alone. The default writes the file directly.
+    virtual std::unique_ptr<QIODevice> create(const QString &path, QString *error);
+
+    // Completes and closes a device from create(). On failure the new content
+    // is dropped and error names the file. The default flushes and closes.
+    virtual bool commit(QIODevice &device, const QString &path, QString *error);
 };
 
 // Opens files on disk with QFile.
 class DiskFileAccess : public FileAccess
 {
 public:
-    std::unique_ptr<QIODevice> open(const QString &path, QIODevice::OpenMode mode,
-                                    QString *error) override;
+    std::unique_ptr<QIODevice> open(const QString &path, QIODevice::OpenMode mode, QString *error) override;
     bool flush(QIODevice &device) override;
+    // Writes through a temporary file that is renamed over path on commit.
+    std::unique_ptr<QIODevice> create(const QString &path, QString *error) override;
+    bool commit(QIODevice &device, const QString &path, QString *error) override;
 };
 
 DiskFileAccess &diskFileAccess();
 
 // Message for an I/O failure on a test file, naming the file.
 QString fileErrorMessage(const QString &path, const QString &what);
+
+// Message for a test file whose contents are inconsistent, naming the file.
+QString damagedFileMessage(const QString &path, const QString &what);
 
 } // namespace velmora

@@ -12,14 +12,18 @@ namespace velmora {
 // state.strTestPath, works at explicit positions and closes it again.
 
 // Replaces state.recQuestion with the record at position. A damaged record
-// (lengths out of range, record beyond the end of the file) fails with a
-// message naming the file and leaves recQuestion as it was.
+// (position before 4885, negative lengths or lengths that do not add up to
+// nRecordLen, a record cut short by the end of the file) fails with a message
+// naming the file and leaves recQuestion as it was.
 Status ReadQuestion(AppState &state, qint32 position);
 
 // Writes state.recQuestion at position: clears QUES_EDITED, writes the info
 // block and the carried texts scrambled with the position as key, and flushes.
-// Afterwards the carried texts of recQuestion are in scrambled form. Texts
-// that Windows-1252 cannot hold are refused before anything is written.
+// Afterwards the carried texts of recQuestion are in scrambled form. The
+// length fields must already describe the six texts (ComputeRecordLengths);
+// a mismatch, a position before 4885 and texts that Windows-1252 cannot hold
+// are refused before anything is written. On failure recQuestion, the
+// generator and the file are left as they were.
 Status WriteQuestion(AppState &state, qint32 position);
 
 void ClearQuestion(AppState &state);
@@ -40,7 +44,8 @@ void SortPositions(AppState &state, qint32 &low, qint32 &high);
 void RebuildSortedPositions(AppState &state);
 
 // Where the next appended record goes: 4885 for an empty test, otherwise the
-// greatest position + its nRecordLen + 101.
+// greatest position + its nRecordLen + 101. Fails when that record cannot be
+// read or is damaged.
 Status NextFreePosition(AppState &state, qint32 &position);
 
 // Whether recQuestion (with its recomputed nRecordLen) may be rewritten at the
@@ -51,8 +56,9 @@ bool FitsInPlace(const AppState &state);
 // 1-3, reference, question), refusing any 16-bit overflow.
 Status ComputeRecordLengths(const std::array<qsizetype, 6> &lengths, QuestionInfo &info);
 
-// Checks that every text of the question can be stored (Windows-1252, 16-bit
-// lengths) without writing anything.
+// Checks that the question can be stored without writing anything: the six
+// lengths fit 16 bits (at most 32,748 characters in all) and every text the
+// record carries (by its flags) can be held in Windows-1252.
 Status CheckStorable(const QuestionRecord &question);
 
 } // namespace velmora

@@ -7,17 +7,22 @@
 
 namespace velmora {
 
+// "The file: <path> is not a Velmora .QDB file."
+QString NotTestFileMessage(const QString &path);
+
 // Whether the file at path starts with the test-file magic. Fails only when
 // the file cannot be read at all; a short file is simply not a test file.
 Status CheckMagic(AppState &state, const QString &path, bool &isTestFile);
 
 // Loads the header (and, when it has questions, the index) of the file at
-// path into state, sets strTestPath and STAT_LOADED and rebuilds the sorted
+// path into state (the magic is checked again), sets strTestPath and STAT_LOADED and rebuilds the sorted
 // positions. A damaged header or index fails with a message naming the file
 // and leaves the state as it was.
 Status LoadTest(AppState &state, const QString &path);
 
-// Writes recHeader at 5 and, when nQuesCount >= 1, the index at 885.
+// Writes recHeader at 5 and, when nQuesCount >= 1, the index at 885. A header
+// text that Windows-1252 cannot hold is refused before anything is written; a
+// failed write puts the old bytes back.
 Status StoreHeaderAndIndex(AppState &state);
 
 // Core of closing a test: when STAT_LOADED is set, writes header and index
@@ -25,8 +30,16 @@ Status StoreHeaderAndIndex(AppState &state);
 // When the write fails the state is left loaded and unchanged.
 Status CloseTestFile(AppState &state);
 
+// Resets what closing a test resets (nCurQues, lngStatus, nQuesCount, both
+// position tables) without writing anything; for giving up a test whose file
+// can no longer be written.
+void UnloadTest(AppState &state);
+
 // Writes a new test file (magic, header, zero index; 4,884 bytes) at path
-// and makes it the loaded test (STAT_CREATED | STAT_LOADED).
+// and makes it the loaded test (STAT_CREATED | STAT_LOADED). The header's
+// nQuesCount is stored as 0. The file is written through
+// FileAccess::create/commit, so a failure leaves no half-written file and an
+// existing file at path as it was. The caller closes any loaded test first.
 Status CreateTestFile(AppState &state, const QString &path, const TestHeader &header);
 
 // OLE Automation dates (days since 1899-12-30).

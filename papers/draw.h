@@ -12,8 +12,8 @@ namespace velmora {
 // holds the question's record, read from its position.
 struct DrawnQuestion
 {
-    int position = 0;    // paper position 1..count
-    qint16 number = 0;   // question number 1..1000
+    int position = 0;  // paper position 1..count
+    qint16 number = 0; // question number 1..1000
     // nChoiceOrder[i] for letter position i = 1..4 (a..d) is the answer slot
     // shown there (1 = correct answer). Index 0 unused; all 0 unless QUES_MULTI.
     std::array<qint16, 5> nChoiceOrder{};

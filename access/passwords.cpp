@@ -1,0 +1,97 @@
+#include "access/passwords.h"
+
+#include "database/cp1252.h"
+#include "database/scramble.h"
+#include "database/testfile.h"
+
+#include <cmath>
+#include <limits>
+
+namespace velmora {
+
+namespace {
+
+constexpr int kMaxAttempts = 3;
+constexpr int kCodeBase = 38;
+
+// Nearest integer, halves to the even one.
+double roundHalfEven(double x)
+{
+    const double down = std::floor(x);
+    const double diff = x - down;
+    if (diff < 0.5)
+        return down;
+    if (diff > 0.5)
+        return down + 1.0;
+    return std::fmod(down, 2.0) == 0.0 ? down : down + 1.0;
+}
+
+} // namespace
+
+Status EncodePassword(const QString &password, const char *key, Rng &rng, StoredPassword &out)
+{
+    const qsizetype length = password.size();
+    // (L + 38) * 38 must fit a signed 16-bit code.
+    if (length > std::numeric_limits<qint16>::max() / kCodeBase - kCodeBase)
+        return Status::error(QStringLiteral("The password is too long."));
+    QByteArray field;
+    if (const auto bad = cp1252::encode(password, field)) {
+        return Status::error(QStringLiteral("The password contains the character %1, which cannot be stored in a "
+                                            "test file.")
+                                 .arg(cp1252::describe(*bad)));
+    }
+    field = field.leftJustified(kPassFieldWidth, ' ', true);
+    ScrambleText(field, QByteArray(key), qint16(length), rng);
+    out.code = qint16((length + kCodeBase) * kCodeBase);
+    out.field = field;
+    return Status::ok();
+}
+
+QString DecodePassword(qint16 code, const QByteArray &field, const char *key)
+{
+    const auto length = qint16(roundHalfEven(double(code) / kCodeBase - kCodeBase));
+    QByteArray bytes = field;
+    UnscrambleText(bytes, QByteArray(key), length);
+    return TrimTrailing(cp1252::decode(bytes));
+}
+
+bool PasswordMatches(const QString &entered, const QString &expected)
+{
+    return entered == expected;
+}
+
+bool AskAdminPassword(AppState &state, const PasswordPrompt &prompt)
+{
+    const QString expected = DecodePassword(state.recHeader.nAdminPassCode, state.recHeader.strAdminPass, kAdminKey);
+    QString entered;
+    int prompts = 0;
+    while (!PasswordMatches(entered, expected) && prompts < kMaxAttempts) {
+        entered = prompt(kAdminPrompt);
+        ++prompts;
+    }
+    if (!PasswordMatches(entered, expected))
+        return false;
+    state.lngStatus |= STAT_ADMIN;
+    return true;
+}
+
+bool AskAccessPassword(AppState &state, const PasswordPrompt &prompt)
+{
+    const TestHeader &h = state.recHeader;
+    const QString admin = DecodePassword(h.nAdminPassCode, h.strAdminPass, kAdminKey);
+    const QString proctor = DecodePassword(h.nProctorPassCode, h.strProctorPass, kProctorKey);
+    for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+        const QString entered = prompt(kAccessPrompt);
+        if (PasswordMatches(entered, admin)) {
+            state.lngStatus |= STAT_ADMIN;
+            return true;
+        }
+        if (PasswordMatches(entered, proctor)) {
+            state.lngStatus |= STAT_PROCTOR;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace velmora

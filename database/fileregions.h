@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/appstate.h"
+#include "app/status.h"
+
+#include <QByteArray>
+#include <QList>
+
+namespace velmora {
+
+// A run of bytes to be written at a 1-based position of a test file.
+struct FileRegion
+{
+    qint64 position = 0;
+    QByteArray bytes;
+};
+
+// Opens the existing file at path through state.fileAccess(), writes the
+// regions in order and flushes. When a write or the flush fails, the bytes
+// that were there before (and the old file size) are put back as far as the
+// device allows, and the first error is returned.
+Status WriteRegions(const AppState &state, const QString &path, const QList<FileRegion> &regions);
+
+} // namespace velmora

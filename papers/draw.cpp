@@ -1,0 +1,71 @@
+#include "papers/draw.h"
+
+#include "database/store.h"
+#include "papers/serial.h"
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+constexpr int kQuestionRange = 1000;
+constexpr int kChoices = 4;
+
+} // namespace
+
+int DrawnQuestion::correctChoice() const
+{
+    for (int i = 1; i <= kChoices; ++i) {
+        if (nChoiceOrder[i] == 1)
+            return i;
+    }
+    return 0;
+}
+
+Status SelectQuestions(AppState &state, qint16 seed, qint16 count, const DrawWork &work)
+{
+    const auto occupied =
+        std::count_if(state.lngQuesPos.begin(), state.lngQuesPos.end(), [](qint32 p) { return p > 0; });
+    if (count < 1 || count > occupied) {
+        return Status::error(QStringLiteral("A paper of %1 questions cannot be drawn from a test with %2 questions.")
+                                 .arg(count)
+                                 .arg(occupied));
+    }
+
+    state.rng.reset();
+    state.rng.reseed(double(seed));
+    QList<qint16> picked(count + 1, 0);
+    for (int k = 1; k <= count; ++k) {
+        qint16 q = 0;
+        do {
+            q = qint16(state.rng.draw(kQuestionRange));
+        } while (IsInArray(q, picked) || state.lngQuesPos[q - 1] <= 0);
+        picked[k] = q;
+
+        if (Status s = ReadQuestion(state, state.lngQuesPos[q - 1]); !s)
+            return s;
+
+        DrawnQuestion drawn;
+        drawn.position = k;
+        drawn.number = q;
+        if (state.recQuestion.info.lngQuesFlags & QUES_MULTI) {
+            QList<qint16> order(kChoices + 1, 0);
+            for (int i = 1; i <= kChoices; ++i) {
+                qint16 c = 0;
+                do {
+                    c = qint16(state.rng.draw(kChoices));
+                } while (IsInArray(c, order));
+                order[i] = c;
+                drawn.nChoiceOrder[i] = c;
+            }
+        }
+        if (work) {
+            if (Status s = work(drawn, state.recQuestion); !s)
+                return s;
+        }
+    }
+    return Status::ok();
+}
+
+} // namespace velmora

@@ -1,0 +1,99 @@
+#include "papers/serial.h"
+
+#include "app/rng.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+namespace velmora {
+
+namespace {
+
+constexpr qsizetype kMaxSeedChars = 5;
+constexpr qsizetype kMaxCountChars = 3;
+
+double roundHalfEven(double x)
+{
+    const double down = std::floor(x);
+    const double diff = x - down;
+    if (diff < 0.5)
+        return down;
+    if (diff > 0.5)
+        return down + 1.0;
+    return std::fmod(down, 2.0) == 0.0 ? down : down + 1.0;
+}
+
+bool toSerialPart(const QString &text, qint16 &value)
+{
+    qint16 v = 0;
+    if (!ToInt16(text, v) || v < 1)
+        return false;
+    value = v;
+    return true;
+}
+
+} // namespace
+
+QString SerialText(qint16 seed, qint16 count)
+{
+    return QString::number(seed) + QLatin1Char('-') + QString::number(count);
+}
+
+qint16 FreshSeed(Rng &rng)
+{
+    rng.reseedFromClock();
+    return qint16(rng.draw(10000));
+}
+
+bool IsNumeric(const QString &text)
+{
+    static const QRegularExpression numeric(QStringLiteral(R"(^ *[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)? *$)"));
+    return numeric.match(text).hasMatch();
+}
+
+bool ToInt16(const QString &text, qint16 &value)
+{
+    if (!IsNumeric(text))
+        return false;
+    bool ok = false;
+    const double number = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(number))
+        return false;
+    const double rounded = roundHalfEven(number);
+    if (rounded < std::numeric_limits<qint16>::min() || rounded > std::numeric_limits<qint16>::max())
+        return false;
+    value = qint16(rounded);
+    return true;
+}
+
+bool ParseSerial(const QString &text, qint16 &seed, qint16 &count)
+{
+    const qsizetype n = text.size();
+    const qsizetype p = text.indexOf(QLatin1Char('-')) + 1;
+    if (n < 3 || p < 2 || p > kMaxSeedChars + 1)
+        return false;
+    const QString left = text.left(p - 1);
+    const QString right = text.right(n - p);
+    if (right.size() > kMaxCountChars)
+        return false;
+    qint16 parsedSeed = 0;
+    qint16 parsedCount = 0;
+    if (!toSerialPart(left, parsedSeed) || !toSerialPart(right, parsedCount))
+        return false;
+    seed = parsedSeed;
+    count = parsedCount;
+    return true;
+}
+
+bool IsInArray(qint16 value, const QList<qint16> &array)
+{
+    for (qsizetype i = 1; i < array.size(); ++i) {
+        if (array.at(i) == value)
+            return true;
+    }
+    return false;
+}
+
+} // namespace velmora

@@ -1,0 +1,164 @@
+#pragma once
+
+// Helpers for tests that need real test files.
+//
+//   QTemporaryDir dir;
+//   AppState state;
+//   ASSERT_TRUE(testutil::CreateTest(state, dir.filePath("t.qdb"),
+//       {testutil::MultipleChoice("2+2?", "4", "3", "5", "22"),
+//        testutil::TrueFalse("The sky is blue.", true),
+//        testutil::WriteIn("Capital of France?", "Paris", "Atlas p. 3")}));
+//   // the test is now loaded in state (STAT_CREATED | STAT_LOADED), its
+//   // header and index are in the file; CloseTestFile(state) unloads it.
+//
+// Everything goes through the real core procedures (CreateTestFile,
+// ComputeRecordLengths, FirstFreeSlot, NextFreePosition, WriteQuestion,
+// StoreHeaderAndIndex), placing records the way the question editor does, so
+// the files are exactly what the program writes. TestOptions sets the
+// passwords (default admin "admin", proctor "proctor"), the name and the type.
+// state.files may point at another FileAccess before the call.
+
+#include "access/passwords.h"
+#include "app/appstate.h"
+#include "database/store.h"
+#include "database/testfile.h"
+
+#include <QDate>
+#include <QFile>
+#include <QList>
+
+namespace velmora::testutil {
+
+struct TestOptions
+{
+    QString adminPassword = QStringLiteral("admin");
+    QString proctorPassword = QStringLiteral("proctor");
+    QString testName = QStringLiteral("Sample test");
+    QString description = QStringLiteral("A test made by the test helpers");
+    QString author = QStringLiteral("Test Author");
+    qint16 testType = TYPE_MULTI;
+    qint32 testOptions = 0;
+    qint16 setNumQues = 0;
+    QDate created = QDate(2024, 3, 1);
+};
+
+inline QuestionRecord MultipleChoice(const QString &question, const QString &answer, const QString &d1,
+                                     const QString &d2, const QString &d3, const QString &reference = {})
+{
+    QuestionRecord q;
+    q.strQuestion = question;
+    q.strAnswer = answer;
+    q.strDistract1 = d1;
+    q.strDistract2 = d2;
+    q.strDistract3 = d3;
+    q.strReference = reference;
+    q.info.lngQuesFlags = QUES_MULTI;
+    return q;
+}
+
+inline QuestionRecord TrueFalse(const QString &question, bool answer, const QString &reference = {})
+{
+    QuestionRecord q;
+    q.strQuestion = question;
+    q.strReference = reference;
+    q.info.lngQuesFlags = QUES_TRUEFALSE | (answer ? QUES_TRUE : QUES_FALSE);
+    return q;
+}
+
+inline QuestionRecord WriteIn(const QString &question, const QString &answer, const QString &reference = {})
+{
+    QuestionRecord q;
+    q.strQuestion = question;
+    q.strAnswer = answer;
+    q.strReference = reference;
+    q.info.lngQuesFlags = QUES_WRITEIN;
+    return q;
+}
+
+// Sets the seven length fields of q from its texts.
+inline Status SetLengths(QuestionRecord &q)
+{
+    return ComputeRecordLengths({q.strAnswer.size(), q.strDistract1.size(), q.strDistract2.size(),
+                                 q.strDistract3.size(), q.strReference.size(), q.strQuestion.size()},
+                                q.info);
+}
+
+inline TestHeader MakeHeader(AppState &state, const TestOptions &options = {})
+{
+    TestHeader h;
+    StoredPassword admin;
+    StoredPassword proctor;
+    (void)EncodePassword(options.adminPassword, kAdminKey, state.rng, admin);
+    (void)EncodePassword(options.proctorPassword, kProctorKey, state.rng, proctor);
+    h.nAdminPassCode = admin.code;
+    h.strAdminPass = admin.field;
+    h.nProctorPassCode = proctor.code;
+    h.strProctorPass = proctor.field;
+    h.strTestName = FixedWidth(options.testName, kTestNameWidth);
+    h.strTestDescrip = FixedWidth(options.description, kTestDescripWidth);
+    h.strAuthorName = FixedWidth(options.author, kAuthorNameWidth);
+    h.dtCreated = OleDateFromDate(options.created);
+    h.lngTestOptions = options.testOptions;
+    h.nSetNumQues = options.setNumQues;
+    h.nTestType = options.testType;
+    return h;
+}
+
+// Adds q to the loaded test as the editor adds a new question: the lowest free
+// slot, the next free position (4885 for the first), then writes the header,
+// the index and the record. On success nCurQues is the new question's slot.
+inline Status AddQuestion(AppState &state, QuestionRecord q)
+{
+    if (Status s = SetLengths(q); !s)
+        return s;
+    qint32 position = 0;
+    if (state.recHeader.nQuesCount == 0) {
+        state.nCurQues = 0;
+        position = 4885;
+    } else {
+        FirstFreeSlot(state);
+        if (state.lngQuesPos[state.nCurQues] > 0)
+            return Status::error(QStringLiteral("no free slot"));
+        if (Status s = NextFreePosition(state, position); !s)
+            return s;
+    }
+    const AppState before = state;
+    state.lngQuesPos[state.nCurQues] = position;
+    RebuildSortedPositions(state);
+    state.recHeader.nQuesCount = qint16(state.recHeader.nQuesCount + 1);
+    state.recQuestion = q;
+    Status s = StoreHeaderAndIndex(state);
+    if (s)
+        s = WriteQuestion(state, position);
+    if (!s)
+        state = before;
+    return s;
+}
+
+// Creates a test at path (see the top of this file) and adds the questions.
+inline Status CreateTest(AppState &state, const QString &path, const QList<QuestionRecord> &questions = {},
+                         const TestOptions &options = {})
+{
+    if (Status s = CreateTestFile(state, path, MakeHeader(state, options)); !s)
+        return s;
+    for (const QuestionRecord &q : questions) {
+        if (Status s = AddQuestion(state, q); !s)
+            return s;
+    }
+    return Status::ok();
+}
+
+// The whole content of a file on disk (empty when it cannot be read).
+inline QByteArray ReadFileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool WriteFileBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+} // namespace velmora::testutil
