@@ -1,10 +1,12 @@
 #include "app/gui/dialogs.h"
 
+#include "app/gui/frmquietmsg.h"
+
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-
 #include <cstdio>
 
 namespace velmora {
@@ -54,29 +56,33 @@ QMessageBox::Icon toQtIcon(Dialogs::Icon icon)
     return QMessageBox::NoIcon;
 }
 
-// The dialog filter "Name (*.QDB)" matches the extension in any letter case,
-// as the file system of the program's home platform does.
-QString caseInsensitiveFilter(const QString &filter)
+// A scripted file name gets the default extension the way the real dialog
+// gives it to a name typed without one.
+QString withDefaultSuffix(const QString &path, const QString &defaultSuffix)
 {
-    QString result = filter;
-    const int open = int(result.indexOf(QLatin1Char('(')));
-    const int close = int(result.lastIndexOf(QLatin1Char(')')));
-    if (open < 0 || close <= open)
-        return result;
-    QStringList patterns = result.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QStringList expanded;
-    for (const QString &p : patterns) {
-        expanded << p;
-        if (p.toLower() != p)
-            expanded << p.toLower();
-    }
-    return result.left(open + 1) + expanded.join(QLatin1Char(' ')) + result.mid(close);
+    if (path.isEmpty() || defaultSuffix.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + QLatin1Char('.') + defaultSuffix;
+}
+
+QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &title, const QString &filter,
+                      const QString &defaultSuffix)
+{
+    QFileDialog dialog(parent, title, QString(), Dialogs::toQtFilter(filter));
+    // Qt's own dialog matches the filter's extensions in any letter case on
+    // every platform, as the program's test files need.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 } // namespace
 
-Dialogs::Answer Dialogs::message(QWidget *parent, const QString &text, Buttons buttons, Icon icon,
-                                 const QString &title)
+Dialogs::Answer Dialogs::message(QWidget *parent, const QString &text, Buttons buttons, Icon icon, const QString &title)
 {
     Script &s = script();
     if (s.scripted) {
@@ -116,38 +122,24 @@ QString Dialogs::input(QWidget *parent, const QString &prompt, const QString &ti
     return dialog.textValue();
 }
 
-QString Dialogs::openFile(QWidget *parent, const QString &title, const QString &filter,
-                          const QString &defaultSuffix)
+QString Dialogs::openFile(QWidget *parent, const QString &title, const QString &filter, const QString &defaultSuffix)
 {
     Script &s = script();
     if (s.scripted) {
         s.shown.append({Kind::OpenFile, title, {}, Buttons::Ok, Icon::None, filter, defaultSuffix});
-        return takeOr(s.fileNames, QString(), "file name", title);
+        return withDefaultSuffix(takeOr(s.fileNames, QString(), "file name", title), defaultSuffix);
     }
-    QFileDialog dialog(parent, title, QString(), caseInsensitiveFilter(filter));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(defaultSuffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return runFileDialog(parent, QFileDialog::AcceptOpen, title, filter, defaultSuffix);
 }
 
-QString Dialogs::saveFile(QWidget *parent, const QString &title, const QString &filter,
-                          const QString &defaultSuffix)
+QString Dialogs::saveFile(QWidget *parent, const QString &title, const QString &filter, const QString &defaultSuffix)
 {
     Script &s = script();
     if (s.scripted) {
         s.shown.append({Kind::SaveFile, title, {}, Buttons::Ok, Icon::None, filter, defaultSuffix});
-        return takeOr(s.fileNames, QString(), "file name", title);
+        return withDefaultSuffix(takeOr(s.fileNames, QString(), "file name", title), defaultSuffix);
     }
-    QFileDialog dialog(parent, title, QString(), caseInsensitiveFilter(filter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(defaultSuffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return runFileDialog(parent, QFileDialog::AcceptSave, title, filter, defaultSuffix);
 }
 
 QString Dialogs::password(QWidget *parent, const QString &prompt)
@@ -165,13 +157,62 @@ QString Dialogs::password(QWidget *parent, const QString &prompt)
     return ok ? text : QString();
 }
 
-void Dialogs::setScripted(bool scripted) { script().scripted = scripted; }
-bool Dialogs::isScripted() { return script().scripted; }
-void Dialogs::setNextAnswer(Answer answer) { script().answers.push_back(answer); }
-void Dialogs::setNextText(const QString &text) { script().texts.push_back(text); }
-void Dialogs::setNextFileName(const QString &path) { script().fileNames.push_back(path); }
-void Dialogs::setNextPassword(const QString &password) { script().passwords.push_back(password); }
-const QList<Dialogs::Shown> &Dialogs::shown() { return script().shown; }
+void Dialogs::quietMessage(QWidget *parent, const QString &text)
+{
+    Script &s = script();
+    if (s.scripted) {
+        s.shown.append({Kind::QuietMessage, QStringLiteral("Velmora"), text, Buttons::Ok, Icon::None, {}, {}});
+        return;
+    }
+    FrmQuietMsg::ShowMessage(parent, text);
+}
+
+QString Dialogs::toQtFilter(const QString &filter)
+{
+    if (!filter.contains(QLatin1Char('|')))
+        return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString &description = parts.at(i);
+        const QString patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+        // "Name (*.QDB)" already shows its patterns; Qt reads them from the parentheses.
+        entries << (description.contains(QLatin1Char('('))
+                        ? description.left(description.indexOf(QLatin1Char('('))) + QLatin1Char('(') + patterns +
+                              QLatin1Char(')')
+                        : description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+void Dialogs::setScripted(bool scripted)
+{
+    script().scripted = scripted;
+}
+bool Dialogs::isScripted()
+{
+    return script().scripted;
+}
+void Dialogs::setNextAnswer(Answer answer)
+{
+    script().answers.push_back(answer);
+}
+void Dialogs::setNextText(const QString &text)
+{
+    script().texts.push_back(text);
+}
+void Dialogs::setNextFileName(const QString &path)
+{
+    script().fileNames.push_back(path);
+}
+void Dialogs::setNextPassword(const QString &password)
+{
+    script().passwords.push_back(password);
+}
+const QList<Dialogs::Shown> &Dialogs::shown()
+{
+    return script().shown;
+}
 
 QStringList Dialogs::shownTexts()
 {
@@ -197,6 +238,9 @@ int Dialogs::pendingAnswers()
     return int(s.answers.size() + s.texts.size() + s.fileNames.size() + s.passwords.size());
 }
 
-void Dialogs::setPasswordImpl(PasswordImpl impl) { script().passwordImpl = impl; }
+void Dialogs::setPasswordImpl(PasswordImpl impl)
+{
+    script().passwordImpl = impl;
+}
 
 } // namespace velmora

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <deque>
 
 class QWidget;
@@ -20,7 +19,7 @@ public:
     enum class Buttons { Ok, YesNo };
     enum class Icon { None, Critical, Question, Information };
     enum class Answer { Ok, Yes, No };
-    enum class Kind { Message, Input, OpenFile, SaveFile, Password };
+    enum class Kind { Message, Input, OpenFile, SaveFile, Password, QuietMessage };
 
     struct Shown
     {
@@ -33,18 +32,25 @@ public:
         QString defaultSuffix; // file dialogs
     };
 
-    static Answer message(QWidget *parent, const QString &text, Buttons buttons = Buttons::Ok,
-                          Icon icon = Icon::None, const QString &title = QStringLiteral("Velmora"));
+    static Answer message(QWidget *parent, const QString &text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+                          const QString &title = QStringLiteral("Velmora"));
     // Returns the entry; empty on Cancel.
     static QString input(QWidget *parent, const QString &prompt, const QString &title = QStringLiteral("Velmora"),
                          int maxLength = 0);
-    // Returns the chosen full path; empty when cancelled.
-    static QString openFile(QWidget *parent, const QString &title, const QString &filter,
-                            const QString &defaultSuffix);
-    static QString saveFile(QWidget *parent, const QString &title, const QString &filter,
-                            const QString &defaultSuffix);
+    // Returns the chosen full path; empty when cancelled. filter is either
+    // Qt's "Name (*.ext)" or the "Name (*.ext)|*.ext" form (pairs of
+    // description and patterns separated by "|", patterns by ";"); the
+    // dialog lists matching files in any letter case. A name typed without an
+    // extension receives defaultSuffix.
+    static QString openFile(QWidget *parent, const QString &title, const QString &filter, const QString &defaultSuffix);
+    static QString saveFile(QWidget *parent, const QString &title, const QString &filter, const QString &defaultSuffix);
     // Shows the password prompt; returns what was typed, empty when closed.
     static QString password(QWidget *parent, const QString &prompt);
+    // Shows text in the program's own notice window (frmQuietMsg), modal over parent.
+    static void quietMessage(QWidget *parent, const QString &text);
+
+    // Converts a "Name (*.ext)|*.ext" filter to Qt's form; other filters are returned as they are.
+    static QString toQtFilter(const QString &filter);
 
     // --- Scripting for tests ------------------------------------------------
     static void setScripted(bool scripted);

@@ -1,0 +1,69 @@
+#include "access/gui/frmpassword.h"
+
+#include "app/gui/twips.h"
+#include "app/gui/windowstyle.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace velmora {
+
+void MaskWithAsterisks(QLineEdit *edit)
+{
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+}
+
+FrmPassword::FrmPassword(QWidget *owner)
+    : QDialog(owner, kFixedDialogFlags)
+{
+    setObjectName(QStringLiteral("frmPassword"));
+    setWindowTitle(QStringLiteral("Velmora"));
+    setFixedSize(TwipsSize(3705, 2400));
+    QPalette buttonFace = palette();
+    buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
+    setPalette(buttonFace);
+    setAutoFillBackground(true);
+
+    txtPrompt = new QPlainTextEdit(QStringLiteral("Text1"), this);
+    txtPrompt->setObjectName(QStringLiteral("txtPrompt"));
+    PlaceTwips(txtPrompt, 120, 120, 3375, 735);
+    txtPrompt->setReadOnly(true);
+    txtPrompt->setFocusPolicy(Qt::ClickFocus);
+    txtPrompt->setFrameShape(QFrame::NoFrame);
+    QPalette promptPalette = txtPrompt->palette();
+    promptPalette.setColor(QPalette::Base, promptPalette.color(QPalette::Button));
+    txtPrompt->setPalette(promptPalette);
+
+    txtPassword = new QLineEdit(this);
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    PlaceTwips(txtPassword, 120, 1080, 3495, 375);
+    MaskWithAsterisks(txtPassword);
+
+    btnOk = new QPushButton(QStringLiteral("Enter"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    PlaceTwips(btnOk, 1320, 1680, 1215, 495);
+    btnOk->setDefault(true);
+    connect(btnOk, &QPushButton::clicked, this, &FrmPassword::btnOk_Click);
+
+    setTabOrder(txtPassword, btnOk);
+    txtPassword->setFocus();
+}
+
+void FrmPassword::btnOk_Click()
+{
+    accept();
+}
+
+QString PromptForPassword(QWidget *owner, const QString &prompt)
+{
+    FrmPassword window(owner);
+    window.txtPrompt->setPlainText(prompt);
+    CenterOver(&window, owner);
+    if (window.exec() != QDialog::Accepted)
+        return {};
+    return window.txtPassword->text();
+}
+
+} // namespace velmora

@@ -1,0 +1,18 @@
+#include "app/gui/foreground.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace velmora {
+
+void AllowForegroundFor(qint64 pid)
+{
+#ifdef Q_OS_WIN
+    AllowSetForegroundWindow(static_cast<DWORD>(pid));
+#else
+    Q_UNUSED(pid);
+#endif
+}
+
+} // namespace velmora

@@ -1,0 +1,350 @@
+#include "app/gui/frmmain.h"
+
+#include "access/gui/frmnewtest.h"
+#include "access/passwords.h"
+#include "app/appstate.h"
+#include "app/gui/dialogs.h"
+#include "app/gui/fonts.h"
+#include "app/gui/shapes.h"
+#include "app/gui/twips.h"
+#include "app/gui/windowstyle.h"
+#include "database/testfile.h"
+#include "editor/gui/questioneditor.h"
+#include "papers/gui/papercommands.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace velmora {
+
+namespace {
+
+FrmMain *g_instance = nullptr;
+
+const QString kNoTestLoaded = QStringLiteral("No Test Loaded");
+const QString kOpenFilter = QStringLiteral("Velmora Questions (*.QDB)|*.QDB");
+const QString kOpenSuffix = QStringLiteral("qdb");
+
+QLabel *addLabel(QWidget *parent, const char *name, const QString &caption, QRect rect)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(rect);
+    return label;
+}
+
+QLineEdit *addDisplayField(QWidget *parent, const char *name, QRect rect)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(QLatin1String(name));
+    field->setGeometry(rect);
+    field->setReadOnly(true);
+    return field;
+}
+
+QAction *addItem(QMenu *menu, const char *name, const QString &caption)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+// Texts keep their stored line breaks (CR LF); the display shows them as lines.
+QString displayText(const QString &stored)
+{
+    QString text = stored;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+} // namespace
+
+FrmMain::FrmMain(QWidget *parent)
+    : QMainWindow(parent)
+    , m_exitProgram([] { QCoreApplication::exit(0); })
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Velmora - Copyright \u00A9 Velmora Software"));
+    buildControls();
+    buildMenus();
+    g_instance = this;
+}
+
+FrmMain::~FrmMain()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+FrmMain *FrmMain::instance()
+{
+    return g_instance;
+}
+
+void FrmMain::buildControls()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(TwipsSize(6285, 5595));
+    SetFormBackground(client);
+    setCentralWidget(client);
+
+    auto *shape1 = new RoundedFrame(client);
+    shape1->setObjectName(QStringLiteral("Shape1"));
+    PlaceTwips(shape1, 360, 600, 5535, 2055);
+    auto *shape2 = new RoundedFrame(client);
+    shape2->setObjectName(QStringLiteral("Shape2"));
+    PlaceTwips(shape2, 360, 2880, 5535, 2535);
+
+    QLabel *title = addLabel(client, "Label1", QStringLiteral("Current Test Info:"), TwipsRect(480, 240, 2175, 255));
+    title->setFont(NamedFont(QStringLiteral("MS Sans Serif"), 12, true));
+    addLabel(client, "Label2", QStringLiteral("Test Name:"), TwipsRect(600, 840, 1335, 255));
+    txtTestName = addDisplayField(client, "txtTestName", TwipsRect(2040, 840, 3735, 285));
+    txtTestName->setText(kNoTestLoaded);
+    addLabel(client, "Label3", QStringLiteral("Creation Date:"), TwipsRect(600, 1200, 1335, 255));
+    txtCreationDate = addDisplayField(client, "txtCreationDate", TwipsRect(2040, 1200, 3735, 285));
+    addLabel(client, "Label4", QStringLiteral("Author:"), TwipsRect(600, 1560, 1335, 255));
+    txtAuthor = addDisplayField(client, "txtAuthor", TwipsRect(2040, 1560, 3735, 285));
+    addLabel(client, "Label5", QStringLiteral("Question Count:"), TwipsRect(360, 1920, 1575, 255))
+        ->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    txtQuesCount = addDisplayField(client, "txtQuesCount", TwipsRect(2040, 1920, 2775, 285));
+    addLabel(client, "Label6", QStringLiteral("Test Description:"), TwipsRect(2400, 3000, 1575, 255));
+    auto *line1 = new LineShape(client, 480, 3300, 5760, 3300);
+    line1->setObjectName(QStringLiteral("Line1"));
+
+    txtTestDescription = new QPlainTextEdit(client);
+    txtTestDescription->setObjectName(QStringLiteral("txtTestDescription"));
+    PlaceTwips(txtTestDescription, 480, 3360, 5295, 1935);
+    txtTestDescription->setReadOnly(true);
+    txtTestDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    shape1->lower();
+    shape2->lower();
+}
+
+void FrmMain::buildMenus()
+{
+    mnuMainFile = menuBar()->addMenu(QStringLiteral("File"));
+    mnuMainFile->setObjectName(QStringLiteral("mnuMainFile"));
+    mnuNewTest = addItem(mnuMainFile, "mnuNewTest", QStringLiteral("New Test"));
+    mnuOpenTest = addItem(mnuMainFile, "mnuOpenTest", QStringLiteral("Open Test"));
+    mnuDelTest = addItem(mnuMainFile, "mnuDelTest", QStringLiteral("Delete Test"));
+    mnuPrintTest = addItem(mnuMainFile, "mnuPrintTest", QStringLiteral("Print Test"));
+    mnuExit = addItem(mnuMainFile, "mnuExit", QStringLiteral("Exit"));
+
+    mnuEdit = menuBar()->addMenu(QStringLiteral("Edit"));
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    mnuAddQues = addItem(mnuEdit, "mnuAddQues", QStringLiteral("Add Question(s)..."));
+    mnuDelQues = addItem(mnuEdit, "mnuDelQues", QStringLiteral("Delete Question..."));
+    mnuEditQues = addItem(mnuEdit, "mnuEditQues", QStringLiteral("Edit Question..."));
+
+    mnuScoring = menuBar()->addMenu(QStringLiteral("Scoring"));
+    mnuScoring->setObjectName(QStringLiteral("mnuScoring"));
+    mnuPrintScore = addItem(mnuScoring, "mnuPrintScore", QStringLiteral("Print Answer Key"));
+    mnuScreenScore = addItem(mnuScoring, "mnuScreenScore", QStringLiteral("Screen Answer Key"));
+
+    mnuHelpHDR = menuBar()->addMenu(QStringLiteral("Help"));
+    mnuHelpHDR->setObjectName(QStringLiteral("mnuHelpHDR"));
+    mnuMainHelp = addItem(mnuHelpHDR, "mnuMainHelp", QStringLiteral("Help"));
+    mnuAbout = addItem(mnuHelpHDR, "mnuAbout", QStringLiteral("About"));
+
+    setEditItemsEnabled(false);
+
+    connect(mnuNewTest, &QAction::triggered, this, &FrmMain::mnuNewTest_Click);
+    connect(mnuOpenTest, &QAction::triggered, this, &FrmMain::mnuOpenTest_Click);
+    connect(mnuPrintTest, &QAction::triggered, this, &FrmMain::mnuPrintTest_Click);
+    connect(mnuExit, &QAction::triggered, this, &FrmMain::mnuExit_Click);
+    connect(mnuAddQues, &QAction::triggered, this, &FrmMain::mnuAddQues_Click);
+    connect(mnuEditQues, &QAction::triggered, this, &FrmMain::mnuEditQues_Click);
+    // Opening the "Scoring" title is the command: the menu closes again first,
+    // so that the command's windows do not open under a popped-up menu.
+    connect(mnuScoring, &QMenu::aboutToShow, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            mnuScoring->close();
+            mnuScoring_Click();
+        });
+    });
+}
+
+void FrmMain::setEditItemsEnabled(bool enabled)
+{
+    mnuAddQues->setEnabled(enabled);
+    mnuDelQues->setEnabled(enabled);
+    mnuEditQues->setEnabled(enabled);
+}
+
+void FrmMain::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+    QMainWindow::changeEvent(event);
+}
+
+void FrmMain::Form_Activate()
+{
+    txtQuesCount->setText(QString::number(appState().recHeader.nQuesCount));
+}
+
+void FrmMain::closeEvent(QCloseEvent *event)
+{
+    if (!CloseTestChecked() && !ConfirmEndWithoutSaving()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+bool FrmMain::ConfirmEndWithoutSaving()
+{
+    const QString text = QStringLiteral("The test %1 could not be written back. Close Velmora anyway?\r\n"
+                                        "Changes to its header and question list since it was last saved will "
+                                        "be lost.")
+                             .arg(QDir::toNativeSeparators(appState().strTestPath));
+    return Dialogs::message(this, text, Dialogs::Buttons::YesNo, Dialogs::Icon::Question) == Dialogs::Answer::Yes;
+}
+
+void FrmMain::mnuExit_Click()
+{
+    if (!CloseTestChecked() && !ConfirmEndWithoutSaving())
+        return;
+    m_exitProgram();
+}
+
+void FrmMain::CloseTest()
+{
+    (void)CloseTestChecked();
+}
+
+bool FrmMain::CloseTestChecked()
+{
+    AppState &state = appState();
+    if (!state.hasStatus(STAT_LOADED))
+        return true;
+    if (const Status status = CloseTestFile(state); !status) {
+        Dialogs::message(this,
+                         status.message() + QStringLiteral("\r\n\r\nThe test stays open so that nothing is lost."),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return false;
+    }
+    ResetTestSummary();
+    return true;
+}
+
+void FrmMain::ResetTestSummary()
+{
+    txtTestName->setText(kNoTestLoaded);
+    txtCreationDate->clear();
+    txtAuthor->clear();
+    txtQuesCount->clear();
+    txtTestDescription->clear();
+    setEditItemsEnabled(false);
+}
+
+void FrmMain::ShowTestSummary()
+{
+    const TestHeader &header = appState().recHeader;
+    txtTestName->setText(header.strTestName);
+    txtCreationDate->setText(QLocale().toString(DateFromOleDate(header.dtCreated), QLocale::ShortFormat));
+    txtAuthor->setText(header.strAuthorName);
+    txtQuesCount->setText(QString::number(header.nQuesCount));
+    txtTestDescription->setPlainText(displayText(header.strTestDescrip));
+}
+
+bool FrmMain::ChooseTestFile()
+{
+    if (!CloseTestChecked())
+        return false;
+
+    const QString path = Dialogs::openFile(this, QStringLiteral("Open"), kOpenFilter, kOpenSuffix);
+    if (!path.isEmpty() && QFileInfo(path).suffix().compare(kOpenSuffix, Qt::CaseInsensitive) != 0)
+        return false;
+    if (path.isEmpty())
+        return false;
+
+    AppState &state = appState();
+    state.strTestPath = path;
+    bool isTestFile = false;
+    if (const Status status = CheckMagic(state, path, isTestFile); !status) {
+        Dialogs::message(this, status.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return false;
+    }
+    if (!isTestFile) {
+        Dialogs::message(this,
+                         QStringLiteral("The file: ") + QDir::toNativeSeparators(path) +
+                             QStringLiteral(" is not a Velmora .QDB file."),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return false;
+    }
+    if (const Status status = LoadTest(state, path); !status) {
+        Dialogs::message(this, status.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return false;
+    }
+    return true;
+}
+
+void FrmMain::mnuOpenTest_Click()
+{
+    if (!ChooseTestFile())
+        return;
+    const bool granted =
+        AskAdminPassword(appState(), [this](const QString &prompt) { return Dialogs::password(this, prompt); });
+    if (!granted) {
+        Dialogs::message(this, kAdminRefused);
+        CloseTest();
+        return;
+    }
+    ShowTestSummary();
+    setEditItemsEnabled(true);
+}
+
+void FrmMain::mnuNewTest_Click()
+{
+    if (!CloseTestChecked())
+        return;
+    {
+        FrmNewTest window(this);
+        window.exec();
+    }
+    if (!appState().hasStatus(STAT_CREATED)) {
+        Dialogs::message(this, QStringLiteral("A new test was not created"), Dialogs::Buttons::Ok,
+                         Dialogs::Icon::Critical);
+        return;
+    }
+    ShowTestSummary();
+    setEditItemsEnabled(true);
+    if (Dialogs::message(this, QStringLiteral("Do you wish to begin adding questions now?"), Dialogs::Buttons::YesNo,
+                         Dialogs::Icon::Question) == Dialogs::Answer::Yes)
+        ShowQuestionEditor(this);
+}
+
+void FrmMain::mnuPrintTest_Click()
+{
+    RunPrintTest(*this);
+}
+
+void FrmMain::mnuScoring_Click()
+{
+    RunScoring(*this);
+}
+
+void FrmMain::mnuAddQues_Click()
+{
+    ShowQuestionEditor(this);
+}
+
+void FrmMain::mnuEditQues_Click()
+{
+    ShowQuestionEditor(this);
+}
+
+} // namespace velmora

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "app/gui/mainwindowops.h"
+
+#include <QMainWindow>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+
+namespace velmora {
+
+class LineShape;
+class RoundedFrame;
+
+// The main window: the summary of the loaded test and the program's commands.
+class FrmMain : public QMainWindow, public MainWindowOps
+{
+    Q_OBJECT
+
+public:
+    explicit FrmMain(QWidget *parent = nullptr);
+    ~FrmMain() override;
+
+    // The program-wide main window, or null before it exists.
+    static FrmMain *instance();
+
+    // MainWindowOps
+    bool ChooseTestFile() override;
+    void CloseTest() override;
+    void setEditItemsEnabled(bool enabled) override;
+    QWidget *window() override { return this; }
+
+    // Closes the loaded test; false (after its message) when the test could
+    // not be written back and stays loaded.
+    bool CloseTestChecked();
+
+    // How "Exit" ends the program; tests replace it.
+    void setExitHandler(std::function<void()> handler) { m_exitProgram = std::move(handler); }
+
+    // Commands
+    void mnuNewTest_Click();
+    void mnuOpenTest_Click();
+    void mnuPrintTest_Click();
+    void mnuExit_Click();
+    void mnuAddQues_Click();
+    void mnuEditQues_Click();
+    void mnuScoring_Click();
+
+    // Display fields and menus
+    QLineEdit *txtTestName = nullptr;
+    QLineEdit *txtCreationDate = nullptr;
+    QLineEdit *txtAuthor = nullptr;
+    QLineEdit *txtQuesCount = nullptr;
+    QPlainTextEdit *txtTestDescription = nullptr;
+    QMenu *mnuMainFile = nullptr;
+    QMenu *mnuEdit = nullptr;
+    QMenu *mnuScoring = nullptr;
+    QMenu *mnuHelpHDR = nullptr;
+    QAction *mnuNewTest = nullptr;
+    QAction *mnuOpenTest = nullptr;
+    QAction *mnuDelTest = nullptr;
+    QAction *mnuPrintTest = nullptr;
+    QAction *mnuExit = nullptr;
+    QAction *mnuAddQues = nullptr;
+    QAction *mnuDelQues = nullptr;
+    QAction *mnuEditQues = nullptr;
+    QAction *mnuPrintScore = nullptr;
+    QAction *mnuScreenScore = nullptr;
+    QAction *mnuMainHelp = nullptr;
+    QAction *mnuAbout = nullptr;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void Form_Activate();
+    // Shows the loaded test's header in the display fields.
+    void ShowTestSummary();
+    void ResetTestSummary();
+    // After a failed write-back: whether the user wants to end anyway.
+    bool ConfirmEndWithoutSaving();
+
+    std::function<void()> m_exitProgram;
+};
+
+} // namespace velmora

@@ -1,0 +1,51 @@
+#include "app/gui/frmquietmsg.h"
+
+#include "app/gui/fonts.h"
+#include "app/gui/twips.h"
+#include "app/gui/windowstyle.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace velmora {
+
+FrmQuietMsg::FrmQuietMsg(QWidget *owner)
+    : QDialog(owner, kFixedDialogFlags)
+{
+    setObjectName(QStringLiteral("frmQuietMsg"));
+    setWindowTitle(QStringLiteral("Velmora"));
+    setFixedSize(TwipsSize(4725, 1935));
+    SetFormBackground(this);
+
+    lblMsg = new QLabel(QStringLiteral("Label1"), this);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    PlaceTwips(lblMsg, 120, 120, 4455, 1095);
+    lblMsg->setFont(NamedFont(QStringLiteral("Tahoma"), 8.25));
+    lblMsg->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblMsg->setWordWrap(true);
+    lblMsg->setAutoFillBackground(true);
+    QPalette white = lblMsg->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    lblMsg->setPalette(white);
+
+    btnOk = new QPushButton(QStringLiteral("Ok"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    PlaceTwips(btnOk, 1920, 1440, 975, 375);
+    btnOk->setDefault(true);
+    connect(btnOk, &QPushButton::clicked, this, &FrmQuietMsg::btnOk_Click);
+}
+
+void FrmQuietMsg::ShowMessage(QWidget *owner, const QString &message)
+{
+    FrmQuietMsg window(owner);
+    window.lblMsg->setText(message);
+    CenterOver(&window, owner);
+    window.exec();
+}
+
+void FrmQuietMsg::btnOk_Click()
+{
+    accept();
+}
+
+} // namespace velmora

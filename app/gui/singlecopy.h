@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QLocalServer;
+
+namespace velmora {
+
+// Learns whether another copy of the program runs for this user and talks to it.
+//
+// The first copy holds a lock file and answers on a local server of the same
+// name; a later copy fails to take the lock and asks the server to bring the
+// first copy's window to the front.
+class SingleCopyGuard : public QObject
+{
+    Q_OBJECT
+
+public:
+    // name: base of the lock file and server name; defaultName() when empty.
+    explicit SingleCopyGuard(const QString &name = QString(), QObject *parent = nullptr);
+    ~SingleCopyGuard() override;
+
+    // Per-user name. The environment variable VELMORA_INSTANCE_NAME replaces
+    // it, so that tests do not meet a copy the user is running.
+    static QString defaultName();
+    const QString &name() const { return m_name; }
+
+    // True when the platform reports another running copy: the lock is held
+    // elsewhere. Otherwise this copy now holds the lock.
+    bool otherCopyRunning();
+    // Starts answering later copies; only the copy that holds the lock does.
+    bool listen();
+    // Asks the running copy to come to the front; true when it confirmed.
+    bool activateOther(int timeoutMs = 3000);
+
+signals:
+    // A later copy asked this one to come to the front.
+    void activationRequested();
+
+private:
+    void answerConnection();
+
+    QString m_name;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer *m_server = nullptr;
+};
+
+// The application title the single-copy search looks for ("Velmora" until a
+// copy renames itself).
+QString ApplicationTitle();
+void SetApplicationTitle(const QString &title);
+
+// The single-copy guard of start-up: renames this copy's application title to
+// "unwanted instance", looks for the running copy and brings it to the front.
+// Returns true when it was found (this copy must end at once); otherwise shows
+// "No previous instance." and returns false.
+bool ActivatePrevInstance(SingleCopyGuard &guard);
+
+// Brings a top-level window to the front of the desktop.
+void BringToFront(QWidget *window);
+
+} // namespace velmora
