@@ -1,0 +1,347 @@
+#include "database/fileaccess.h"
+#include "database/qdbformat.h"
+#include "database/store.h"
+#include "database/testfile.h"
+#include "failingfileaccess.h"
+#include "testutil.h"
+
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace velmora;
+
+namespace {
+
+// What a failed operation must leave as it was.
+struct Snapshot
+{
+    explicit Snapshot(const AppState &s)
+        : path(s.strTestPath)
+        , header(s.recHeader)
+        , index(s.lngQuesPos)
+        , sorted(s.lngSortedPos)
+        , question(s.recQuestion)
+        , status(s.lngStatus)
+        , cur(s.nCurQues)
+    {
+    }
+    bool operator==(const Snapshot &) const = default;
+
+    QString path;
+    TestHeader header;
+    PositionTable index;
+    PositionTable sorted;
+    QuestionRecord question;
+    qint32 status;
+    qint16 cur;
+};
+
+void put16(QByteArray &bytes, qint64 pos, qint16 value)
+{
+    qToLittleEndian(value, bytes.data() + pos - 1);
+}
+
+void put32(QByteArray &bytes, qint64 pos, qint32 value)
+{
+    qToLittleEndian(value, bytes.data() + pos - 1);
+}
+
+class TestFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("base.qdb"));
+        // Two questions: slot 0 at 4885 (nRecordLen 28), slot 1 at 5014.
+        AppState maker;
+        ASSERT_TRUE(testutil::CreateTest(
+            maker, path,
+            {testutil::WriteIn(QStringLiteral("first"), QStringLiteral("ans"), QStringLiteral("r")),
+             testutil::MultipleChoice(QStringLiteral("second"), QStringLiteral("a1"), QStringLiteral("b2"),
+                                      QStringLiteral("c3"), QStringLiteral("d4"))}));
+        ASSERT_EQ(maker.lngQuesPos[1], 5014);
+        ASSERT_TRUE(CloseTestFile(maker));
+        base = testutil::ReadFileBytes(path);
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    QByteArray base;
+};
+
+} // namespace
+
+TEST_F(TestFileTest, LoadAndCloseWriteBackByteForByte)
+{
+    AppState state;
+    bool isTestFile = false;
+    ASSERT_TRUE(CheckMagic(state, path, isTestFile));
+    EXPECT_TRUE(isTestFile);
+    ASSERT_TRUE(LoadTest(state, path));
+    EXPECT_EQ(state.lngStatus, STAT_LOADED);
+    EXPECT_EQ(state.recHeader.nQuesCount, 2);
+    EXPECT_EQ(state.lngQuesPos[0], 4885);
+    EXPECT_EQ(state.lngSortedPos[999], 5014);
+    EXPECT_EQ(TrimTrailing(state.recHeader.strTestName), QStringLiteral("Sample test"));
+
+    state.lngStatus |= STAT_ADMIN;
+    state.nCurQues = 1;
+    ASSERT_TRUE(CloseTestFile(state));
+    EXPECT_EQ(testutil::ReadFileBytes(path), base);
+    EXPECT_EQ(state.lngStatus, 0);
+    EXPECT_EQ(state.nCurQues, 0);
+    EXPECT_EQ(state.recHeader.nQuesCount, 0);
+    EXPECT_EQ(state.lngQuesPos, PositionTable{});
+    EXPECT_EQ(state.lngSortedPos, PositionTable{});
+    EXPECT_EQ(state.strTestPath, path);
+
+    // Closing again changes nothing.
+    const Snapshot closed(state);
+    ASSERT_TRUE(CloseTestFile(state));
+    EXPECT_EQ(Snapshot(state), closed);
+}
+
+TEST_F(TestFileTest, EmptyTestIgnoresStaleIndexEntries)
+{
+    QByteArray bytes = base;
+    put16(bytes, 395, 0); // every question deleted: count 0, index left as it was
+    ASSERT_TRUE(testutil::WriteFileBytes(path, bytes));
+    AppState state;
+    state.lngQuesPos[5] = 1234; // left over in memory from nothing; loading replaces it
+    ASSERT_TRUE(LoadTest(state, path));
+    EXPECT_EQ(state.lngQuesPos, PositionTable{});
+    qint32 next = 0;
+    ASSERT_TRUE(NextFreePosition(state, next));
+    EXPECT_EQ(next, 4885);
+    ASSERT_TRUE(CloseTestFile(state));
+    EXPECT_EQ(testutil::ReadFileBytes(path), bytes) << "index not written while the count is 0";
+}
+
+TEST_F(TestFileTest, DamagedPreambleIsRefusedAndStateKept)
+{
+    using Patch = std::function<void(QByteArray &)>;
+    const struct
+    {
+        const char *name;
+        Patch patch;
+        const char *message;
+    } cases[] = {
+        {"wrong magic", [](QByteArray &b) { b[3] = 0x1B; }, "is not a Velmora .QDB file."},
+        {"too short for the magic", [](QByteArray &b) { b.truncate(3); }, "is not a Velmora .QDB file."},
+        {"header cut short", [](QByteArray &b) { b.truncate(200); }, "damaged"},
+        {"index cut short", [](QByteArray &b) { b.truncate(2000); }, "damaged"},
+        {"negative count", [](QByteArray &b) { put16(b, 395, -1); }, "count -1"},
+        {"count above 1000", [](QByteArray &b) { put16(b, 395, 1001); }, "count 1001"},
+        {"count disagrees with the index", [](QByteArray &b) { put16(b, 395, 3); }, "counts 3 questions"},
+        {"position inside the preamble", [](QByteArray &b) { put32(b, 885, 100); }, "position 100"},
+        {"negative position", [](QByteArray &b) { put32(b, 889, -5014); }, "position -5014"},
+        {"position beyond the end", [](QByteArray &b) { put32(b, 889, 900000); }, "beyond the end"},
+        {"info block cut by the end", [](QByteArray &b) { b.truncate(5014 + 10); }, "beyond the end"},
+        {"duplicate positions", [](QByteArray &b) { put32(b, 889, 4885); }, "share the position 4885"},
+    };
+    for (const auto &c : cases) {
+        QByteArray bytes = base;
+        c.patch(bytes);
+        ASSERT_TRUE(testutil::WriteFileBytes(path, bytes));
+
+        AppState state;
+        state.strTestPath = QStringLiteral("earlier.qdb");
+        state.nCurQues = 3;
+        state.lngQuesPos[7] = 9999;
+        const Snapshot before(state);
+        const Status s = LoadTest(state, path);
+        ASSERT_FALSE(s) << c.name;
+        EXPECT_TRUE(s.message().contains(QLatin1String(c.message))) << c.name << ": " << s.message().toStdString();
+        EXPECT_TRUE(s.message().contains(QDir::toNativeSeparators(path))) << c.name;
+        EXPECT_TRUE(Snapshot(state) == before) << c.name;
+    }
+}
+
+TEST_F(TestFileTest, DamagedRecordsFailWithoutTouchingTheCurrentQuestion)
+{
+    using Patch = std::function<void(QByteArray &)>;
+    const qint64 second = 5014;
+    const struct
+    {
+        const char *name;
+        Patch patch;
+        const char *message;
+    } cases[] = {
+        {"negative answer length", [&](QByteArray &b) { put16(b, second + 4, 10); }, "invalid length fields"},
+        {"lengths decrease", [&](QByteArray &b) { put16(b, second + 8, 5); }, "invalid length fields"},
+        {"record length disagrees", [&](QByteArray &b) { put16(b, second + 16, 200); }, "invalid length fields"},
+        {"negative question length", [&](QByteArray &b) { put16(b, second + 14, -3); }, "invalid length fields"},
+        {"texts cut by the end", [&](QByteArray &b) { b.truncate(second - 1 + 18 + 4); }, "ends within"},
+        {"huge consistent lengths",
+         [&](QByteArray &b) {
+             put16(b, second + 14, 32000);
+             put16(b, second + 16, qint16(27 + 32000));
+         },
+         "ends within"},
+    };
+    for (const auto &c : cases) {
+        QByteArray bytes = base;
+        c.patch(bytes);
+        ASSERT_TRUE(testutil::WriteFileBytes(path, bytes));
+
+        AppState state;
+        ASSERT_TRUE(LoadTest(state, path)) << c.name;
+        ASSERT_TRUE(ReadQuestion(state, 4885)) << c.name;
+        const Snapshot before(state);
+        const Status s = ReadQuestion(state, qint32(second));
+        ASSERT_FALSE(s) << c.name;
+        EXPECT_TRUE(s.message().contains(QLatin1String(c.message))) << c.name << ": " << s.message().toStdString();
+        EXPECT_TRUE(s.message().contains(QDir::toNativeSeparators(path))) << c.name;
+        EXPECT_TRUE(Snapshot(state) == before) << c.name;
+
+        qint32 next = -1;
+        EXPECT_EQ(bool(NextFreePosition(state, next)), QByteArrayView(c.message) == "ends within") << c.name;
+    }
+
+    AppState state;
+    ASSERT_TRUE(testutil::WriteFileBytes(path, base));
+    ASSERT_TRUE(LoadTest(state, path));
+    for (const qint32 bad : {0, -1, 4884, 900000}) {
+        const Status s = ReadQuestion(state, bad);
+        EXPECT_FALSE(s) << bad;
+    }
+}
+
+TEST_F(TestFileTest, MissingFileIsReportedWithItsName)
+{
+    const QString missing = dir.filePath(QStringLiteral("gone.qdb"));
+    AppState state;
+    bool isTestFile = true;
+    Status s = CheckMagic(state, missing, isTestFile);
+    ASSERT_FALSE(s);
+    EXPECT_TRUE(s.message().contains(QDir::toNativeSeparators(missing)));
+    EXPECT_FALSE(LoadTest(state, missing));
+
+    ASSERT_TRUE(LoadTest(state, path));
+    ASSERT_TRUE(QFile::rename(path, missing + QStringLiteral(".moved")));
+    const Snapshot before(state);
+    EXPECT_FALSE(ReadQuestion(state, 4885));
+    s = CloseTestFile(state);
+    ASSERT_FALSE(s) << "the header is not written into a new file";
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(Snapshot(state) == before) << "a failed close leaves the test loaded";
+    UnloadTest(state);
+    EXPECT_EQ(state.lngStatus, 0);
+}
+
+TEST_F(TestFileTest, FailingDeviceLeavesFileAndStateAsTheyWere)
+{
+    test::FailingFileAccess files;
+    AppState state;
+    state.files = &files;
+    ASSERT_TRUE(LoadTest(state, path));
+
+    QuestionRecord changed = testutil::WriteIn(QStringLiteral("rewritten"), QStringLiteral("x"));
+    ASSERT_TRUE(testutil::SetLengths(changed));
+    QuestionRecord appended = testutil::TrueFalse(QStringLiteral("a new question at the end"), true);
+    ASSERT_TRUE(testutil::SetLengths(appended));
+
+    const struct
+    {
+        const char *name;
+        qint64 sizeLimit;
+        qint64 failAfter;
+        bool failFlush;
+        QuestionRecord question;
+        qint32 position;
+    } cases[] = {
+        {"fault before any byte, in place", -1, 0, false, changed, 4885},
+        {"fault within the record, in place", -1, 7, false, changed, 4885},
+        {"disk full, appended", base.size(), -1, false, appended, 6000},
+        {"disk full within the record, appended", 6010, -1, false, appended, 6000},
+        {"flush fails", -1, -1, true, changed, 4885},
+    };
+    for (const auto &c : cases) {
+        files.sizeLimit = c.sizeLimit;
+        files.failAfter = c.failAfter;
+        files.failFlush = c.failFlush;
+        state.recQuestion = c.question;
+        const Snapshot before(state);
+        const Status s = WriteQuestion(state, c.position);
+        files.sizeLimit = -1;
+        files.failAfter = -1;
+        files.failFlush = false;
+        ASSERT_FALSE(s) << c.name;
+        EXPECT_TRUE(s.message().contains(QDir::toNativeSeparators(path))) << c.name;
+        EXPECT_TRUE(Snapshot(state) == before) << c.name;
+        EXPECT_EQ(testutil::ReadFileBytes(path), base) << c.name;
+    }
+
+    // Header and index: a failed close keeps the test loaded and the file as it was.
+    state.recHeader.nLastPrintNum = 12;
+    state.lngQuesPos[2] = 6000; // not a real record; only to see the index not half written
+    state.recHeader.nQuesCount = 3;
+    files.failAfter = 394 + 100;
+    const Snapshot before(state);
+    EXPECT_FALSE(CloseTestFile(state));
+    EXPECT_TRUE(Snapshot(state) == before);
+    EXPECT_EQ(testutil::ReadFileBytes(path), base);
+    state.lngQuesPos[2] = 0;
+    state.recHeader.nQuesCount = 2;
+    ASSERT_TRUE(CloseTestFile(state));
+    EXPECT_EQ(qFromLittleEndian<qint16>(testutil::ReadFileBytes(path).constData() + 396), 12);
+}
+
+TEST_F(TestFileTest, FailedCreateLeavesNoFileBehind)
+{
+    test::FailingFileAccess files;
+    AppState state;
+    state.files = &files;
+    const TestHeader header = testutil::MakeHeader(state);
+
+    const QString fresh = dir.filePath(QStringLiteral("fresh.qdb"));
+    files.failAfter = 1000;
+    Status s = CreateTestFile(state, fresh, header);
+    ASSERT_FALSE(s);
+    EXPECT_TRUE(s.message().contains(QDir::toNativeSeparators(fresh)));
+    EXPECT_FALSE(QFile::exists(fresh));
+    EXPECT_EQ(state.lngStatus, 0);
+
+    // An existing file chosen for the new test stays as it was.
+    files.failAfter = 1000;
+    EXPECT_FALSE(CreateTestFile(state, path, header));
+    EXPECT_EQ(testutil::ReadFileBytes(path), base);
+
+    files.failOpen = true;
+    EXPECT_FALSE(CreateTestFile(state, fresh, header));
+    EXPECT_FALSE(QFile::exists(fresh));
+
+    files.failOpen = false;
+    ASSERT_TRUE(CreateTestFile(state, path, header));
+    EXPECT_EQ(testutil::ReadFileBytes(path).size(), 4884);
+    EXPECT_EQ(state.lngStatus, STAT_CREATED | STAT_LOADED);
+
+    // A header text that cannot be stored is refused before any file is touched.
+    TestHeader bad = header;
+    bad.strAuthorName = FixedWidth(QStringLiteral("\u0416"), kAuthorNameWidth);
+    const int opens = files.opens;
+    EXPECT_FALSE(CreateTestFile(state, fresh, bad));
+    EXPECT_EQ(files.opens, opens);
+}
+
+TEST_F(TestFileTest, EveryOperationOpensAndClosesTheFile)
+{
+    test::FailingFileAccess files;
+    AppState state;
+    state.files = &files;
+    ASSERT_TRUE(LoadTest(state, path));
+    files.failOpen = true;
+    EXPECT_FALSE(ReadQuestion(state, 4885));
+    qint32 next = 0;
+    EXPECT_FALSE(NextFreePosition(state, next));
+    EXPECT_FALSE(StoreHeaderAndIndex(state));
+    files.failOpen = false;
+    // Nothing is held open: the file can be replaced between operations.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(testutil::WriteFileBytes(path, base));
+    EXPECT_TRUE(ReadQuestion(state, 5014));
+    EXPECT_EQ(state.recQuestion.strQuestion, QStringLiteral("second"));
+}
