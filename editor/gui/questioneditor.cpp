@@ -1,8 +1,17 @@
 #include "editor/gui/questioneditor.h"
 
+#include "editor/gui/frmquestionedit.h"
+
+#include <QTimer>
+
 namespace velmora {
 
-// Placeholder until the editor window lands.
-void ShowQuestionEditor(QWidget *) {}
+void ShowQuestionEditor(QWidget *owner)
+{
+    // Each opening loads the window afresh; it activates once it is on screen.
+    FrmQuestionEdit editor(owner);
+    QTimer::singleShot(0, &editor, &FrmQuestionEdit::Form_Activate);
+    editor.exec();
+}
 
 } // namespace velmora

@@ -1,0 +1,81 @@
+#include "editor/gui/frmmultiquesview.h"
+
+#include "database/store.h"
+#include "editor/textfilter.h"
+
+#include <QFont>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kTextStart = 60;
+
+QString kindOf(qint32 flags)
+{
+    if (flags & QUES_WRITEIN)
+        return QStringLiteral("Write-In");
+    if (flags & QUES_TRUEFALSE)
+        return (flags & QUES_TRUE) ? QStringLiteral("True - False (True)") : QStringLiteral("True - False (False)");
+    return QStringLiteral("Multiple Choice");
+}
+
+} // namespace
+
+QString BrowserLine(qint16 slot, const QuestionRecord &question)
+{
+    QString text = StripLineBreaks(question.strQuestion).simplified();
+    if (text.size() > kTextStart)
+        text = text.left(kTextStart - 3) + QStringLiteral("...");
+    return QStringLiteral("%1  %2  %3").arg(slot + 1, 4).arg(kindOf(question.info.lngQuesFlags), -20).arg(text);
+}
+
+FrmMultiQuesView::FrmMultiQuesView(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+{
+    setObjectName(QStringLiteral("frmMultiQuesView"));
+    setWindowTitle(QStringLiteral("Question Browser"));
+    setModal(true);
+
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSize(9);
+    List1->setFont(font);
+    List1->setFixedSize(10695 / kTwipsPerPixel, 5685 / kTwipsPerPixel);
+    List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(List1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    FillList(appState());
+}
+
+void FrmMultiQuesView::FillList(const AppState &state)
+{
+    // A scratch copy: reading a record replaces the copy's current question only.
+    AppState scratch = state;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const qint32 position = state.lngQuesPos[slot];
+        // A pending new question has a position but no record yet.
+        const bool pendingNew = state.hasStatus(STAT_NEWQUES) && slot == state.nCurQues;
+        if (position <= 0 || pendingNew)
+            continue;
+        const Status status = ReadQuestion(scratch, position);
+        if (status) {
+            List1->addItem(BrowserLine(qint16(slot), scratch.recQuestion));
+        } else {
+            List1->addItem(
+                QStringLiteral("%1  (this question cannot be read: %2)").arg(slot + 1, 4).arg(status.message()));
+        }
+    }
+}
+
+} // namespace velmora

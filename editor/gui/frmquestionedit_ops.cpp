@@ -1,0 +1,451 @@
+// Showing, leaving, starting, storing, deleting and finding questions in the
+// question editor.
+
+#include "app/gui/dialogs.h"
+#include "database/qdbformat.h"
+#include "database/store.h"
+#include "database/testfile.h"
+#include "editor/gui/editornotice.h"
+#include "editor/gui/frmmultiquesview.h"
+#include "editor/gui/frmquestionedit.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+namespace velmora {
+
+namespace {
+
+bool askDiscard(QWidget *parent)
+{
+    return Dialogs::message(parent, QStringLiteral("Do you wish to discard the changes you've made?"),
+                            Dialogs::Buttons::YesNo, Dialogs::Icon::Question) == Dialogs::Answer::Yes;
+}
+
+void showLimitReached(QWidget *parent)
+{
+    Dialogs::message(parent, QStringLiteral("This test has reached the maximum allowed number of 1,000 questions."),
+                     Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+}
+
+// PrevQuestion, and NextQuestion when there is no previous one.
+void MoveToNeighbour(AppState &state)
+{
+    const qint16 before = state.nCurQues;
+    PrevQuestion(state);
+    if (state.nCurQues == before)
+        NextQuestion(state);
+}
+
+} // namespace
+
+bool FrmQuestionEdit::currentSlotOccupied() const
+{
+    const qint16 slot = m_state.nCurQues;
+    return slot >= 0 && slot < kSlotCount && m_state.lngQuesPos[slot] > 0;
+}
+
+void FrmQuestionEdit::showStoreError(const Status &status)
+{
+    Dialogs::message(this, status.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+}
+
+void FrmQuestionEdit::ShowQuestion()
+{
+    QuestionRecord &rec = m_state.recQuestion;
+    const bool trueFalse = (rec.info.lngQuesFlags & QUES_TRUEFALSE) != 0;
+    if (m_state.recHeader.nTestType == TYPE_MULTI) {
+        if (trueFalse) {
+            optTrueFalse_Click();
+            optTrueFalse->setChecked(true);
+        } else {
+            optMultiChoice_Click();
+            optMultiChoice->setChecked(true);
+        }
+    }
+    txtQuesNum->setText(QString::number(m_state.nCurQues + 1));
+    setBoxText(txtReference, rec.strReference);
+    setBoxText(txtQuestion, rec.strQuestion);
+    if (trueFalse) {
+        ((rec.info.lngQuesFlags & QUES_TRUE) ? optTrue : optFalse)->setChecked(true);
+    } else {
+        setBoxText(txtMultiAnswer[0], rec.strAnswer);
+        setBoxText(txtMultiAnswer[1], rec.strDistract1);
+        setBoxText(txtMultiAnswer[2], rec.strDistract2);
+        setBoxText(txtMultiAnswer[3], rec.strDistract3);
+    }
+    rec.info.lngQuesFlags &= ~QUES_EDITED;
+    m_noQuestion = false;
+}
+
+void FrmQuestionEdit::ClearQuestionFields()
+{
+    setBoxText(txtReference, QString());
+    setBoxText(txtQuestion, QString());
+    for (QPlainTextEdit *box : txtMultiAnswer)
+        setBoxText(box, QString());
+    txtQuesNum->setText(QString());
+}
+
+Status FrmQuestionEdit::SetRecordLengths()
+{
+    const std::array<qsizetype, 6> lengths = {boxText(txtMultiAnswer[0]).size(), boxText(txtMultiAnswer[1]).size(),
+                                              boxText(txtMultiAnswer[2]).size(), boxText(txtMultiAnswer[3]).size(),
+                                              boxText(txtReference).size(),      boxText(txtQuestion).size()};
+    return ComputeRecordLengths(lengths, m_state.recQuestion.info);
+}
+
+void FrmQuestionEdit::ReleaseNewSlot()
+{
+    m_state.lngStatus &= ~STAT_NEWQUES;
+    m_state.recHeader.nQuesCount -= 1;
+    if (m_state.nCurQues >= 0 && m_state.nCurQues < kSlotCount)
+        m_state.lngQuesPos[m_state.nCurQues] = 0;
+    RebuildSortedPositions(m_state);
+}
+
+Status FrmQuestionEdit::StoreQuestion(bool withHeaderAndIndex)
+{
+    AppState &s = m_state;
+    const PositionTable quesPos = s.lngQuesPos;
+    const PositionTable sortedPos = s.lngSortedPos;
+    const qint32 status = s.lngStatus;
+    const QuestionRecord question = s.recQuestion;
+    const auto failWith = [&](const Status &error) {
+        s.lngQuesPos = quesPos;
+        s.lngSortedPos = sortedPos;
+        s.lngStatus = status;
+        s.recQuestion = question;
+        return error;
+    };
+
+    Status result = SetRecordLengths();
+    if (!result)
+        return failWith(result);
+    // Texts the record does not carry (hidden answers) still count in its
+    // lengths; the record keeps them as the boxes hold them.
+    QuestionRecord &rec = s.recQuestion;
+    rec.strAnswer = boxText(txtMultiAnswer[0]);
+    rec.strDistract1 = boxText(txtMultiAnswer[1]);
+    rec.strDistract2 = boxText(txtMultiAnswer[2]);
+    rec.strDistract3 = boxText(txtMultiAnswer[3]);
+    rec.strReference = boxText(txtReference);
+    rec.strQuestion = boxText(txtQuestion);
+    if (s.hasStatus(STAT_NEWQUES)) {
+        // The position was allocated when the question was started.
+        s.lngStatus &= ~STAT_NEWQUES;
+    } else if (!FitsInPlace(s)) {
+        qint32 position = 0;
+        result = NextFreePosition(s, position);
+        if (!result)
+            return failWith(result);
+        s.lngQuesPos[s.nCurQues] = position;
+        RebuildSortedPositions(s);
+    }
+    // The record goes first: should the header and index then fail, the file
+    // still describes the questions it described before.
+    result = WriteQuestion(s, s.lngQuesPos[s.nCurQues]);
+    if (!result)
+        return failWith(result);
+    if (withHeaderAndIndex) {
+        result = StoreHeaderAndIndex(s);
+        if (!result)
+            return failWith(result);
+    }
+    return Status::ok();
+}
+
+bool FrmQuestionEdit::LeaveQuestion()
+{
+    const qint32 flags = m_state.recQuestion.info.lngQuesFlags;
+    if (m_noQuestion) {
+        // The boxes belong to no slot: nothing can be stored from them.
+        if ((flags & QUES_EDITED) && !askDiscard(this))
+            return false;
+        ClearQuestionFields();
+        return true;
+    }
+    if (flags & QUES_EDITED) {
+        if (ValidateQuestion()) {
+            const Status stored = StoreQuestion(false);
+            if (!stored) {
+                showStoreError(stored);
+                return false;
+            }
+            ClearQuestionFields();
+            return true;
+        }
+        if (!askDiscard(this))
+            return false;
+    }
+    if (m_state.hasStatus(STAT_NEWQUES)) {
+        ReleaseNewSlot();
+        if (m_state.recHeader.nQuesCount <= 0) {
+            m_noQuestion = true;
+            return false;
+        }
+        MoveToNeighbour(m_state);
+    }
+    ClearQuestionFields();
+    return true;
+}
+
+Status FrmQuestionEdit::AllocateNewSlot()
+{
+    AppState &s = m_state;
+    qint32 &flags = s.recQuestion.info.lngQuesFlags;
+    if (s.recHeader.nTestType == TYPE_WRITEIN)
+        flags |= QUES_WRITEIN;
+    else
+        flags |= optMultiChoice->isChecked() ? QUES_MULTI : QUES_TRUEFALSE;
+
+    if (s.recHeader.nQuesCount > 0) {
+        const qint16 before = s.nCurQues;
+        FirstFreeSlot(s);
+        qint32 position = 0;
+        const Status found = NextFreePosition(s, position);
+        if (!found) {
+            s.nCurQues = before;
+            return found;
+        }
+        s.lngQuesPos[s.nCurQues] = position;
+    } else {
+        s.nCurQues = 0;
+        s.lngQuesPos[0] = qdb::kFirstRecordPos;
+    }
+    txtQuesNum->setText(QString::number(s.nCurQues + 1));
+    RebuildSortedPositions(s);
+    s.lngStatus |= STAT_NEWQUES;
+    s.recHeader.nQuesCount += 1;
+    m_noQuestion = false;
+    return Status::ok();
+}
+
+void FrmQuestionEdit::StartNewQuestion()
+{
+    ClearQuestion(m_state);
+    if (m_state.recHeader.nQuesCount >= kMaxQuestions) {
+        showLimitReached(this);
+        // No question was started; the one that was on screen comes back.
+        ShowCurrentOrNearest();
+        return;
+    }
+    const Status allocated = AllocateNewSlot();
+    if (!allocated) {
+        showStoreError(allocated);
+        m_noQuestion = true;
+        return;
+    }
+    txtQuestion->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmQuestionEdit::ShowCurrentOrNearest()
+{
+    AppState &s = m_state;
+    // A pending new question has no record yet: its slot is given back.
+    if (s.hasStatus(STAT_NEWQUES))
+        ReleaseNewSlot();
+    if (!currentSlotOccupied()) {
+        if (s.recHeader.nQuesCount <= 0) {
+            ClearQuestionFields();
+            StartNewQuestion();
+            return;
+        }
+        MoveToNeighbour(s);
+        if (!currentSlotOccupied())
+            FirstQuestion(s);
+    }
+    const Status read = ReadQuestion(s, s.lngQuesPos[s.nCurQues]);
+    if (!read) {
+        showStoreError(read);
+        ClearQuestionFields();
+        txtQuesNum->setText(QString::number(s.nCurQues + 1));
+        s.recQuestion.info.lngQuesFlags &= ~QUES_EDITED;
+        m_noQuestion = true;
+        return;
+    }
+    ShowQuestion();
+}
+
+void FrmQuestionEdit::Form_Activate()
+{
+    AppState &s = m_state;
+    if (s.nCurQues > 0 && s.recHeader.nQuesCount > 0) {
+        ShowCurrentOrNearest();
+    } else if (s.recHeader.nQuesCount > 0) {
+        FirstQuestion(s);
+        ShowCurrentOrNearest();
+    } else {
+        if (s.recHeader.nTestType == TYPE_MULTI) {
+            optMultiChoice_Click();
+            optMultiChoice->setChecked(true);
+        }
+        s.recQuestion.info.lngQuesFlags &= ~QUES_EDITED;
+        if (LeaveQuestion())
+            StartNewQuestion();
+    }
+}
+
+void FrmQuestionEdit::Form_QueryUnload(bool &cancel)
+{
+    if (!LeaveQuestion()) {
+        cancel = true;
+        return;
+    }
+    if (m_state.nCurQues >= m_state.recHeader.nQuesCount)
+        m_state.nCurQues = qint16(m_state.recHeader.nQuesCount - 1);
+}
+
+void FrmQuestionEdit::closeEvent(QCloseEvent *event)
+{
+    bool cancel = false;
+    Form_QueryUnload(cancel);
+    if (cancel)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void FrmQuestionEdit::NavigateTo(Move move)
+{
+    if (!LeaveQuestion())
+        return;
+    switch (move) {
+    case Move::First:
+        FirstQuestion(m_state);
+        break;
+    case Move::Prev:
+        PrevQuestion(m_state);
+        break;
+    case Move::Next:
+        NextQuestion(m_state);
+        break;
+    case Move::Last:
+        LastQuestion(m_state);
+        break;
+    }
+    ShowCurrentOrNearest();
+}
+
+void FrmQuestionEdit::btnFirstQues_Click()
+{
+    NavigateTo(Move::First);
+}
+
+void FrmQuestionEdit::btnPrevQues_Click()
+{
+    NavigateTo(Move::Prev);
+}
+
+void FrmQuestionEdit::btnNextQues_Click()
+{
+    NavigateTo(Move::Next);
+}
+
+void FrmQuestionEdit::btnLastQues_Click()
+{
+    NavigateTo(Move::Last);
+}
+
+void FrmQuestionEdit::btnGoQues_Click()
+{
+    const QString text = txtQuesNum->text();
+    bool isNumber = false;
+    const int number = text.trimmed().toInt(&isNumber);
+    const bool exists = isNumber && number >= 1 && number <= kSlotCount && m_state.lngQuesPos[number - 1] > 0;
+    if (!exists) {
+        ShowEditorNotice(this, QStringLiteral("Question number ") + text + QStringLiteral(" does not exist."));
+        txtQuesNum->setText(QString::number(m_state.nCurQues + 1));
+        Form_Activate();
+        return;
+    }
+    if (!LeaveQuestion()) {
+        txtQuesNum->setText(QString::number(m_state.nCurQues + 1));
+        return;
+    }
+    // When leaving gave the target slot back (it held the new question),
+    // the question LeaveQuestion moved to is shown instead.
+    if (m_state.lngQuesPos[number - 1] > 0)
+        m_state.nCurQues = qint16(number - 1);
+    ShowCurrentOrNearest();
+}
+
+void FrmQuestionEdit::btnNewQues_Click()
+{
+    if (LeaveQuestion())
+        StartNewQuestion();
+}
+
+void FrmQuestionEdit::mnuNewQues_Click()
+{
+    btnNewQues_Click();
+}
+
+void FrmQuestionEdit::btnDelQues_Click()
+{
+    AppState &s = m_state;
+    if (m_noQuestion && !currentSlotOccupied()) {
+        // Nothing stored is on screen: the boxes' text is dropped and a new question begins.
+        ClearQuestionFields();
+        StartNewQuestion();
+        return;
+    }
+    if (s.hasStatus(STAT_NEWQUES)) {
+        s.lngStatus &= ~STAT_NEWQUES;
+    } else if (Dialogs::message(this, QStringLiteral("Are you sure you wish to delete this question?"),
+                                Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes) {
+        return;
+    }
+    ClearQuestionFields();
+    s.lngQuesPos[s.nCurQues] = 0;
+    RebuildSortedPositions(s);
+    s.recHeader.nQuesCount -= 1;
+    m_noQuestion = false;
+    if (s.recHeader.nQuesCount <= 0) {
+        StartNewQuestion();
+        return;
+    }
+    MoveToNeighbour(s);
+    ShowCurrentOrNearest();
+}
+
+void FrmQuestionEdit::btnSaveQues_Click()
+{
+    AppState &s = m_state;
+    if (!(s.recQuestion.info.lngQuesFlags & QUES_EDITED))
+        return;
+    if (m_noQuestion) {
+        // Text typed while no question was on screen is saved as a new question.
+        if (s.recHeader.nQuesCount >= kMaxQuestions) {
+            showLimitReached(this);
+            return;
+        }
+        ClearQuestion(s);
+        const Status allocated = AllocateNewSlot();
+        s.recQuestion.info.lngQuesFlags |= QUES_EDITED;
+        if (!allocated) {
+            showStoreError(allocated);
+            return;
+        }
+    }
+    if (!ValidateQuestion()) {
+        Dialogs::message(this, QStringLiteral("Question not saved."), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+        return;
+    }
+    const Status stored = StoreQuestion(true);
+    if (!stored)
+        showStoreError(stored);
+}
+
+void FrmQuestionEdit::btnSelQues_Click()
+{
+    {
+        FrmMultiQuesView browser(this);
+        browser.exec();
+    }
+    Form_Activate();
+}
+
+} // namespace velmora
