@@ -64,7 +64,7 @@ std::optional<QChar> firstUnencodable(QStringView text)
 
 QString describe(QChar c)
 {
-    const QString code = QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    QString code = QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
     if (c.isSurrogate() || !c.isPrint())
         return code;
     return QStringLiteral("\"%1\" (%2)").arg(c, code);

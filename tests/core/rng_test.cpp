@@ -12,6 +12,7 @@ TEST(Rng, Seed238DrawsOfAThousand)
     rng.reset();
     rng.reseed(238);
     std::vector<int> draws;
+    draws.reserve(10);
     for (int i = 0; i < 10; ++i)
         draws.push_back(rng.draw(1000));
     EXPECT_EQ(draws, (std::vector<int>{781, 117, 277, 234, 242, 22, 953, 284, 110, 615}));
