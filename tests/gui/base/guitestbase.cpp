@@ -5,6 +5,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QPixmap>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <memory>
 
 namespace velmora::test {
 
@@ -62,6 +66,56 @@ void processEvents()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
+}
+
+} // namespace velmora::test
+
+namespace velmora::test {
+
+void showActive(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << "window did not become active";
+}
+
+void whenModal(std::function<void(QWidget *modal)> action, int timeoutMs)
+{
+    // The modal window is the active modal widget that was not there before.
+    QPointer<QWidget> before = QApplication::activeModalWidget();
+    auto *timer = new QTimer(qApp);
+    auto elapsed = std::make_shared<int>(0);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, before, elapsed, timeoutMs, action] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal != before && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            if (!modal->isActiveWindow()) {
+                modal->activateWindow();
+                QApplication::setActiveWindow(modal);
+                (void)QTest::qWaitForWindowActive(modal, 1000);
+            }
+            action(modal);
+            return;
+        }
+        *elapsed += 10;
+        if (*elapsed > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no modal window opened";
+        }
+    });
+    timer->start();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
 }
 
 } // namespace velmora::test

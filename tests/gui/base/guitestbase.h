@@ -7,7 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
-
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace velmora::test {
@@ -44,5 +44,18 @@ protected:
 
 // Processes pending events (and deferred deletions) a few times.
 void processEvents();
+
+// Shows window and makes it the active window, so that focus changes and
+// activation events happen as on a desktop.
+void showActive(QWidget *window);
+
+// Runs action on the next modal window to open (a dialog started with exec()
+// by the code under test), from inside its event loop. The action usually
+// ends with a click that closes the window. A window that never opens fails
+// the test after timeoutMs.
+void whenModal(std::function<void(QWidget *modal)> action, int timeoutMs = 5000);
+
+// Bytes of a file (empty when it cannot be read).
+QByteArray fileBytes(const QString &path);
 
 } // namespace velmora::test

@@ -1,5 +1,6 @@
-#include <QApplication>
+#include "app/gui/fonts.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 // Every GUI test runs offscreen unless a platform was chosen explicitly.
@@ -8,6 +9,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The same fonts as the program, so that screenshots show its look.
+    velmora::InstallFonts();
+    // Tests open and close windows one after another; none of them ends the run.
+    QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,403 @@
+// The main window: start-up state, menus, Open Test, CloseTest, Exit and
+// closing the window, with the messages they show.
+
+#include "app/appstate.h"
+#include "app/gui/dialogs.h"
+#include "app/gui/frmmain.h"
+#include "database/fileaccess.h"
+#include "database/testfile.h"
+#include "tests/gui/base/guitestbase.h"
+
+#include <QAction>
+#include <QDate>
+#include <QDir>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <optional>
+
+namespace velmora::test {
+namespace {
+
+using Kind = Dialogs::Kind;
+using Icon = Dialogs::Icon;
+using Buttons = Dialogs::Buttons;
+
+// Opens files as on disk but refuses every write: a test file that became
+// read-only, a disk that was removed.
+class NoWriteFileAccess : public DiskFileAccess
+{
+public:
+    std::unique_ptr<QIODevice> open(const QString &path, QIODevice::OpenMode mode, QString *error) override
+    {
+        if (mode & QIODevice::WriteOnly) {
+            if (error)
+                *error = fileErrorMessage(path, QStringLiteral("Access is denied"));
+            return nullptr;
+        }
+        return DiskFileAccess::open(path, mode, error);
+    }
+};
+
+class MainWindowTest : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        main.emplace();
+        main->setExitHandler([this] { ++exits; });
+        showActive(&*main);
+    }
+
+    void TearDown() override
+    {
+        appState().files = nullptr;
+        main.reset();
+        GuiTest::TearDown();
+    }
+
+    // Runs Open Test on path with the given answers to the password prompt.
+    void openTest(const QString &path, const QStringList &passwords = {})
+    {
+        Dialogs::setNextFileName(path);
+        for (const QString &p : passwords)
+            Dialogs::setNextPassword(p);
+        main->mnuOpenTest->trigger();
+    }
+
+    QList<Dialogs::Shown> shownOf(Kind kind) const
+    {
+        QList<Dialogs::Shown> result;
+        for (const Dialogs::Shown &s : Dialogs::shown())
+            if (s.kind == kind)
+                result << s;
+        return result;
+    }
+
+    void expectNoTestLoaded()
+    {
+        EXPECT_EQ(appState().lngStatus, 0);
+        EXPECT_EQ(main->txtTestName->text(), QStringLiteral("No Test Loaded"));
+        EXPECT_TRUE(main->txtCreationDate->text().isEmpty());
+        EXPECT_TRUE(main->txtAuthor->text().isEmpty());
+        EXPECT_TRUE(main->txtTestDescription->toPlainText().isEmpty());
+        EXPECT_FALSE(main->mnuAddQues->isEnabled());
+        EXPECT_FALSE(main->mnuDelQues->isEnabled());
+        EXPECT_FALSE(main->mnuEditQues->isEnabled());
+    }
+
+    std::optional<FrmMain> main;
+    int exits = 0;
+};
+
+TEST_F(MainWindowTest, StartsWithNoTestAndTheMenusOfTheTable)
+{
+    expectNoTestLoaded();
+    // Activation shows the question count of the (empty) state.
+    EXPECT_EQ(main->txtQuesCount->text(), QStringLiteral("0"));
+    EXPECT_TRUE(main->windowTitle().startsWith(QStringLiteral("Velmora")));
+    for (const char *name : {"txtTestName", "txtCreationDate", "txtAuthor", "txtQuesCount"})
+        EXPECT_TRUE(child<QLineEdit>(&*main, QLatin1String(name))->isReadOnly()) << name;
+    EXPECT_TRUE(main->txtTestDescription->isReadOnly());
+    EXPECT_EQ(main->centralWidget()->size(), QSize(419, 373));
+
+    struct Item
+    {
+        const char *menu;
+        const char *menuCaption;
+        const char *name;
+        const char *caption;
+        bool enabled;
+    };
+    const Item items[] = {
+        {"mnuMainFile", "File", "mnuNewTest", "New Test", true},
+        {"mnuMainFile", "File", "mnuOpenTest", "Open Test", true},
+        {"mnuMainFile", "File", "mnuDelTest", "Delete Test", true},
+        {"mnuMainFile", "File", "mnuPrintTest", "Print Test", true},
+        {"mnuMainFile", "File", "mnuExit", "Exit", true},
+        {"mnuEdit", "Edit", "mnuAddQues", "Add Question(s)...", false},
+        {"mnuEdit", "Edit", "mnuDelQues", "Delete Question...", false},
+        {"mnuEdit", "Edit", "mnuEditQues", "Edit Question...", false},
+        {"mnuScoring", "Scoring", "mnuPrintScore", "Print Answer Key", true},
+        {"mnuScoring", "Scoring", "mnuScreenScore", "Screen Answer Key", true},
+        {"mnuHelpHDR", "Help", "mnuMainHelp", "Help", true},
+        {"mnuHelpHDR", "Help", "mnuAbout", "About", true},
+    };
+    QStringList titles;
+    for (QAction *a : main->menuBar()->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"File", "Edit", "Scoring", "Help"}));
+    for (const Item &item : items) {
+        auto *menu = child<QMenu>(&*main, QLatin1String(item.menu));
+        auto *action = child<QAction>(&*main, QLatin1String(item.name));
+        ASSERT_TRUE(menu && action);
+        EXPECT_EQ(menu->title(), QLatin1String(item.menuCaption));
+        EXPECT_TRUE(menu->actions().contains(action)) << item.name;
+        EXPECT_EQ(action->text(), QLatin1String(item.caption));
+        EXPECT_EQ(action->isEnabled(), item.enabled) << item.name;
+    }
+}
+
+TEST_F(MainWindowTest, ItemsWithoutActionChangeNothing)
+{
+    const QString path = copyFixture(QStringLiteral("app_sample.qdb"));
+    openTest(path, {QStringLiteral("Secret1")});
+    ASSERT_TRUE(appState().hasStatus(STAT_ADMIN));
+    Dialogs::clear();
+    const AppState before = appState();
+    for (QAction *a : {main->mnuDelTest, main->mnuDelQues, main->mnuPrintScore, main->mnuScreenScore, main->mnuMainHelp,
+                       main->mnuAbout})
+        a->trigger();
+    processEvents();
+    EXPECT_TRUE(Dialogs::shown().isEmpty());
+    EXPECT_EQ(appState().lngStatus, before.lngStatus);
+    EXPECT_EQ(appState().recHeader, before.recHeader);
+    EXPECT_EQ(main->txtTestName->text(), before.recHeader.strTestName);
+    EXPECT_EQ(fileBytes(path), fileBytes(dataPath(QStringLiteral("app_sample.qdb"))));
+}
+
+TEST_F(MainWindowTest, OpenTestShowsTheSummaryAndEnablesEditing)
+{
+    const QString path = copyFixture(QStringLiteral("app_sample.qdb"));
+    openTest(path, {QStringLiteral("Secret1")});
+
+    const QList<Dialogs::Shown> opened = shownOf(Kind::OpenFile);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].filter, QStringLiteral("Velmora Questions (*.QDB)|*.QDB"));
+    EXPECT_EQ(opened[0].defaultSuffix, QStringLiteral("qdb"));
+    EXPECT_EQ(shownOf(Kind::Password).size(), 1);
+    EXPECT_EQ(shownOf(Kind::Password)[0].text, QStringLiteral("Enter the Administrator Password"));
+    EXPECT_TRUE(shownOf(Kind::Message).isEmpty());
+
+    EXPECT_EQ(appState().lngStatus, STAT_LOADED | STAT_ADMIN);
+    EXPECT_EQ(appState().strTestPath, path);
+    // Fixed-width texts are shown with their padding.
+    EXPECT_EQ(main->txtTestName->text(), QStringLiteral("Sample Test").leftJustified(40));
+    EXPECT_EQ(main->txtAuthor->text(), QStringLiteral("A. Author").leftJustified(40));
+    EXPECT_EQ(main->txtCreationDate->text(), QLocale().toString(QDate(2021, 3, 15), QLocale::ShortFormat));
+    EXPECT_EQ(main->txtQuesCount->text(), QStringLiteral("2"));
+    EXPECT_TRUE(main->txtTestDescription->toPlainText().startsWith(QStringLiteral("Line one\nLine two  ")));
+    EXPECT_TRUE(main->mnuAddQues->isEnabled());
+    EXPECT_TRUE(main->mnuDelQues->isEnabled());
+    EXPECT_TRUE(main->mnuEditQues->isEnabled());
+    EXPECT_EQ(appState().lngQuesPos[0], 4885);
+    EXPECT_EQ(appState().lngSortedPos[999], appState().lngQuesPos[3]);
+}
+
+TEST_F(MainWindowTest, ExtensionInAnyLetterCaseIsAccepted)
+{
+    const QString path = copyFixture(QStringLiteral("app_sample.qdb"), QStringLiteral("Mixed.Qdb"));
+    openTest(path, {QStringLiteral("Secret1")});
+    EXPECT_TRUE(appState().hasStatus(STAT_ADMIN));
+}
+
+// Every way the test is closed writes it back byte for byte as it was read,
+// and resets the window.
+TEST_F(MainWindowTest, OpenedAndClosedUnchangedIsByteIdentical)
+{
+    const QByteArray original = fileBytes(dataPath(QStringLiteral("app_sample.qdb")));
+    struct Way
+    {
+        const char *name;
+        std::function<void(FrmMain &)> close;
+    };
+    const Way ways[] = {
+        {"CloseTest", [](FrmMain &m) { m.CloseTest(); }},
+        {"Exit", [](FrmMain &m) { m.mnuExit->trigger(); }},
+        {"close box", [](FrmMain &m) { m.close(); }},
+        {"Open Test cancelled",
+         [](FrmMain &m) {
+             Dialogs::setNextFileName(QString());
+             m.mnuOpenTest->trigger();
+         }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        showActive(&*main);
+        const QString path = copyFixture(QStringLiteral("app_sample.qdb"));
+        openTest(path, {QStringLiteral("Secret1")});
+        ASSERT_TRUE(appState().hasStatus(STAT_LOADED));
+        // The file is not held open: changing it behind the program's back is
+        // seen only by what the program writes.
+        way.close(*main);
+        expectNoTestLoaded();
+        EXPECT_EQ(appState().recHeader.nQuesCount, 0);
+        EXPECT_EQ(appState().strTestPath, path);
+        EXPECT_TRUE(
+            std::all_of(appState().lngQuesPos.begin(), appState().lngQuesPos.end(), [](qint32 p) { return p == 0; }));
+        EXPECT_EQ(fileBytes(path), original);
+    }
+    EXPECT_EQ(exits, 1);
+}
+
+TEST_F(MainWindowTest, ChangesInMemoryReachTheFileOnExit)
+{
+    const QString path = copyFixture(QStringLiteral("app_sample.qdb"));
+    openTest(path, {QStringLiteral("Secret1")});
+    appState().recHeader.nQuesCount = 3;
+    appState().lngQuesPos[7] = 5050;
+    appState().recHeader.nLastPrintNum = 12;
+    main->mnuExit->trigger();
+    EXPECT_EQ(exits, 1);
+
+    AppState reread;
+    ASSERT_TRUE(LoadTest(reread, path).isOk());
+    EXPECT_EQ(reread.recHeader.nQuesCount, 3);
+    EXPECT_EQ(reread.recHeader.nLastPrintNum, 12);
+    EXPECT_EQ(reread.lngQuesPos[7], 5050);
+}
+
+TEST_F(MainWindowTest, CancelledOpenLeavesTheEarlierTestClosedAndWritten)
+{
+    const QString path = copyFixture(QStringLiteral("app_sample.qdb"));
+    openTest(path, {QStringLiteral("Secret1")});
+    appState().recHeader.nLastPrintNum = 33;
+    openTest(QString());
+    expectNoTestLoaded();
+    EXPECT_TRUE(shownOf(Kind::Message).isEmpty());
+    AppState reread;
+    ASSERT_TRUE(LoadTest(reread, path).isOk());
+    EXPECT_EQ(reread.recHeader.nLastPrintNum, 33);
+}
+
+TEST_F(MainWindowTest, OtherExtensionIsRefusedSilently)
+{
+    const QString path = copyFixture(QStringLiteral("app_sample.qdb"), QStringLiteral("sample.txt"));
+    openTest(path);
+    expectNoTestLoaded();
+    EXPECT_EQ(Dialogs::shown().size(), 1); // the open dialog only
+    EXPECT_EQ(fileBytes(path), fileBytes(dataPath(QStringLiteral("app_sample.qdb"))));
+}
+
+TEST_F(MainWindowTest, FileWithoutTheMagicIsRefusedWithItsMessage)
+{
+    const QString path = copyFixture(QStringLiteral("app_notqdb.qdb"));
+    openTest(path);
+    const QList<Dialogs::Shown> messages = shownOf(Kind::Message);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, QStringLiteral("The file: ") + QDir::toNativeSeparators(path) +
+                                    QStringLiteral(" is not a Velmora .QDB file."));
+    EXPECT_EQ(messages[0].title, QStringLiteral("Velmora"));
+    EXPECT_EQ(messages[0].icon, Icon::Critical);
+    EXPECT_EQ(messages[0].buttons, Buttons::Ok);
+    EXPECT_TRUE(shownOf(Kind::Password).isEmpty());
+    expectNoTestLoaded();
+    EXPECT_EQ(appState().strTestPath, path);
+}
+
+TEST_F(MainWindowTest, UnreadableTestIsReportedAndNotLoaded)
+{
+    const struct
+    {
+        const char *name;
+        QString path;
+    } cases[] = {
+        {"damaged header", copyFixture(QStringLiteral("app_damaged.qdb"))},
+        {"vanished file", tempPath(QStringLiteral("gone.qdb"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Dialogs::clear();
+        openTest(c.path);
+        const QList<Dialogs::Shown> messages = shownOf(Kind::Message);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].text.contains(QDir::toNativeSeparators(c.path))) << messages[0].text.toStdString();
+        EXPECT_EQ(messages[0].title, QStringLiteral("Velmora"));
+        EXPECT_EQ(messages[0].icon, Icon::Critical);
+        EXPECT_TRUE(shownOf(Kind::Password).isEmpty());
+        expectNoTestLoaded();
+    }
+}
+
+TEST_F(MainWindowTest, FailedWriteBackKeepsTheTestLoaded)
+{
+    const QString path = copyFixture(QStringLiteral("app_sample.qdb"));
+    openTest(path, {QStringLiteral("Secret1")});
+    appState().recHeader.nQuesCount = 3;
+    appState().lngQuesPos[7] = 5050;
+    const AppState loaded = appState();
+    NoWriteFileAccess noWrites;
+    appState().files = &noWrites;
+    Dialogs::clear();
+
+    main->CloseTest();
+    QList<Dialogs::Shown> messages = shownOf(Kind::Message);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].text.contains(QDir::toNativeSeparators(path)));
+    EXPECT_TRUE(messages[0].text.endsWith(QStringLiteral("The test stays open so that nothing is lost.")));
+    EXPECT_EQ(messages[0].icon, Icon::Critical);
+    EXPECT_EQ(appState().lngStatus, loaded.lngStatus);
+    EXPECT_EQ(appState().recHeader, loaded.recHeader);
+    EXPECT_EQ(appState().lngQuesPos, loaded.lngQuesPos);
+    EXPECT_TRUE(main->mnuEditQues->isEnabled());
+    EXPECT_EQ(main->txtTestName->text(), loaded.recHeader.strTestName);
+
+    // Exit and the close box ask before they give the test up.
+    Dialogs::clear();
+    Dialogs::setNextAnswer(Dialogs::Answer::No);
+    main->mnuExit->trigger();
+    EXPECT_EQ(exits, 0);
+    Dialogs::setNextAnswer(Dialogs::Answer::No);
+    EXPECT_FALSE(main->close());
+    EXPECT_TRUE(main->isVisible());
+    const QList<Dialogs::Shown> questions = shownOf(Kind::Message);
+    ASSERT_EQ(questions.size(), 4);
+    EXPECT_EQ(questions[1].buttons, Buttons::YesNo);
+    EXPECT_EQ(questions[1].icon, Icon::Question);
+    EXPECT_TRUE(questions[1].text.contains(QStringLiteral("Close Velmora anyway?")));
+    EXPECT_TRUE(appState().hasStatus(STAT_LOADED));
+
+    // Once writing works again, the test is written back as it was in memory.
+    appState().files = nullptr;
+    main->CloseTest();
+    AppState reread;
+    ASSERT_TRUE(LoadTest(reread, path).isOk());
+    EXPECT_EQ(reread.recHeader.nQuesCount, 3);
+    EXPECT_EQ(reread.lngQuesPos[7], 5050);
+
+    // Answering Yes ends the program although the test could not be written.
+    openTest(path, {QStringLiteral("Secret1")});
+    appState().files = &noWrites;
+    Dialogs::setNextAnswer(Dialogs::Answer::Yes);
+    main->mnuExit->trigger();
+    EXPECT_EQ(exits, 1);
+    Dialogs::setNextAnswer(Dialogs::Answer::Yes);
+    EXPECT_TRUE(main->close());
+}
+
+TEST_F(MainWindowTest, CloseTestWithoutATestTouchesNothing)
+{
+    main->txtQuesCount->setText(QStringLiteral("keep"));
+    main->txtTestName->setText(QStringLiteral("keep"));
+    main->CloseTest();
+    EXPECT_EQ(main->txtQuesCount->text(), QStringLiteral("keep"));
+    EXPECT_EQ(main->txtTestName->text(), QStringLiteral("keep"));
+    EXPECT_TRUE(Dialogs::shown().isEmpty());
+}
+
+TEST_F(MainWindowTest, ActivationShowsTheQuestionCount)
+{
+    appState().recHeader.nQuesCount = 17;
+    QWidget other;
+    showActive(&other);
+    showActive(&*main);
+    EXPECT_EQ(main->txtQuesCount->text(), QStringLiteral("17"));
+}
+
+TEST_F(MainWindowTest, ScoringMenuTitleClosesAgainAndRunsTheCommand)
+{
+    main->mnuScoring->popup(main->mapToGlobal(QPoint(0, 0)));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !main->mnuScoring->isVisible(); }, 2000));
+    // With no test loaded the command starts by choosing a test file, when
+    // the command exists; it never leaves a test loaded unasked.
+    for (const Dialogs::Shown &s : Dialogs::shown())
+        EXPECT_NE(s.kind, Kind::Message) << s.text.toStdString();
+    EXPECT_FALSE(appState().hasStatus(STAT_LOADED));
+}
+
+} // namespace
+} // namespace velmora::test
