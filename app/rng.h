@@ -15,11 +15,13 @@ public:
 
     // Next value in [0, 1) as a single-precision number.
     float next();
-    // Bring the generator into its fixed state (request with a negative argument).
+    // Bring the generator into its fixed state: b = the bits of the float -1
+    // (0xBF800000), state = (b + (b >> 24)) mod 2^24, then advance once.
     void reset();
-    // Replace bits 8..23 of the state from the high 32 bits of n as a double.
+    // With h the high 32 bits of n as a double, bits 8..23 of the state become
+    // (h & 0xFFFF) ^ (h >> 16).
     void reseed(double n);
-    // Reseed from the time of day.
+    // Reseed with the seconds since midnight (single precision).
     void reseedFromClock();
 
     // Int(r * c + 1) for the next value r, computed exactly in double.

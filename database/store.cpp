@@ -322,9 +322,8 @@ Status ComputeRecordLengths(const std::array<qsizetype, 6> &lengths, QuestionInf
     }
     if (total + kInfoLenBase > kMax16) {
         return Status::error(QStringLiteral("The texts of this question have %1 characters in all; a question may "
-                                            "have at most %2 characters.")
-                                 .arg(total)
-                                 .arg(kMax16 - kInfoLenBase));
+                                            "have at most 32,748 characters.")
+                                 .arg(total));
     }
     QuestionInfo out = info;
     out.nAnswerEnd = qint16(kInfoLenBase + lengths[Answer]);

@@ -225,7 +225,8 @@ TEST(StoreLengths, SixteenBitLimits)
         EXPECT_EQ(info, kept);
     }
     const Status s = ComputeRecordLengths({32749, 0, 0, 0, 0, 0}, info);
-    EXPECT_TRUE(s.message().contains(QStringLiteral("32748"))) << s.message().toStdString();
+    EXPECT_TRUE(s.message().contains(QStringLiteral("32749 characters"))) << s.message().toStdString();
+    EXPECT_TRUE(s.message().contains(QStringLiteral("at most 32,748"))) << s.message().toStdString();
 
     QuestionRecord big = testutil::WriteIn(QString(20000, QLatin1Char('q')), QString(12749, QLatin1Char('a')));
     EXPECT_FALSE(CheckStorable(big));

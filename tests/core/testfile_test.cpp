@@ -3,8 +3,10 @@
 #include "database/store.h"
 #include "database/testfile.h"
 #include "failingfileaccess.h"
+#include "papers/draw.h"
 #include "testutil.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <functional>
@@ -344,4 +346,79 @@ TEST_F(TestFileTest, EveryOperationOpensAndClosesTheFile)
     ASSERT_TRUE(testutil::WriteFileBytes(path, base));
     EXPECT_TRUE(ReadQuestion(state, 5014));
     EXPECT_EQ(state.recQuestion.strQuestion, QStringLiteral("second"));
+}
+
+namespace {
+
+// Serves one file from memory, read-only.
+class BytesFileAccess : public FileAccess
+{
+public:
+    QByteArray bytes;
+
+    std::unique_ptr<QIODevice> open(const QString &, QIODevice::OpenMode mode, QString *error) override
+    {
+        if (mode & QIODevice::WriteOnly) {
+            if (error)
+                *error = QStringLiteral("read-only");
+            return nullptr;
+        }
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(bytes);
+        buffer->open(QIODevice::ReadOnly);
+        return buffer;
+    }
+    bool flush(QIODevice &) override { return true; }
+};
+
+} // namespace
+
+TEST(TestFileMutations, CorruptedBytesNeverBreakTheReader)
+{
+    const QByteArray sample = testutil::ReadFileBytes(QStringLiteral(VELMORA_TEST_DATA "/core_sample.qdb"));
+    ASSERT_GT(sample.size(), 4884);
+    QList<qint64> offsets;
+    for (qint64 i = 390; i < 398; ++i) // question count and neighbours
+        offsets.append(i);
+    for (qint64 i = 884; i < 884 + 16; ++i) // first index entries
+        offsets.append(i);
+    for (qint64 i = 4884; i < sample.size(); ++i) // every record byte
+        offsets.append(i);
+
+    BytesFileAccess files;
+    int refusedLoads = 0;
+    int refusedReads = 0;
+    for (const qint64 offset : offsets) {
+        for (const quint8 mask : {0x80, 0xFF, 0x01}) {
+            files.bytes = sample;
+            files.bytes[offset] = char(quint8(files.bytes[offset]) ^ mask);
+            AppState state;
+            state.files = &files;
+            if (!LoadTest(state, QStringLiteral("mutated.qdb"))) {
+                ++refusedLoads;
+                EXPECT_EQ(state.lngStatus, 0);
+                continue;
+            }
+            for (const qint32 position : state.lngQuesPos) {
+                if (position <= 0)
+                    continue;
+                const QuestionRecord before = state.recQuestion;
+                if (!ReadQuestion(state, position)) {
+                    ++refusedReads;
+                    EXPECT_EQ(state.recQuestion, before);
+                } else {
+                    const QuestionInfo &info = state.recQuestion.info;
+                    EXPECT_EQ(state.recQuestion.strQuestion.size(), info.nQuestionLen);
+                    EXPECT_EQ(state.recQuestion.strAnswer.size(), info.nAnswerEnd - 19);
+                }
+            }
+            qint32 next = 0;
+            (void)NextFreePosition(state, next);
+            const qint16 count = state.recHeader.nQuesCount;
+            if (count > 0)
+                (void)SelectQuestions(state, 238, count, {});
+        }
+    }
+    EXPECT_GT(refusedLoads, 0);
+    EXPECT_GT(refusedReads, 0);
 }
