@@ -1,13 +1,12 @@
 #include "editor/gui/editornotice.h"
 
-#include "app/gui/dialogs.h"
+#include "app/gui/frmquietmsg.h"
 
 namespace velmora {
 
 void ShowEditorNotice(QWidget *owner, const QString &text)
 {
-    // Until the notice window is wired in, the notice is a plain OK box.
-    Dialogs::message(owner, text, Dialogs::Buttons::Ok, Dialogs::Icon::None);
+    FrmQuietMsg::ShowMessage(owner, text);
 }
 
 } // namespace velmora

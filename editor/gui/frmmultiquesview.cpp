@@ -1,5 +1,8 @@
 #include "editor/gui/frmmultiquesview.h"
 
+#include "app/gui/fonts.h"
+#include "app/gui/twips.h"
+#include "app/gui/windowstyle.h"
 #include "database/store.h"
 #include "editor/textfilter.h"
 
@@ -11,7 +14,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kTextStart = 60;
 
 QString kindOf(qint32 flags)
@@ -34,7 +36,7 @@ QString BrowserLine(qint16 slot, const QuestionRecord &question)
 }
 
 FrmMultiQuesView::FrmMultiQuesView(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    : QDialog(owner, kFixedDialogFlags)
 {
     setObjectName(QStringLiteral("frmMultiQuesView"));
     setWindowTitle(QStringLiteral("Question Browser"));
@@ -42,11 +44,8 @@ FrmMultiQuesView::FrmMultiQuesView(QWidget *owner)
 
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPointSize(9);
-    List1->setFont(font);
-    List1->setFixedSize(10695 / kTwipsPerPixel, 5685 / kTwipsPerPixel);
+    List1->setFont(NamedFont(QStringLiteral("Courier New"), 9));
+    List1->setFixedSize(TwipsSize(10695, 5685));
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
 
@@ -54,6 +53,7 @@ FrmMultiQuesView::FrmMultiQuesView(QWidget *owner)
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(List1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    SetFormBackground(this);
 
     FillList(appState());
 }

@@ -1,8 +1,12 @@
 // Controls, menus and wiring of the question editor.
 
+#include "app/gui/fonts.h"
+#include "app/gui/twips.h"
+#include "app/gui/windowstyle.h"
 #include "editor/gui/frmquestionedit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
@@ -21,17 +25,9 @@ namespace velmora {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-const QColor kBackground(220, 222, 233);
-
-int px(int twips)
-{
-    return twips / kTwipsPerPixel;
-}
-
 void place(QWidget *widget, int left, int top, int width, int height)
 {
-    widget->setGeometry(px(left), px(top), px(width), px(height));
+    PlaceTwips(widget, left, top, width, height);
 }
 
 template <typename T> T *make(QWidget *parent, const QString &name)
@@ -41,24 +37,14 @@ template <typename T> T *make(QWidget *parent, const QString &name)
     return widget;
 }
 
-QFont fontOf(const QString &family, qreal points, bool bold = false)
-{
-    QFont font(family);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 QFont boxFont()
 {
-    QFont font = fontOf(QStringLiteral("Times New Roman"), 11.25);
-    font.setStyleHint(QFont::Serif);
-    return font;
+    return NamedFont(QStringLiteral("Times New Roman"), 11.25);
 }
 
 QFont labelFont()
 {
-    QFont font;
+    QFont font = QApplication::font();
     font.setPointSizeF(12);
     font.setBold(true);
     return font;
@@ -66,7 +52,7 @@ QFont labelFont()
 
 QFont optionFont()
 {
-    QFont font;
+    QFont font = QApplication::font();
     font.setPointSizeF(9.75);
     return font;
 }
@@ -82,8 +68,7 @@ void useBackground(QWidget *widget, const QColor &colour)
 } // namespace
 
 FrmQuestionEdit::FrmQuestionEdit(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                         Qt::CustomizeWindowHint)
+    : QDialog(owner, kFixedDialogFlags)
     , m_state(appState())
 {
     setObjectName(QStringLiteral("frmQuestionEdit"));
@@ -96,11 +81,11 @@ FrmQuestionEdit::FrmQuestionEdit(QWidget *owner)
 
 void FrmQuestionEdit::buildControls()
 {
-    useBackground(this, kBackground);
+    SetFormBackground(this);
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(px(6720), px(8670));
+    client->setFixedSize(TwipsSize(6720, 8670));
 
     auto *menuBar = new QMenuBar(this);
     menuBar->setObjectName(QStringLiteral("menuBar"));
@@ -183,7 +168,7 @@ void FrmQuestionEdit::buildControls()
     grpAnsType = make<QGroupBox>(client, QStringLiteral("grpAnsType"));
     grpAnsType->setTitle(QStringLiteral("Answer Type"));
     grpAnsType->setFont(optionFont());
-    useBackground(grpAnsType, kBackground);
+    SetFormBackground(grpAnsType);
     place(grpAnsType, 2400, 4200, 4095, 735);
     optMultiChoice = make<QRadioButton>(grpAnsType, QStringLiteral("optMultiChoice"));
     optMultiChoice->setText(QStringLiteral("Multiple Choice"));
@@ -201,7 +186,7 @@ void FrmQuestionEdit::buildControls()
     grpTrueFalse = make<QFrame>(client, QStringLiteral("grpTrueFalse"));
     grpTrueFalse->setFrameShape(QFrame::NoFrame);
     grpTrueFalse->setFont(optionFont());
-    useBackground(grpTrueFalse, kBackground);
+    SetFormBackground(grpTrueFalse);
     place(grpTrueFalse, 240, 5160, 3615, 495);
     optTrue = make<QRadioButton>(grpTrueFalse, QStringLiteral("optTrue"));
     optTrue->setText(QStringLiteral("True"));
@@ -299,7 +284,7 @@ void FrmQuestionEdit::Form_Load()
         grpAnsType->hide();
         lblIncorrAnswer->hide();
         QRect rect = txtMultiAnswer[0]->geometry();
-        rect.setHeight(px(1815));
+        rect.setHeight(TwipsToPixels(1815));
         txtMultiAnswer[0]->setGeometry(rect);
         for (int i = 1; i < 4; ++i)
             txtMultiAnswer[i]->hide();

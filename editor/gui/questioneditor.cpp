@@ -1,5 +1,6 @@
 #include "editor/gui/questioneditor.h"
 
+#include "app/gui/windowstyle.h"
 #include "editor/gui/frmquestionedit.h"
 
 #include <QTimer>
@@ -10,6 +11,8 @@ void ShowQuestionEditor(QWidget *owner)
 {
     // Each opening loads the window afresh; it activates once it is on screen.
     FrmQuestionEdit editor(owner);
+    editor.adjustSize();
+    CenterOver(&editor, owner);
     QTimer::singleShot(0, &editor, &FrmQuestionEdit::Form_Activate);
     editor.exec();
 }
