@@ -1,10 +1,38 @@
 #!/usr/bin/env bash
-# Builds Velmora with its tests and runs every test.
+# Builds Velmora and runs every test: the normal build, the same suite built
+# with AddressSanitizer and UndefinedBehaviorSanitizer, and bounded fuzz runs.
+# Environment: VELMORA_FUZZ_SECONDS (default 60 per target), VELMORA_SKIP_SANITIZE=1,
+# VELMORA_SKIP_FUZZ=1 to leave a stage out when working locally.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 scripts/deps.sh build test
 jobs=$(nproc)
 
+# The paper tests print through the system's print service to a PDF queue.
+if [ -x scripts/cups-setup.sh ] && [ -z "${VELMORA_NO_PRINTER:-}" ]; then
+  scripts/cups-setup.sh
+fi
+
+echo "== Build and test =="
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+if [ -z "${VELMORA_SKIP_SANITIZE:-}" ]; then
+  echo "== Build and test with AddressSanitizer and UndefinedBehaviorSanitizer =="
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON >/dev/null
+  cmake --build build-asan -j"$jobs"
+  ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
+  LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    ctest --test-dir build-asan --output-on-failure -j"$jobs"
+fi
+
+if [ -z "${VELMORA_SKIP_FUZZ:-}" ]; then
+  echo "== Fuzzing =="
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELMORA_BUILD_FUZZ=ON -DVELMORA_BUILD_TESTS=OFF >/dev/null
+  cmake --build build-fuzz --target velmora_fuzzers -j"$jobs"
+  scripts/fuzz.sh build-fuzz "${VELMORA_FUZZ_SECONDS:-60}"
+fi
