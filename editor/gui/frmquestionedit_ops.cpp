@@ -205,7 +205,7 @@ Status FrmQuestionEdit::AllocateNewSlot()
         const qint16 before = s.nCurQues;
         FirstFreeSlot(s);
         qint32 position = 0;
-        const Status found = NextFreePosition(s, position);
+        Status found = NextFreePosition(s, position);
         if (!found) {
             s.nCurQues = before;
             return found;
