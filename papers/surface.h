@@ -37,6 +37,8 @@ public:
     virtual void newPage() = 0;
     // Ends the document; reports whether the pages reached their destination.
     virtual Status endDoc() = 0;
+    // Drops the document started so far: nothing of it reaches the destination.
+    virtual void abortDoc() = 0;
 };
 
 } // namespace velmora

@@ -1,0 +1,184 @@
+#include "papers/render/paintersurface.h"
+
+#include "papers/textlines.h"
+
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <algorithm>
+
+namespace velmora {
+
+QFont PaperFont()
+{
+    // Registered once: wherever Times New Roman is missing, its metric twin
+    // takes its place, so line breaks and page breaks stay the same.
+    static const bool substituted = [] {
+        QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+        return true;
+    }();
+    (void)substituted;
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setStyleHint(QFont::Serif);
+    font.setPointSizeF(10);
+    return font;
+}
+
+PainterSurface::PainterSurface(QPagedPaintDevice *device, const QFont &font)
+    : m_painter(new QPainter)
+    , m_ownsPainter(true)
+    , m_paged(device)
+    , m_device(device)
+    , m_area(0, 0, device->width(), device->height())
+    , m_font(font)
+{
+    if (m_painter->begin(device))
+        applyFont();
+}
+
+PainterSurface::PainterSurface(QPainter *painter, QPaintDevice *device, const QRectF &area, const QFont &font)
+    : m_painter(painter)
+    , m_device(device)
+    , m_area(area)
+    , m_font(font)
+{
+    applyFont();
+}
+
+PainterSurface::PainterSurface(QPaintDevice *device, const QRectF &area, const QFont &font)
+    : m_device(device)
+    , m_area(area)
+    , m_font(font)
+{
+}
+
+PainterSurface::~PainterSurface()
+{
+    if (m_ownsPainter) {
+        if (m_painter->isActive())
+            m_painter->end();
+        delete m_painter;
+    }
+}
+
+bool PainterSurface::isActive() const
+{
+    return m_painter != nullptr && m_painter->isActive();
+}
+
+Status PainterSurface::beginStatus() const
+{
+    if (m_paged != nullptr && !isActive() && !m_ended)
+        return Status::error(QStringLiteral("The printer could not start the document."));
+    return Status::ok();
+}
+
+void PainterSurface::setScale(double width, double height)
+{
+    if (width > 0)
+        m_unitX = m_area.width() / width;
+    if (height > 0)
+        m_unitY = m_area.height() / height;
+}
+
+void PainterSurface::setFontSize(double points)
+{
+    if (points > 0) {
+        m_font.setPointSizeF(points);
+        applyFont();
+    }
+}
+
+void PainterSurface::setBold(bool bold)
+{
+    m_font.setBold(bold);
+    applyFont();
+}
+
+void PainterSurface::applyFont()
+{
+    if (isActive())
+        m_painter->setFont(m_font);
+}
+
+double PainterSurface::textWidth(const QString &text) const
+{
+    const QFontMetricsF metrics(m_font, m_device);
+    double widest = 0;
+    for (const QString &line : SplitTextLines(text))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest / m_unitX;
+}
+
+double PainterSurface::lineHeightUnits() const
+{
+    return QFontMetricsF(m_font, m_device).height() / m_unitY;
+}
+
+double PainterSurface::textHeight(const QString &text) const
+{
+    return double(SplitTextLines(text).size()) * lineHeightUnits();
+}
+
+QPointF PainterSurface::toDevice(double x, double y) const
+{
+    return {m_area.left() + x * m_unitX, m_area.top() + y * m_unitY};
+}
+
+void PainterSurface::print(const QString &text)
+{
+    const double lineHeight = lineHeightUnits();
+    const QStringList lines = SplitTextLines(text);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            m_x = 0;
+            m_y += lineHeight;
+        }
+        if (!lines[i].isEmpty() && isActive()) {
+            const double ascent = QFontMetricsF(m_font, m_device).ascent();
+            m_painter->drawText(toDevice(m_x, m_y) + QPointF(0, ascent), lines[i]);
+        }
+    }
+    m_x = 0;
+    m_y += lineHeight;
+}
+
+void PainterSurface::lineTo(double x, double y)
+{
+    if (isActive())
+        m_painter->drawLine(toDevice(m_x, m_y), toDevice(x, y));
+    m_x = x;
+    m_y = y;
+}
+
+void PainterSurface::newPage()
+{
+    if (m_paged != nullptr && isActive() && !m_paged->newPage())
+        m_pageFailed = true;
+    m_x = 0;
+    m_y = 0;
+}
+
+Status PainterSurface::endDoc()
+{
+    if (m_paged == nullptr)
+        return Status::ok();
+    if (!isActive())
+        return Status::error(QStringLiteral("The printer could not start the document."));
+    m_ended = true;
+    const bool ended = m_painter->end();
+    if (!ended || m_pageFailed)
+        return Status::error(QStringLiteral("The printer could not finish the document."));
+    return Status::ok();
+}
+
+void PainterSurface::abortDoc()
+{
+    // The owner of the device discards what was drawn (QPrinter::abort(), or
+    // not committing the file of a QPdfWriter); the painter just stops.
+    m_ended = true;
+    if (m_ownsPainter && m_painter->isActive())
+        m_painter->end();
+}
+
+} // namespace velmora

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "papers/surface.h"
+
+#include <QFont>
+#include <QRectF>
+
+class QPagedPaintDevice;
+class QPaintDevice;
+class QPainter;
+
+namespace velmora {
+
+// The serif font of printed papers: Times New Roman, with Liberation Serif as
+// its metric-compatible substitute where Times New Roman is not installed.
+QFont PaperFont();
+
+// A Surface over a QPainter. The user scale maps the drawable area of the
+// device (in device pixels) to width x height units, separately in X and in Y;
+// fonts keep their point size on the device, so text is never stretched and
+// its measurements are converted into units. Text is drawn with the top of its
+// line at the current Y.
+//
+// Three uses:
+// - paged output (QPrinter, QPdfWriter): PainterSurface(device) begins a
+//   painter on the device; newPage() and endDoc() drive its pages;
+// - a window: PainterSurface(painter, device, area) draws with a painter that
+//   the window began itself;
+// - measuring only: PainterSurface(device, area, nullptr) for WrapLine.
+class PainterSurface : public Surface
+{
+public:
+    // Paged device; the drawable area is the device's paint rectangle.
+    // Check isActive() (or beginStatus()) before drawing.
+    explicit PainterSurface(QPagedPaintDevice *device, const QFont &font = PaperFont());
+    // A painter already begun on device; area in device pixels.
+    PainterSurface(QPainter *painter, QPaintDevice *device, const QRectF &area, const QFont &font);
+    // Measures in device's font metrics; draws nothing.
+    PainterSurface(QPaintDevice *device, const QRectF &area, const QFont &font);
+    ~PainterSurface() override;
+
+    PainterSurface(const PainterSurface &) = delete;
+    PainterSurface &operator=(const PainterSurface &) = delete;
+
+    bool isActive() const;
+    // Why the painter could not begin on a paged device (ok otherwise).
+    Status beginStatus() const;
+
+    void setScale(double width, double height) override;
+    double currentX() const override { return m_x; }
+    double currentY() const override { return m_y; }
+    void setCurrentX(double x) override { m_x = x; }
+    void setCurrentY(double y) override { m_y = y; }
+    void setFontSize(double points) override;
+    void setBold(bool bold) override;
+    double textWidth(const QString &text) const override;
+    double textHeight(const QString &text) const override;
+    void print(const QString &text) override;
+    void lineTo(double x, double y) override;
+    void newPage() override;
+    // Ends the painter on a paged device. Fails when the painter never began or
+    // reports a failure while finishing (a printer's own error state is for
+    // its owner to check afterwards).
+    Status endDoc() override;
+    void abortDoc() override;
+
+    const QFont &font() const { return m_font; }
+
+private:
+    QPointF toDevice(double x, double y) const;
+    double lineHeightUnits() const;
+    void applyFont();
+
+    QPainter *m_painter = nullptr;
+    bool m_ownsPainter = false;
+    QPagedPaintDevice *m_paged = nullptr;
+    QPaintDevice *m_device = nullptr;
+    QRectF m_area;
+    QFont m_font;
+    double m_unitX = 1; // device pixels per unit
+    double m_unitY = 1;
+    double m_x = 0;
+    double m_y = 0;
+    bool m_ended = false;
+    bool m_pageFailed = false;
+};
+
+} // namespace velmora

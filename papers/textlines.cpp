@@ -1,0 +1,13 @@
+#include "papers/textlines.h"
+
+#include <QRegularExpression>
+
+namespace velmora {
+
+QStringList SplitTextLines(const QString &text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    return text.split(lineBreak);
+}
+
+} // namespace velmora
