@@ -12,6 +12,7 @@
 #include "database/testfile.h"
 #include "papers/serial.h"
 
+#include <QButtonGroup>
 #include <QDate>
 #include <QFileInfo>
 #include <QFrame>
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <utility>
 
 namespace velmora {
 
@@ -177,6 +179,15 @@ void FrmNewTest::buildControls()
                                        optProcPrint,    optProcScreen,     btnCreateTest,     btnCancel};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+
+    // Each pair of options is one exclusive group; frames inside the window
+    // would otherwise mix the window's own pair with theirs.
+    for (const auto &[first, second] : {std::pair{optMultiChoice, optWriteIn}, std::pair{optProctorYes, optProctorNo},
+                                        std::pair{optProcPrint, optProcScreen}}) {
+        auto *group = new QButtonGroup(this);
+        group->addButton(first);
+        group->addButton(second);
+    }
 
     connect(optProctorYes, &QRadioButton::clicked, this, &FrmNewTest::optProctorYes_Click);
     connect(optProctorNo, &QRadioButton::clicked, this, &FrmNewTest::optProctorNo_Click);
