@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QTest>
 
 namespace velmora::test {
 namespace {
@@ -310,6 +311,19 @@ TEST_F(EditorInput, MenuItemsMirrorTheToolbar)
     action("mnuDelQues")->trigger();
     EXPECT_EQ(count(), 3);
     EXPECT_EQ(quesNum()->text(), QStringLiteral("3"));
+}
+
+TEST_F(EditorInput, CtrlAStartsANewQuestionEvenInATextBox)
+{
+    createTest(threeQuestions());
+    openEditor();
+    showActive(editor());
+    QPlainTextEdit *question = box(QStringLiteral("txtQuestion"));
+    question->setFocus();
+    QTest::keyClick(question, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(quesNum()->text(), QStringLiteral("4"));
+    EXPECT_TRUE(newPending());
+    EXPECT_TRUE(question->toPlainText().isEmpty());
 }
 
 TEST_F(EditorInput, TextsTheFileCannotHoldAreRefusedAndKept)
