@@ -47,6 +47,7 @@ FrmSplash::FrmSplash(QWidget *parent)
     PlaceTwips(Label3, 360, 1560, 4935, 855);
     Label3->setFont(NamedFont(QStringLiteral("MS Sans Serif"), 9.75));
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label3->setWordWrap(true);
 
     btnSplashOff = new QPushButton(QStringLiteral("Continue"), this);
     btnSplashOff->setObjectName(QStringLiteral("btnSplashOff"));
