@@ -1,9 +1,63 @@
+#include "cli/commands.h"
+
 #include <QCoreApplication>
-#include <QTextStream>
+#include <QGuiApplication>
+#include <cstring>
+#include <memory>
+
+using namespace velmora::cli;
+
+namespace {
+
+const Command *FindCommand(const char *name)
+{
+    for (const Command &command : kCommands) {
+        if (std::strcmp(command.name, name) == 0)
+            return &command;
+    }
+    return nullptr;
+}
+
+QString Overview()
+{
+    QString text = QStringLiteral("Usage: velmora-cli COMMAND [options] ARGUMENTS\n\n"
+                                  "The companion tool for Velmora tests (.QDB files).\n\nCommands:\n");
+    for (const Command &command : kCommands)
+        text += QStringLiteral("  %1 %2\n").arg(QString::fromLatin1(command.name), -8).arg(command.summary);
+    text += QStringLiteral("\nRun velmora-cli COMMAND --help for the options of a command.\n"
+                           "Exit status: 0 success, 1 a problem with the input, 2 access refused.\n");
+    return text;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QTextStream(stdout) << "velmora-cli\n";
-    return 0;
+    const Command *command = argc >= 2 ? FindCommand(argv[1]) : nullptr;
+
+    // Drawing pages needs fonts and so a GUI application, but never a
+    // window: without a chosen platform, use the one that draws off screen.
+    std::unique_ptr<QCoreApplication> app;
+    if (command && command->drawsPages) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("velmora-cli"));
+
+    Console console;
+    const QStringList args = QCoreApplication::arguments();
+    if (command)
+        return command->run(args, console);
+
+    const QString first = args.value(1);
+    if (first == QLatin1String("--help") || first == QLatin1String("-h") || first == QLatin1String("help")) {
+        console.out() << Overview();
+        return kExitOk;
+    }
+    if (first.isEmpty())
+        return console.fail(Overview());
+    return console.fail(QStringLiteral("Unknown command \"%1\".\n\n").arg(first) + Overview());
 }

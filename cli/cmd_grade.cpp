@@ -1,0 +1,107 @@
+#include "cli/access.h"
+#include "cli/commandline.h"
+#include "cli/commands.h"
+#include "cli/grading.h"
+#include "cli/questionbank.h"
+#include "database/testfile.h"
+#include "papers/serial.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace velmora::cli {
+
+namespace {
+
+QJsonValue LetterOrNull(const QString &letter)
+{
+    return letter.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(letter);
+}
+
+QJsonObject ToJson(const GradedPosition &position)
+{
+    QJsonObject object{{QStringLiteral("position"), position.key.position},
+                       {QStringLiteral("number"), position.key.number},
+                       {QStringLiteral("kind"), KindName(position.key.kind)},
+                       {QStringLiteral("given"), LetterOrNull(position.given)}};
+    if (position.graded) {
+        object.insert(QStringLiteral("correct"), position.key.letter);
+        object.insert(QStringLiteral("right"), position.right);
+    }
+    return object;
+}
+
+void WriteText(QTextStream &out, const Grade &grade)
+{
+    out << "Score: " << grade.right << '/' << grade.total << "\n\n";
+    out << "Position  Question  Given  Correct\n";
+    for (const GradedPosition &position : grade.positions) {
+        const QString given = position.given.isEmpty() ? QStringLiteral("-") : position.given;
+        QString correct = QStringLiteral("(write-in)");
+        if (position.graded)
+            correct = position.key.letter + (position.right ? QStringLiteral("  right") : QStringLiteral("  wrong"));
+        out << QStringLiteral("%1  %2  %3  %4\n")
+                   .arg(position.key.position, 8)
+                   .arg(position.key.number, 8)
+                   .arg(given, 5)
+                   .arg(correct);
+    }
+}
+
+} // namespace
+
+int RunGrade(const QStringList &args, Console &console)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Grades the answers given on a paper: prints the score of the letter questions (right/total) and, per "
+        "paper position, the question number, the given and the correct letter, so that the results of "
+        "different papers line up by question number. Needs the Administrator or Proctor password."));
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The test file (.QDB)."));
+    parser.addPositionalArgument(QStringLiteral("SERIAL"),
+                                 QStringLiteral("The serial number of the paper, e.g. 238-40."));
+    parser.addPositionalArgument(QStringLiteral("ANSWERS"),
+                                 QStringLiteral("One character per paper position: A-D for multiple choice, A (True) "
+                                                "or B (False), - for a write-in or unanswered question."));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
+    const QCommandLineOption passwordStdin = PasswordStdinOption();
+    if (auto done = ParseCommandLine(parser, {json, passwordStdin}, args, console,
+                                     QStringLiteral("grade FILE SERIAL ANSWERS [--json]"), 3, 3))
+        return *done;
+
+    AppState state;
+    const QStringList positional = parser.positionalArguments();
+    if (int code = OpenWithAccess(state, positional.at(0), Access::AdministratorOrProctor, parser.isSet(passwordStdin),
+                                  console);
+        code != kExitOk) {
+        return code;
+    }
+    qint16 seed = 0;
+    qint16 count = 0;
+    if (Status status = ParseScoringSerial(state, positional.at(1), seed, count); !status)
+        return console.fail(status);
+    QList<KeyEntry> key;
+    if (Status status = BuildKeyEntries(state, seed, count, key); !status)
+        return console.fail(status);
+    Grade grade;
+    if (Status status = GradeAnswers(key, positional.at(2), grade); !status)
+        return console.fail(status);
+
+    if (parser.isSet(json)) {
+        QJsonArray positions;
+        for (const GradedPosition &position : grade.positions)
+            positions.append(ToJson(position));
+        const QJsonObject object{{QStringLiteral("test"), TrimTrailing(state.recHeader.strTestName)},
+                                 {QStringLiteral("serial"), SerialText(seed, count)},
+                                 {QStringLiteral("right"), grade.right},
+                                 {QStringLiteral("total"), grade.total},
+                                 {QStringLiteral("positions"), positions}};
+        console.out() << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
+        return kExitOk;
+    }
+    WriteText(console.out(), grade);
+    return kExitOk;
+}
+
+} // namespace velmora::cli

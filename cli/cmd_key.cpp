@@ -1,0 +1,123 @@
+#include "cli/access.h"
+#include "cli/commandline.h"
+#include "cli/commands.h"
+#include "cli/keyentries.h"
+#include "cli/questionbank.h"
+#include "cli/textblock.h"
+#include "database/testfile.h"
+#include "papers/serial.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace velmora::cli {
+
+namespace {
+
+QJsonObject ToJson(const KeyEntry &entry)
+{
+    QJsonObject object{{QStringLiteral("position"), entry.position},
+                       {QStringLiteral("number"), entry.number},
+                       {QStringLiteral("kind"), KindName(entry.kind)}};
+    if (entry.kind == gift::Kind::WriteIn)
+        object.insert(QStringLiteral("answer"), entry.answer);
+    else
+        object.insert(QStringLiteral("letter"), entry.letter);
+    if (!entry.reference.isEmpty())
+        object.insert(QStringLiteral("reference"), entry.reference);
+    return object;
+}
+
+// A CSV field, quoted when it holds a separator, a quote or a line break.
+QString CsvField(const QString &text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
+        !text.contains(QLatin1Char('\r'))) {
+        return text;
+    }
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+void WriteCsv(QTextStream &out, const QList<KeyEntry> &entries)
+{
+    out << "position,number,kind,letter,answer,reference\r\n";
+    for (const KeyEntry &entry : entries) {
+        out << entry.position << ',' << entry.number << ',' << KindName(entry.kind) << ',' << entry.letter << ','
+            << CsvField(entry.answer) << ',' << CsvField(entry.reference) << "\r\n";
+    }
+}
+
+void WriteText(QTextStream &out, const QString &testName, const QString &serial, const QList<KeyEntry> &entries)
+{
+    out << testName << '\n' << serial << "\n\n";
+    const QString indent(16, QLatin1Char(' '));
+    for (const KeyEntry &entry : entries) {
+        out << QStringLiteral("%1  Q%2  ").arg(entry.position, 4).arg(entry.number, -5);
+        if (entry.kind == gift::Kind::WriteIn)
+            out << "ANS: " << Indented(entry.answer, indent);
+        else
+            out << entry.letter;
+        if (!entry.reference.isEmpty())
+            out << '\n' << indent << "REF: " << Indented(entry.reference, indent);
+        out << '\n';
+    }
+}
+
+} // namespace
+
+int RunKey(const QStringList &args, Console &console)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Prints the answer key of a paper from its serial number, as the Scoring command computes it: per paper "
+        "position the question number and the correct letter (A-D; A = True, B = False), or the answer of a "
+        "write-in question, with the reference where there is one. Needs the Administrator or Proctor password."));
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The test file (.QDB)."));
+    parser.addPositionalArgument(QStringLiteral("SERIAL"),
+                                 QStringLiteral("The serial number of the paper, e.g. 238-40."));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
+    const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Print CSV, one row per paper position."));
+    const QCommandLineOption passwordStdin = PasswordStdinOption();
+    if (auto done = ParseCommandLine(parser, {json, csv, passwordStdin}, args, console,
+                                     QStringLiteral("key FILE SERIAL [--json|--csv]"), 2, 2))
+        return *done;
+    if (parser.isSet(json) && parser.isSet(csv))
+        return console.fail(QStringLiteral("Choose one of --json and --csv."));
+
+    AppState state;
+    const QStringList positional = parser.positionalArguments();
+    if (int code = OpenWithAccess(state, positional.at(0), Access::AdministratorOrProctor, parser.isSet(passwordStdin),
+                                  console);
+        code != kExitOk) {
+        return code;
+    }
+    qint16 seed = 0;
+    qint16 count = 0;
+    if (Status status = ParseScoringSerial(state, positional.at(1), seed, count); !status)
+        return console.fail(status);
+    QList<KeyEntry> entries;
+    if (Status status = BuildKeyEntries(state, seed, count, entries); !status)
+        return console.fail(status);
+
+    const QString testName = TrimTrailing(state.recHeader.strTestName);
+    const QString serial = SerialText(seed, count);
+    if (parser.isSet(json)) {
+        QJsonArray questions;
+        for (const KeyEntry &entry : entries)
+            questions.append(ToJson(entry));
+        const QJsonObject object{{QStringLiteral("test"), testName},
+                                 {QStringLiteral("serial"), serial},
+                                 {QStringLiteral("questions"), questions}};
+        console.out() << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
+    } else if (parser.isSet(csv)) {
+        WriteCsv(console.out(), entries);
+    } else {
+        WriteText(console.out(), testName, serial, entries);
+    }
+    return kExitOk;
+}
+
+} // namespace velmora::cli

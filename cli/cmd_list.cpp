@@ -1,0 +1,92 @@
+#include "cli/access.h"
+#include "cli/commandline.h"
+#include "cli/commands.h"
+#include "cli/questionbank.h"
+#include "cli/textblock.h"
+#include "database/testfile.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace velmora::cli {
+
+namespace {
+
+QString TruthName(bool truth)
+{
+    return truth ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QJsonObject ToJson(const gift::Question &question)
+{
+    QJsonObject object{{QStringLiteral("number"), question.number},
+                       {QStringLiteral("kind"), KindName(question.kind)},
+                       {QStringLiteral("question"), question.text}};
+    if (question.kind == gift::Kind::TrueFalse)
+        object.insert(QStringLiteral("answer"), TruthName(question.truth));
+    else
+        object.insert(QStringLiteral("answer"), question.answer);
+    if (question.kind == gift::Kind::MultipleChoice)
+        object.insert(QStringLiteral("wrong"), QJsonArray::fromStringList(question.wrong));
+    if (!question.title.isEmpty())
+        object.insert(QStringLiteral("reference"), question.title);
+    return object;
+}
+
+void WriteText(QTextStream &out, const gift::Question &question)
+{
+    const QString indent = QStringLiteral("    ");
+    out << "Question " << question.number << " (" << KindName(question.kind) << ")\n";
+    out << "  Q: " << Indented(question.text, indent) << '\n';
+    if (question.kind == gift::Kind::TrueFalse)
+        out << "  A: " << TruthName(question.truth) << '\n';
+    else
+        out << "  A: " << Indented(question.answer, indent) << '\n';
+    for (const QString &wrong : question.wrong)
+        out << "  ~: " << Indented(wrong, indent) << '\n';
+    if (!question.title.isEmpty())
+        out << "  REF: " << Indented(question.title, indent) << '\n';
+    out << '\n';
+}
+
+} // namespace
+
+int RunList(const QStringList &args, Console &console)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Lists every stored question of a test: number, kind (multi, truefalse or writein), question text, "
+        "answer, wrong answers and reference. Needs the Administrator password."));
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The test file (.QDB)."));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
+    const QCommandLineOption passwordStdin = PasswordStdinOption();
+    if (auto done =
+            ParseCommandLine(parser, {json, passwordStdin}, args, console, QStringLiteral("list FILE [--json]"), 1, 1))
+        return *done;
+
+    AppState state;
+    if (int code = OpenWithAccess(state, parser.positionalArguments().at(0), Access::Administrator,
+                                  parser.isSet(passwordStdin), console);
+        code != kExitOk) {
+        return code;
+    }
+    QList<StoredQuestion> stored;
+    if (Status status = ReadAllQuestions(state, stored); !status)
+        return console.fail(status);
+
+    if (parser.isSet(json)) {
+        QJsonArray questions;
+        for (const StoredQuestion &question : stored)
+            questions.append(ToJson(ToGift(question)));
+        const QJsonObject object{{QStringLiteral("test"), TrimTrailing(state.recHeader.strTestName)},
+                                 {QStringLiteral("questions"), questions}};
+        console.out() << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
+        return kExitOk;
+    }
+    for (const StoredQuestion &question : stored)
+        WriteText(console.out(), ToGift(question));
+    return kExitOk;
+}
+
+} // namespace velmora::cli

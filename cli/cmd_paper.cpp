@@ -1,0 +1,138 @@
+#include "cli/access.h"
+#include "cli/commandline.h"
+#include "cli/commands.h"
+#include "cli/paperpdf.h"
+#include "database/testfile.h"
+#include "papers/layout.h"
+#include "papers/serial.h"
+
+#include <QSet>
+
+namespace velmora::cli {
+
+namespace {
+
+constexpr int kSeedRange = 10000;
+const QString kCountInvalid = QStringLiteral("The number of questions to print is invalid.");
+
+// K distinct fresh seeds: the first from the clock-seeded generator as the
+// Print Test command makes it, the others from the values that follow.
+QList<qint16> FreshSeeds(Rng &rng, int copies)
+{
+    QList<qint16> seeds{FreshSeed(rng)};
+    QSet<qint16> used{seeds.first()};
+    while (seeds.size() < copies) {
+        const auto seed = qint16(rng.draw(kSeedRange));
+        if (!used.contains(seed)) {
+            used.insert(seed);
+            seeds.append(seed);
+        }
+    }
+    return seeds;
+}
+
+} // namespace
+
+int RunPaper(const QStringList &args, Console &console)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Renders test papers into one PDF file with the layout of printed papers, each paper starting on a new "
+        "page, and prints the serial number of each. With SERIAL the paper of that serial number is made again; "
+        "with --count a new random paper of N questions, or with --copies K papers with K distinct fresh serial "
+        "numbers. The Print Test rules apply: where the test fixes the number of questions for proctors, a "
+        "proctor gets that number (--count may be left out); a number above the number of questions of the test "
+        "is lowered to it. A random paper stores its number of questions as the test's last printed count. "
+        "Needs the Administrator or Proctor password."));
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The test file (.QDB)."));
+    parser.addPositionalArgument(QStringLiteral("SERIAL"),
+                                 QStringLiteral("The serial number of a paper to make again, e.g. 238-40."),
+                                 QStringLiteral("[SERIAL]"));
+    const QCommandLineOption count(QStringLiteral("count"), QStringLiteral("Number of questions of a new paper."),
+                                   QStringLiteral("N"));
+    const QCommandLineOption copies(QStringLiteral("copies"),
+                                    QStringLiteral("Number of new papers, each with its own serial number."),
+                                    QStringLiteral("K"), QStringLiteral("1"));
+    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("The PDF file to write."), QStringLiteral("OUT.pdf"));
+    const QCommandLineOption passwordStdin = PasswordStdinOption();
+    if (auto done = ParseCommandLine(parser, {count, copies, output, passwordStdin}, args, console,
+                                     QStringLiteral("paper FILE (SERIAL | --count N) [--copies K] -o OUT.pdf"), 1, 2))
+        return *done;
+
+    const QStringList positional = parser.positionalArguments();
+    const bool reprint = positional.size() == 2;
+    if (!parser.isSet(output))
+        return console.fail(QStringLiteral("Name the PDF file to write with -o OUT.pdf."));
+    if (reprint && parser.isSet(count))
+        return console.fail(QStringLiteral("Give either a serial number or --count, not both."));
+    bool copiesOk = false;
+    const int copyCount = parser.value(copies).toInt(&copiesOk);
+    if (!copiesOk || copyCount < 1 || copyCount > kSeedRange)
+        return console.fail(QStringLiteral("--copies takes a number from 1 to 10000."));
+    if (reprint && copyCount != 1)
+        return console.fail(QStringLiteral("--copies makes papers with fresh serial numbers; leave out SERIAL."));
+
+    AppState state;
+    if (int code = OpenWithAccess(state, positional.at(0), Access::AdministratorOrProctor, parser.isSet(passwordStdin),
+                                  console);
+        code != kExitOk) {
+        return code;
+    }
+    TestHeader &header = state.recHeader;
+    if (header.nQuesCount < 1)
+        return console.fail(QStringLiteral("The test has no questions to print."));
+
+    qint16 seed = 0;
+    qint16 paperCount = 0;
+    if (reprint) {
+        if (!ParseSerial(positional.at(1), seed, paperCount))
+            return console.fail(kInvalidSerialMessage);
+    } else {
+        const bool fixedForProctor = !state.hasStatus(STAT_ADMIN) && (header.lngTestOptions & OPT_FIXEDNUM);
+        if (fixedForProctor) {
+            paperCount = header.nSetNumQues;
+            qint16 asked = 0;
+            if (parser.isSet(count) && (!ToInt16(parser.value(count), asked) || asked != paperCount)) {
+                return console.fail(
+                    QStringLiteral("Proctors print %1 questions of this test; the number cannot be changed.")
+                        .arg(paperCount),
+                    kExitAccess);
+            }
+        } else if (!parser.isSet(count)) {
+            return console.fail(QStringLiteral("Give the serial number of a paper or the number of questions with "
+                                               "--count N."));
+        } else if (!ToInt16(parser.value(count), paperCount)) {
+            return console.fail(kCountInvalid);
+        }
+        if (paperCount < 1)
+            return console.fail(kCountInvalid);
+        header.nLastPrintNum = paperCount;
+    }
+    if (paperCount > header.nQuesCount) {
+        console.error(kCountLoweredMessage);
+        paperCount = header.nQuesCount;
+    }
+
+    const QList<qint16> seeds = reprint ? QList<qint16>{seed} : FreshSeeds(state.rng, copyCount);
+    QList<PaperSerial> papers;
+    for (const qint16 paperSeed : seeds)
+        papers.append(PaperSerial{paperSeed, paperCount});
+    if (Status status = RenderPapersToPdf(state, papers, parser.value(output)); !status)
+        return console.fail(status);
+    for (const PaperSerial &paper : papers)
+        console.out() << SerialText(paper.seed, paper.count) << '\n';
+
+    // A random paper changes the last printed count, which reaches the file
+    // when the test is closed.
+    if (!reprint) {
+        if (Status status = CloseTestFile(state); !status) {
+            return console.fail(QStringLiteral("The papers were written, but the last printed count could not be "
+                                               "stored: ") +
+                                status.message());
+        }
+    }
+    return kExitOk;
+}
+
+} // namespace velmora::cli

@@ -1,0 +1,279 @@
+#include "cli/filecheck.h"
+
+#include "app/appstate.h"
+#include "database/qdbformat.h"
+#include "database/testfile.h"
+
+#include <QMap>
+#include <cmath>
+
+namespace velmora::cli {
+
+namespace {
+
+constexpr qint32 kStoredFlags = QUES_MULTI | QUES_WRITEIN | QUES_TRUE | QUES_FALSE | QUES_TRUEFALSE;
+constexpr qint16 kCodeFactor = 38;
+constexpr int kMaxPasswordLength = 20;
+// OLE date of 9999-12-31, the last day a date field can name.
+constexpr double kLastOleDate = 2958465.0;
+
+class Checker
+{
+public:
+    explicit Checker(QIODevice &file)
+        : m_file(file)
+        , m_size(file.size())
+    {
+    }
+
+    QStringList run()
+    {
+        if (!checkMagic())
+            return m_problems;
+        QByteArray bytes;
+        if (!readAt(qdb::kHeaderPos, qdb::kHeaderSize, bytes)) {
+            add(QStringLiteral("header: the file ends after %1 bytes, inside the header (bytes 5 to 398)").arg(m_size));
+            return m_problems;
+        }
+        m_header = qdb::decodeHeader(bytes);
+        checkHeader();
+        if (m_header.nQuesCount >= 1)
+            checkIndexAndRecords();
+        return m_problems;
+    }
+
+private:
+    struct Record
+    {
+        int slot = 0;
+        qint64 position = 0;
+        qint64 extent = qdb::kInfoSize; // bytes the record occupies in the file
+    };
+
+    void add(const QString &problem) { m_problems.append(problem); }
+
+    bool readAt(qint64 position, qint64 size, QByteArray &out)
+    {
+        if (position < 1 || position - 1 + size > m_size || !m_file.seek(position - 1))
+            return false;
+        out = m_file.read(size);
+        return out.size() == size;
+    }
+
+    bool checkMagic()
+    {
+        QByteArray magic;
+        if (!readAt(qdb::kMagicPos, sizeof(qdb::kMagic), magic) ||
+            magic != QByteArray(qdb::kMagic, sizeof(qdb::kMagic))) {
+            add(QStringLiteral("magic: the file does not start with \"XYZ\" and the byte 0x1A; it is not a test file"));
+            return false;
+        }
+        return true;
+    }
+
+    void checkPasswordCode(const QString &which, qint16 code)
+    {
+        if (code % kCodeFactor != 0) {
+            add(QStringLiteral("header: the %1 password length code %2 is not a multiple of 38").arg(which).arg(code));
+            return;
+        }
+        const int length = code / kCodeFactor - kCodeFactor;
+        if (length < 0 || length > kMaxPasswordLength) {
+            add(QStringLiteral("header: the %1 password length code %2 gives the length %3, outside 0 to 20")
+                    .arg(which)
+                    .arg(code)
+                    .arg(length));
+        }
+    }
+
+    void checkHeader()
+    {
+        checkPasswordCode(QStringLiteral("Administrator"), m_header.nAdminPassCode);
+        checkPasswordCode(QStringLiteral("Proctor"), m_header.nProctorPassCode);
+        const double created = m_header.dtCreated;
+        if (!std::isfinite(created) || created < 0 || created > kLastOleDate || !DateFromOleDate(created).isValid()) {
+            add(QStringLiteral("header: the creation date %1 is not a valid date").arg(created));
+        }
+        if (m_header.lngTestOptions & ~(OPT_FIXEDNUM | OPT_PROCPRINT)) {
+            add(QStringLiteral("header: the options 0x%1 hold unknown bits")
+                    .arg(quint32(m_header.lngTestOptions), 0, 16));
+        }
+        if (m_header.nTestType != TYPE_MULTI && m_header.nTestType != TYPE_WRITEIN) {
+            add(QStringLiteral("header: the test type %1 is neither 2 (multi) nor 4 (writein)")
+                    .arg(m_header.nTestType));
+        }
+        if (m_header.nQuesCount < 0 || m_header.nQuesCount > kMaxQuestions) {
+            add(QStringLiteral("header: the question count %1 lies outside 0 to 1000").arg(m_header.nQuesCount));
+        }
+        if (m_header.nLastPrintNum < 0)
+            add(QStringLiteral("header: the last printed count %1 is negative").arg(m_header.nLastPrintNum));
+    }
+
+    void checkIndexAndRecords()
+    {
+        QByteArray bytes;
+        if (!readAt(qdb::kIndexPos, qdb::kIndexSize, bytes)) {
+            add(QStringLiteral("index: the file ends after %1 bytes, inside the index table (bytes 885 to 4884)")
+                    .arg(m_size));
+            return;
+        }
+        const PositionTable index = qdb::decodeIndex(bytes);
+        int occupied = 0;
+        QMap<qint64, Record> records; // by position
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            const qint64 position = index[slot];
+            if (position == 0)
+                continue;
+            if (position < 0) {
+                add(QStringLiteral("index: question %1 has the negative position %2").arg(slot + 1).arg(position));
+                continue;
+            }
+            ++occupied;
+            if (position < qdb::kFirstRecordPos) {
+                add(QStringLiteral("index: the record of question %1 at position %2 lies before byte 4885")
+                        .arg(slot + 1)
+                        .arg(position));
+                continue;
+            }
+            if (position - 1 + qdb::kInfoSize > m_size) {
+                add(QStringLiteral("index: the record of question %1 at position %2 lies beyond the end of the "
+                                   "file (%3 bytes)")
+                        .arg(slot + 1)
+                        .arg(position)
+                        .arg(m_size));
+                continue;
+            }
+            if (const auto other = records.constFind(position); other != records.cend()) {
+                add(QStringLiteral("index: questions %1 and %2 share the record at position %3")
+                        .arg(other->slot + 1)
+                        .arg(slot + 1)
+                        .arg(position));
+                continue;
+            }
+            records.insert(position, Record{slot, position});
+        }
+        if (occupied != m_header.nQuesCount) {
+            add(QStringLiteral("index: the header counts %1 questions but %2 slots are occupied")
+                    .arg(m_header.nQuesCount)
+                    .arg(occupied));
+        }
+        for (Record &record : records)
+            checkRecord(record);
+        checkOverlaps(records);
+    }
+
+    void checkRecord(Record &record)
+    {
+        const int number = record.slot + 1;
+        QByteArray bytes;
+        if (!readAt(record.position, qdb::kInfoSize, bytes))
+            return; // the index check has reported it
+        const QuestionInfo info = qdb::decodeInfo(bytes);
+        const qint32 flags = info.lngQuesFlags;
+        checkFlags(number, flags);
+
+        // Lengths of answer, distractors 1-3, reference and question text.
+        const qint64 lengths[6] = {qint64(info.nAnswerEnd) - 19,
+                                   qint64(info.nDistract1End) - info.nAnswerEnd,
+                                   qint64(info.nDistract2End) - info.nDistract1End,
+                                   qint64(info.nDistract3End) - info.nDistract2End,
+                                   qint64(info.nReferenceEnd) - info.nDistract3End,
+                                   info.nQuestionLen};
+        for (const qint64 length : lengths) {
+            if (length < 0) {
+                add(QStringLiteral("question %1: the length fields %2, %3, %4, %5, %6 and %7 give a negative text "
+                                   "length")
+                        .arg(number)
+                        .arg(info.nAnswerEnd)
+                        .arg(info.nDistract1End)
+                        .arg(info.nDistract2End)
+                        .arg(info.nDistract3End)
+                        .arg(info.nReferenceEnd)
+                        .arg(info.nQuestionLen));
+                return;
+            }
+        }
+        if (qint64(info.nRecordLen) != qint64(info.nReferenceEnd) + info.nQuestionLen) {
+            add(QStringLiteral("question %1: the record length %2 is not %3, the reference end plus the question "
+                               "length")
+                    .arg(number)
+                    .arg(info.nRecordLen)
+                    .arg(qint64(info.nReferenceEnd) + info.nQuestionLen));
+        }
+        qint64 carried = lengths[4] + lengths[5];
+        switch (qdb::carriedTexts(flags)) {
+        case qdb::CarriedTexts::WriteIn:
+            carried += lengths[0];
+            break;
+        case qdb::CarriedTexts::TrueFalse:
+            break;
+        case qdb::CarriedTexts::All:
+            carried += lengths[0] + lengths[1] + lengths[2] + lengths[3];
+            break;
+        }
+        record.extent = qdb::kInfoSize + carried;
+        const qint64 lastByte = record.position - 1 + record.extent;
+        if (lastByte > m_size) {
+            add(QStringLiteral("question %1: its texts end at byte %2, beyond the end of the file (%3 bytes)")
+                    .arg(number)
+                    .arg(lastByte)
+                    .arg(m_size));
+        }
+    }
+
+    void checkFlags(int number, qint32 flags)
+    {
+        const int kinds =
+            int((flags & QUES_MULTI) != 0) + int((flags & QUES_WRITEIN) != 0) + int((flags & QUES_TRUEFALSE) != 0);
+        if (kinds != 1) {
+            add(QStringLiteral("question %1: the flags %2 name no single kind (multi 2, write-in 4, True-False 64)")
+                    .arg(number)
+                    .arg(flags));
+        }
+        if (flags & ~kStoredFlags)
+            add(QStringLiteral("question %1: the flags %2 hold bits that are never stored").arg(number).arg(flags));
+        if ((flags & QUES_TRUEFALSE) && ((flags & QUES_TRUE) != 0) == ((flags & QUES_FALSE) != 0)) {
+            add(QStringLiteral("question %1: a True-False question needs exactly one of True (8) and False (16)")
+                    .arg(number));
+        }
+        if (kinds == 1) {
+            const bool writeIn = (flags & QUES_WRITEIN) != 0;
+            if (m_header.nTestType == TYPE_MULTI && writeIn)
+                add(QStringLiteral("question %1: a write-in question in a multiple-choice test").arg(number));
+            if (m_header.nTestType == TYPE_WRITEIN && !writeIn)
+                add(QStringLiteral("question %1: a multiple-choice or True-False question in a write-in test")
+                        .arg(number));
+        }
+    }
+
+    void checkOverlaps(const QMap<qint64, Record> &records)
+    {
+        const Record *previous = nullptr;
+        for (const Record &record : records) {
+            if (previous && previous->position + previous->extent > record.position) {
+                add(QStringLiteral("index: the record of question %1 (bytes %2 to %3) overlaps the record of "
+                                   "question %4 at position %5")
+                        .arg(previous->slot + 1)
+                        .arg(previous->position)
+                        .arg(previous->position + previous->extent - 1)
+                        .arg(record.slot + 1)
+                        .arg(record.position));
+            }
+            previous = &record;
+        }
+    }
+
+    QIODevice &m_file;
+    qint64 m_size;
+    TestHeader m_header;
+    QStringList m_problems;
+};
+
+} // namespace
+
+QStringList CheckTestFile(QIODevice &file)
+{
+    return Checker(file).run();
+}
+
+} // namespace velmora::cli

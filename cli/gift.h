@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace velmora::cli::gift {
+
+// Questions in the GIFT exchange format, as far as a test can hold them:
+//   ::reference:: question text {=right ~wrong ~wrong ~wrong}   multiple choice
+//   ::reference:: question text {T}  or  {F}                    True-False
+//   ::reference:: question text {=answer}                       write-in
+// The title carries the reference. A "\n" escape is a line break, which
+// texts of a test hold as carriage return + line feed.
+
+enum class Kind { MultipleChoice, TrueFalse, WriteIn };
+
+struct Question
+{
+    int line = 0;   // first line of the question in its source (parsing)
+    int number = 0; // question number, written as a comment when above 0 (writing)
+    Kind kind = Kind::MultipleChoice;
+    QString title;      // the reference; empty when none
+    QString text;       // the question text
+    QString answer;     // the right answer (multiple choice, write-in)
+    QStringList wrong;  // the wrong answers (multiple choice)
+    bool truth = false; // the answer of a True-False question
+};
+
+struct ParseResult
+{
+    QList<Question> questions;
+    // One line per refused question, naming its line: "line 12: ...".
+    QStringList problems;
+    // Parts of accepted questions that a test cannot keep (feedback).
+    QStringList notes;
+};
+
+// Parses GIFT text. Questions that a test cannot hold in any form (essay,
+// numerical, matching, description, weighted answers, several accepted
+// answers, a number of wrong answers other than three) are refused.
+ParseResult Parse(const QString &source);
+
+// Writes questions as GIFT text, each followed by an empty line.
+QString Write(const QList<Question> &questions, const QString &testName);
+
+// Text of a GIFT file: UTF-8 when the bytes are valid UTF-8 (a byte order
+// mark is dropped), Windows-1252 otherwise.
+QString DecodeSource(const QByteArray &bytes);
+
+} // namespace velmora::cli::gift

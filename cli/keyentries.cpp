@@ -1,0 +1,82 @@
+#include "cli/keyentries.h"
+
+#include "cli/questionbank.h"
+#include "database/store.h"
+#include "papers/answerkey.h"
+#include "papers/serial.h"
+
+namespace velmora::cli {
+
+namespace {
+
+// A surface that only measures, and finds every text narrow: the key rows are
+// not shown here, so none of them needs wrapping.
+class MeasureOnlySurface : public Surface
+{
+public:
+    void setScale(double, double) override {}
+    double currentX() const override { return 0; }
+    double currentY() const override { return 0; }
+    void setCurrentX(double) override {}
+    void setCurrentY(double) override {}
+    void setFontSize(double) override {}
+    void setBold(bool) override {}
+    double textWidth(const QString &) const override { return 0; }
+    double textHeight(const QString &) const override { return 1; }
+    void print(const QString &) override {}
+    void lineTo(double, double) override {}
+    void newPage() override {}
+    Status endDoc() override { return Status::ok(); }
+    void abortDoc() override {}
+};
+
+QString LetterOf(gift::Kind kind, qint32 flags, qint16 correctChoice)
+{
+    switch (kind) {
+    case gift::Kind::MultipleChoice:
+        return correctChoice >= 1 && correctChoice <= 4 ? QString(QChar(u'A' + correctChoice - 1)) : QString();
+    case gift::Kind::TrueFalse:
+        return (flags & QUES_TRUE) ? QStringLiteral("A") : QStringLiteral("B");
+    case gift::Kind::WriteIn:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+Status BuildKeyEntries(AppState &state, qint16 seed, qint16 count, QList<KeyEntry> &entries)
+{
+    const MeasureOnlySurface measure;
+    AnswerKey key;
+    if (Status status = BuildAnswerKey(state, seed, count, measure, key); !status)
+        return status;
+    QList<KeyEntry> built;
+    for (int k = 1; k <= key.count(); ++k) {
+        KeyEntry entry;
+        entry.position = k;
+        entry.number = key.nQuesPicked[k];
+        const qint32 flags = key.lngPickedFlags[k];
+        entry.kind = KindOf(flags);
+        entry.letter = LetterOf(entry.kind, flags, key.nCorrectChoice[k]);
+        if (Status status = ReadQuestion(state, state.lngQuesPos[entry.number - 1]); !status)
+            return status;
+        if (entry.kind == gift::Kind::WriteIn)
+            entry.answer = state.recQuestion.strAnswer;
+        entry.reference = state.recQuestion.strReference;
+        built.append(entry);
+    }
+    entries = built;
+    return Status::ok();
+}
+
+Status ParseScoringSerial(const AppState &state, const QString &text, qint16 &seed, qint16 &count)
+{
+    if (!ParseSerial(text, seed, count))
+        return Status::error(kInvalidSerialMessage);
+    if (count > state.recHeader.nQuesCount)
+        return Status::error(kScoreCountTooHigh);
+    return Status::ok();
+}
+
+} // namespace velmora::cli

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/appstate.h"
+#include "app/status.h"
+#include "cli/gift.h"
+
+#include <QList>
+#include <QString>
+
+namespace velmora::cli {
+
+// The kind of a stored question, decided from its flags the way the store
+// decides which texts a record carries: write-in first, then True-False.
+gift::Kind KindOf(qint32 flags);
+// "multi", "truefalse" or "writein".
+QString KindName(gift::Kind kind);
+
+struct StoredQuestion
+{
+    qint16 number = 0; // 1..1000
+    QuestionRecord record;
+};
+
+// Reads every stored question of the loaded test in slot order.
+Status ReadAllQuestions(AppState &state, QList<StoredQuestion> &questions);
+
+// The exchange form of a stored question (its number kept for the comment).
+gift::Question ToGift(const StoredQuestion &stored);
+
+// Checks questions against the loaded test before anything is written: the
+// kind fits the test type, the texts pass the editor's checks and can be
+// stored, and the test has room for all of them. Returns one line per
+// refused question ("line N: ..."), or a single line for the whole import.
+QStringList CheckImport(const AppState &state, const QList<gift::Question> &questions);
+
+// Adds questions to the loaded test as the question editor does: each takes
+// the lowest free slot and its record is appended after the last one; then
+// the header and the index are written. numbers receives the question
+// numbers given. Run CheckImport first.
+Status ImportQuestions(AppState &state, const QList<gift::Question> &questions, QList<qint16> &numbers);
+
+} // namespace velmora::cli

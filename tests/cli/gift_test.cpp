@@ -1,0 +1,208 @@
+#include "cli/gift.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmora::cli;
+
+namespace {
+
+struct AcceptedCase
+{
+    const char *name;
+    const char *source;
+    gift::Kind kind;
+    const char *title;
+    const char *text;
+    const char *answer;
+    QStringList wrong;
+    bool truth;
+};
+
+class GiftAccepted : public ::testing::TestWithParam<AcceptedCase>
+{
+};
+
+TEST_P(GiftAccepted, ReadsTheQuestion)
+{
+    const AcceptedCase &c = GetParam();
+    const gift::ParseResult result = gift::Parse(QString::fromUtf8(c.source));
+    ASSERT_TRUE(result.problems.isEmpty()) << result.problems.join('\n').toStdString();
+    ASSERT_EQ(result.questions.size(), 1);
+    const gift::Question &q = result.questions.first();
+    EXPECT_EQ(q.kind, c.kind);
+    EXPECT_EQ(q.title, QString::fromUtf8(c.title));
+    EXPECT_EQ(q.text, QString::fromUtf8(c.text));
+    EXPECT_EQ(q.answer, QString::fromUtf8(c.answer));
+    EXPECT_EQ(q.wrong, c.wrong);
+    if (c.kind == gift::Kind::TrueFalse)
+        EXPECT_EQ(q.truth, c.truth);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, GiftAccepted,
+    ::testing::Values(
+        AcceptedCase{"multi", "Q? {=a ~b ~c ~d}", gift::Kind::MultipleChoice, "", "Q?", "a", {"b", "c", "d"}, false},
+        AcceptedCase{"answersOnLines",
+                     "Q?\n{\n=a\n~b\n~c\n~d\n}",
+                     gift::Kind::MultipleChoice,
+                     "",
+                     "Q?",
+                     "a",
+                     {"b", "c", "d"},
+                     false},
+        AcceptedCase{
+            "rightLast", "Q? {~b ~c ~d =a}", gift::Kind::MultipleChoice, "", "Q?", "a", {"b", "c", "d"}, false},
+        AcceptedCase{"title", "::Ref 1:: Q? {T}", gift::Kind::TrueFalse, "Ref 1", "Q?", "", {}, true},
+        AcceptedCase{"falseWord", "Q? {FALSE}", gift::Kind::TrueFalse, "", "Q?", "", {}, false},
+        AcceptedCase{"trueLower", "Q? {true}", gift::Kind::TrueFalse, "", "Q?", "", {}, true},
+        AcceptedCase{"writeIn", "Who? {=Someone}", gift::Kind::WriteIn, "", "Who?", "Someone", {}, false},
+        AcceptedCase{"escapes",
+                     "::a\\:b:: x \\= y \\~ \\# \\{\\} \\\\ {=\\=1 ~\\~2 ~3\\# ~4\\}}",
+                     gift::Kind::MultipleChoice,
+                     "a:b",
+                     "x = y ~ # {} \\",
+                     "=1",
+                     {"~2", "3#", "4}"},
+                     false},
+        AcceptedCase{"lineBreakEscape",
+                     "Line one\\nline two {=x}",
+                     gift::Kind::WriteIn,
+                     "",
+                     "Line one\r\nline two",
+                     "x",
+                     {},
+                     false},
+        AcceptedCase{"sourceLineBreakIsBlank",
+                     "Line one\nline two {=x}",
+                     gift::Kind::WriteIn,
+                     "",
+                     "Line one line two",
+                     "x",
+                     {},
+                     false},
+        AcceptedCase{"formatMarker", "[plain]Q? {=x}", gift::Kind::WriteIn, "", "Q?", "x", {}, false},
+        AcceptedCase{"markedBracket", "[plain][1] Q? {=x}", gift::Kind::WriteIn, "", "[1] Q?", "x", {}, false},
+        AcceptedCase{"missingWord", "Gold is {=Au}.", gift::Kind::WriteIn, "", "Gold is _____.", "Au", {}, false},
+        AcceptedCase{"missingWordSpaced",
+                     "The {=Nile} flows north.",
+                     gift::Kind::WriteIn,
+                     "",
+                     "The _____ flows north.",
+                     "Nile",
+                     {},
+                     false},
+        AcceptedCase{"plainWeights",
+                     "Q? {=%100%a ~%0%b ~c ~d}",
+                     gift::Kind::MultipleChoice,
+                     "",
+                     "Q?",
+                     "a",
+                     {"b", "c", "d"},
+                     false},
+        AcceptedCase{"singleArrowIsWriteIn", "Q? {=x -> y}", gift::Kind::WriteIn, "", "Q?", "x -> y", {}, false},
+        AcceptedCase{"feedbackDropped",
+                     "Q? {=a#yes ~b#no ~c ~d}",
+                     gift::Kind::MultipleChoice,
+                     "",
+                     "Q?",
+                     "a",
+                     {"b", "c", "d"},
+                     false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct RefusedCase
+{
+    const char *name;
+    const char *source;
+    const char *problem; // part of the message
+};
+
+class GiftRefused : public ::testing::TestWithParam<RefusedCase>
+{
+};
+
+TEST_P(GiftRefused, NamesTheLine)
+{
+    const RefusedCase &c = GetParam();
+    // Two comment lines and a good question come first, so the refused one
+    // starts on line 5.
+    const QString source =
+        QStringLiteral("// comment\n// another\nFine? {T}\n\n") + QString::fromUtf8(c.source) + QStringLiteral("\n");
+    const gift::ParseResult result = gift::Parse(source);
+    EXPECT_EQ(result.questions.size(), 1);
+    ASSERT_EQ(result.problems.size(), 1);
+    EXPECT_TRUE(result.problems.first().startsWith(QStringLiteral("line 5: ")))
+        << result.problems.first().toStdString();
+    EXPECT_TRUE(result.problems.first().contains(QString::fromUtf8(c.problem)))
+        << result.problems.first().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, GiftRefused,
+                         ::testing::Values(RefusedCase{"twoWrong", "Q? {=a ~b ~c}", "1 right and 2 wrong"},
+                                           RefusedCase{"fourWrong", "Q? {=a ~b ~c ~d ~e}", "1 right and 4 wrong"},
+                                           RefusedCase{"twoRight", "Q? {=a =b ~c ~d}", "2 right and 2 wrong"},
+                                           RefusedCase{"noRight", "Q? {~a ~b ~c ~d}", "0 right and 4 wrong"},
+                                           RefusedCase{"shortAnswers", "Q? {=a =b}", "exactly one accepted answer"},
+                                           RefusedCase{"essay", "Q? {}", "essay"},
+                                           RefusedCase{"numerical", "Q? {#3.14:0.01}", "numerical"},
+                                           RefusedCase{"matching", "Q? {=a -> 1 =b -> 2 =c -> 3}", "matching"},
+                                           RefusedCase{"description", "Just some text", "no answer block"},
+                                           RefusedCase{"unclosed", "Q? {=a ~b", "not closed"},
+                                           RefusedCase{"unclosedTitle", "::title Q? {T}", "title"},
+                                           RefusedCase{"twoBlocks", "Q {=a} and {=b}", "more than one answer block"},
+                                           RefusedCase{"weight", "Q? {=a ~%50%b ~c ~d}", "weights"},
+                                           RefusedCase{"garbageBeforeAnswers", "Q? {a ~b ~c ~d}", "must start with"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Gift, WriteThenParseKeepsEveryText)
+{
+    gift::Question multi;
+    multi.kind = gift::Kind::MultipleChoice;
+    multi.title = QStringLiteral("Ref: p. 4 {x}");
+    multi.text = QStringLiteral("Line 1\r\nLine 2 with = ~ # { } : \\ and caf\u00e9 \u20ac");
+    multi.answer = QStringLiteral("a=b");
+    multi.wrong = {QStringLiteral("~c"), QStringLiteral("d#"), QStringLiteral("{e}")};
+    gift::Question truth;
+    truth.kind = gift::Kind::TrueFalse;
+    truth.text = QStringLiteral("[1] looks like a format marker");
+    truth.truth = true;
+    gift::Question writeIn;
+    writeIn.kind = gift::Kind::WriteIn;
+    writeIn.text = QStringLiteral("// looks like a comment");
+    writeIn.answer = QStringLiteral("x -> y");
+    gift::Question falsehood = truth;
+    falsehood.text = QStringLiteral("False one");
+    falsehood.truth = false;
+    const QList<gift::Question> written{multi, truth, writeIn, falsehood};
+
+    const gift::ParseResult result = gift::Parse(gift::Write(written, QStringLiteral("Name")));
+    ASSERT_TRUE(result.problems.isEmpty()) << result.problems.join('\n').toStdString();
+    ASSERT_EQ(result.questions.size(), written.size());
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const gift::Question &read = result.questions[i];
+        EXPECT_EQ(read.kind, written[i].kind) << i;
+        EXPECT_EQ(read.title, written[i].title) << i;
+        EXPECT_EQ(read.text, written[i].text) << i;
+        EXPECT_EQ(read.answer, written[i].answer) << i;
+        EXPECT_EQ(read.wrong, written[i].wrong) << i;
+        EXPECT_EQ(read.truth, written[i].truth) << i;
+    }
+}
+
+TEST(Gift, DecodesUtf8AndWindows1252)
+{
+    EXPECT_EQ(gift::DecodeSource(QByteArray("\xEF\xBB\xBF"
+                                            "caf\xC3\xA9 \xE2\x82\xAC")),
+              QStringLiteral("caf\u00e9 \u20ac"));
+    EXPECT_EQ(gift::DecodeSource(QByteArray("caf\xE9 \x80")), QStringLiteral("caf\u00e9 \u20ac"));
+}
+
+TEST(Gift, NotesDroppedFeedback)
+{
+    const gift::ParseResult result = gift::Parse(QStringLiteral("\n\nQ? {T#not so}\n"));
+    ASSERT_EQ(result.questions.size(), 1);
+    ASSERT_EQ(result.notes.size(), 1);
+    EXPECT_TRUE(result.notes.first().startsWith(QStringLiteral("line 3: ")));
+}
+
+} // namespace
