@@ -453,6 +453,39 @@ TEST_F(EditorStore, LeavingTheNoQuestionStateAsksBeforeDroppingText)
     EXPECT_EQ(ReadFileBytes(path), before);
 }
 
+TEST_F(EditorStore, UnreadableQuestionIsReportedAndNeverOverwritten)
+{
+    const QString path = createTest(threeQuestions());
+    openEditor();
+    // Damage question 2: its record length no longer matches its text lengths.
+    QByteArray damaged = ReadFileBytes(path);
+    const qint32 position = indexEntry(damaged, 1);
+    damaged[position - 1 + 16] = char(damaged[position - 1 + 16] + 1);
+    ASSERT_TRUE(testutil::WriteFileBytes(path, damaged));
+
+    click(QStringLiteral("btnNextQues"));
+    ASSERT_EQ(Dialogs::shown().size(), 1);
+    EXPECT_EQ(Dialogs::shown().at(0).icon, Dialogs::Icon::Critical);
+    EXPECT_TRUE(Dialogs::shown().at(0).text.contains(QStringLiteral("editor.qdb")));
+    EXPECT_TRUE(editor()->showsNoQuestion());
+    EXPECT_EQ(quesNum()->text(), QStringLiteral("2"));
+    EXPECT_TRUE(text(QStringLiteral("txtQuestion")).isEmpty());
+
+    // What is typed now is saved as a new question; the damaged record stays as it was.
+    fillMultipleChoice(QStringLiteral("Fresh question"));
+    Dialogs::clear();
+    click(QStringLiteral("btnSaveQues"));
+    EXPECT_TRUE(Dialogs::shown().isEmpty()) << Dialogs::shownTexts().join(QLatin1Char('|')).toStdString();
+    const QByteArray file = ReadFileBytes(path);
+    EXPECT_EQ(indexEntry(file, 1), position);
+    EXPECT_EQ(file.mid(position - 1, 18), damaged.mid(position - 1, 18));
+    EXPECT_EQ(quesNum()->text(), QStringLiteral("4"));
+    AppState reader;
+    ASSERT_TRUE(LoadTest(reader, path).isOk());
+    ASSERT_TRUE(ReadQuestion(reader, indexEntry(file, 3)).isOk());
+    EXPECT_EQ(reader.recQuestion.strQuestion, QStringLiteral("Fresh question"));
+}
+
 // A file access whose writes fail, as on a full disk.
 class FullDisk : public DiskFileAccess
 {
