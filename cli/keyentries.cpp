@@ -3,32 +3,12 @@
 #include "cli/questionbank.h"
 #include "database/store.h"
 #include "papers/answerkey.h"
+#include "papers/recordingsurface.h"
 #include "papers/serial.h"
 
 namespace velmora::cli {
 
 namespace {
-
-// A surface that only measures, and finds every text narrow: the key rows are
-// not shown here, so none of them needs wrapping.
-class MeasureOnlySurface : public Surface
-{
-public:
-    void setScale(double, double) override {}
-    double currentX() const override { return 0; }
-    double currentY() const override { return 0; }
-    void setCurrentX(double) override {}
-    void setCurrentY(double) override {}
-    void setFontSize(double) override {}
-    void setBold(bool) override {}
-    double textWidth(const QString &) const override { return 0; }
-    double textHeight(const QString &) const override { return 1; }
-    void print(const QString &) override {}
-    void lineTo(double, double) override {}
-    void newPage() override {}
-    Status endDoc() override { return Status::ok(); }
-    void abortDoc() override {}
-};
 
 QString LetterOf(gift::Kind kind, qint32 flags, qint16 correctChoice)
 {
@@ -47,7 +27,8 @@ QString LetterOf(gift::Kind kind, qint32 flags, qint16 correctChoice)
 
 Status BuildKeyEntries(AppState &state, qint16 seed, qint16 count, QList<KeyEntry> &entries)
 {
-    const MeasureOnlySurface measure;
+    // The key rows are not shown here, so any measure serves for wrapping them.
+    const RecordingSurface measure;
     AnswerKey key;
     if (Status status = BuildAnswerKey(state, seed, count, measure, key); !status)
         return status;

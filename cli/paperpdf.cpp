@@ -1,5 +1,6 @@
 #include "cli/paperpdf.h"
 
+#include "database/testfile.h"
 #include "papers/layout.h"
 #include "papers/render/paintersurface.h"
 #include "papers/render/pdfpaper.h"
@@ -58,9 +59,11 @@ Status RenderPapersToPdf(AppState &state, const QList<PaperSerial> &papers, cons
         return Status::error(QStringLiteral("Cannot write %1: %2").arg(shown, file.errorString()));
     {
         QPdfWriter writer(&file);
+        // The same writer set-up as a single paper saved as PDF.
         writer.setPageLayout(DefaultPaperPageLayout());
-        writer.setCreator(QStringLiteral("velmora-cli"));
-        writer.setTitle(QStringLiteral("Test papers"));
+        writer.setResolution(600);
+        writer.setTitle(TrimTrailing(state.recHeader.strTestName));
+        writer.setCreator(QStringLiteral("Velmora"));
         PainterSurface document(&writer);
         if (!document.isActive())
             return document.beginStatus();

@@ -26,7 +26,9 @@ bool PasswordSource::read(const QString &prompt, QString &password)
         if (!ReadLine(line))
             return false;
     } else {
-        m_console.prompt(prompt + QStringLiteral(": "));
+        // "Enter ... password." ends with its own point; other prompts get a colon.
+        const bool punctuated = prompt.endsWith(QLatin1Char('.')) || prompt.endsWith(QLatin1Char(':'));
+        m_console.prompt(prompt + (punctuated ? QStringLiteral(" ") : QStringLiteral(": ")));
         const bool gotLine = ReadLineWithoutEcho(line);
         m_console.prompt(QStringLiteral("\n"));
         if (!gotLine)
