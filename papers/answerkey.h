@@ -10,9 +10,9 @@
 namespace velmora {
 
 inline const QString kScoreSerialPrompt = QStringLiteral("Enter the serial number of the test to score.");
-inline const QString kScoreCountTooHigh = QStringLiteral(
-    "The number of questions to score exceeds the number of questions in the question database.  "
-    "Check the number after the dash in the serial number for accuracy.");
+inline const QString kScoreCountTooHigh =
+    QStringLiteral("The number of questions to score exceeds the number of questions in the question database.  "
+                   "Check the number after the dash in the serial number for accuracy.");
 
 // The answer-key working lists of the Scoring command. Lists are 1-based as
 // in the key's description: element 0 is unused.

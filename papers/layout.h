@@ -11,9 +11,12 @@ namespace velmora {
 inline constexpr double kPageWidth = 800;
 inline constexpr double kPageHeight = 1050;
 
-inline const QString kCountLoweredMessage = QStringLiteral(
-    "The number of questions requested to be printed exceeds the number of questions for this test. "
-    "All questions will be printed.");
+inline const QString kCountLoweredMessage =
+    QStringLiteral("The number of questions requested to be printed exceeds the number of questions for this test. "
+                   "All questions will be printed.");
+
+inline const QString kInvalidPrintNumMessage = QStringLiteral("The number of questions to print is invalid.");
+inline const QString kNoQuestionsMessage = QStringLiteral("This test has no questions.");
 
 // Page width 800, height 1050, Y = 50, font size 10.
 void SetupPage(Surface &surface);
@@ -23,17 +26,24 @@ void SetupPage(Surface &surface);
 void PrintHeader(Surface &surface, QString &title, QString &serial);
 
 // One question of kind 2 (multiple choice), 4 (write-in) or 64 (True/False);
-// questionText is consumed.
-void PrintQuestion(Surface &surface, qint16 number, qint16 kind, QString &questionText,
-                   const QString &a, const QString &b, const QString &c, const QString &d);
+// questionText is consumed. Every line of the question and of its choices is
+// printed; a question that does not fit below Y starts a new page, and one
+// taller than a page (Y 50 to 980) continues on the next pages.
+void PrintQuestion(Surface &surface, qint16 number, qint16 kind, QString &questionText, const QString &a,
+                   const QString &b, const QString &c, const QString &d);
 
 // Cuts from the front of text the longest run of whole words that fits width
-// on surface and returns it; text keeps the rest.
+// on surface and returns it; text keeps the rest. A hard line break (CR LF, or
+// a lone CR or LF) ends the line, and the rest then starts with four blanks.
+// The last word of the text joins the last line without a width test. A word
+// wider than width alone on a line is broken after its last character that
+// fits, so every call with a non-empty text consumes part of it.
 QString WrapLine(QString &text, double width, const Surface &surface);
 
-// Prints the paper seed-count of the loaded test on surface: header, then
-// every drawn question, then ends the document. count must already be within
-// 1..nQuesCount.
+// Prints the paper seed-count of the loaded test on surface: SetupPage, the
+// header, every drawn question, then ends the document. count must lie within
+// 1..nQuesCount. When a question cannot be read the document is aborted
+// (abortDoc) and the error returned; otherwise the result of endDoc.
 Status PrintPaper(AppState &state, Surface &surface, qint16 seed, qint16 count);
 
 } // namespace velmora

@@ -1,9 +1,182 @@
 #include "papers/gui/papercommands.h"
 
+#include "access/passwords.h"
+#include "app/appstate.h"
+#include "app/gui/dialogs.h"
+#include "app/gui/mainwindowops.h"
+#include "papers/answerkey.h"
+#include "papers/gui/frmprinttest.h"
+#include "papers/gui/frmscore.h"
+#include "papers/gui/paperdestination.h"
+#include "papers/layout.h"
+#include "papers/recordingsurface.h"
+#include "papers/render/paintersurface.h"
+#include "papers/render/pdfpaper.h"
+#include "papers/serial.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+
 namespace velmora {
 
-// Placeholders until printing and scoring land.
-void RunPrintTest(MainWindowOps &) {}
-void RunScoring(MainWindowOps &) {}
+namespace {
+
+constexpr int kSerialAttempts = 3;
+
+QPointer<FrmPrintTest> g_printDialog;
+QPointer<FrmScore> g_scoreWindow;
+
+// Step 1 of Print Test and Scoring: a loaded test keeps the access it has;
+// otherwise the user chooses a test and gives the Administrator or the Proctor
+// password. Returns false when the command must stop.
+bool EnsureAccess(MainWindowOps &main, bool enableEditing)
+{
+    AppState &state = appState();
+    if (state.hasStatus(STAT_LOADED))
+        return true;
+    if (!main.ChooseTestFile())
+        return false;
+    QWidget *owner = main.window();
+    const bool granted =
+        AskAccessPassword(state, [owner](const QString &prompt) { return Dialogs::password(owner, prompt); });
+    if (!granted) {
+        Dialogs::message(owner, kAccessRefused);
+        main.CloseTest();
+        return false;
+    }
+    if (enableEditing && state.hasStatus(STAT_ADMIN))
+        main.setEditItemsEnabled(true);
+    return true;
+}
+
+bool HasQuestions(MainWindowOps &main)
+{
+    if (appState().recHeader.nQuesCount >= 1)
+        return true;
+    Dialogs::message(main.window(), kNoQuestionsMessage);
+    return false;
+}
+
+FrmPrintTest &PrintDialog(QWidget *owner)
+{
+    if (g_printDialog.isNull())
+        g_printDialog = new FrmPrintTest(owner);
+    return *g_printDialog;
+}
+
+// The printer could not print the paper: say why and offer a PDF file
+// instead. Returns true when the paper was saved.
+bool OfferPdf(QWidget *owner, const Status &failure, qint16 seed, qint16 count)
+{
+    const QString question =
+        failure.message() + QStringLiteral("\r\n\r\nDo you want to save the test paper as a PDF file instead?");
+    if (Dialogs::message(owner, question, Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes)
+        return false;
+    const QString path = Dialogs::saveFile(owner, QStringLiteral("Save Test Paper as PDF"),
+                                           QStringLiteral("PDF Files (*.pdf)"), QStringLiteral("pdf"));
+    if (path.isEmpty())
+        return false;
+    if (const Status saved = RenderPaperToPdf(appState(), seed, count, path); !saved) {
+        Dialogs::message(owner, saved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return false;
+    }
+    Dialogs::message(owner, QStringLiteral("The test paper was saved as \"%1\".").arg(path), Dialogs::Buttons::Ok,
+                     Dialogs::Icon::Information);
+    return true;
+}
+
+} // namespace
+
+void RunPrintTest(MainWindowOps &main)
+{
+    if (!EnsureAccess(main, false) || !HasQuestions(main))
+        return;
+    AppState &state = appState();
+    QWidget *owner = main.window();
+    const qint16 freshSeed = FreshSeed(state.rng);
+
+    FrmPrintTest &dialog = PrintDialog(owner);
+    if (state.hasStatus(STAT_ADMIN)) {
+        dialog.txtPrintNum->setText(QString::number(state.recHeader.nLastPrintNum));
+        dialog.txtPrintNum->setEnabled(true);
+        dialog.optRandom->setChecked(true);
+    } else if ((state.recHeader.lngTestOptions & OPT_FIXEDNUM) != 0) {
+        dialog.txtPrintNum->setText(QString::number(state.recHeader.nSetNumQues));
+        dialog.txtPrintNum->setEnabled(false);
+    } else {
+        // The box may have been left disabled by a test with a fixed number.
+        dialog.txtPrintNum->setEnabled(true);
+    }
+    dialog.bolPrintTest = false;
+    dialog.exec();
+    if (!dialog.bolPrintTest)
+        return; // the dialog stays loaded, hidden, with its entries
+
+    const bool reprint = dialog.optReprint->isChecked();
+    const qint16 seed = reprint ? dialog.nSerNo1 : freshSeed;
+    qint16 count = reprint ? dialog.nSerNo2 : dialog.nPrint;
+    const qint16 requested = dialog.nPrint;
+    delete g_printDialog; // printing starts the next command with a fresh dialog
+
+    if (count > state.recHeader.nQuesCount) {
+        Dialogs::message(owner, kCountLoweredMessage);
+        count = state.recHeader.nQuesCount;
+    }
+
+    // A dry run reads every question of the paper first, so a damaged test
+    // file is reported without sending half a paper to the printer.
+    RecordingSurface dryRun;
+    if (const Status readable = PrintPaper(state, dryRun, seed, count); !readable) {
+        Dialogs::message(owner, readable.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return;
+    }
+    const Status printed = paperDestination().print(state, seed, count);
+    if (!printed && !OfferPdf(owner, printed, seed, count))
+        return;
+    if (!reprint)
+        state.recHeader.nLastPrintNum = requested;
+}
+
+void RunScoring(MainWindowOps &main)
+{
+    if (!EnsureAccess(main, true) || !HasQuestions(main))
+        return;
+    AppState &state = appState();
+    QWidget *owner = main.window();
+
+    qint16 seed = 0;
+    qint16 count = 0;
+    bool parsed = false;
+    for (int attempt = 1; attempt <= kSerialAttempts && !parsed; ++attempt) {
+        const QString entry = Dialogs::input(owner, kScoreSerialPrompt);
+        if (entry.isEmpty())
+            return;
+        parsed = ParseSerial(entry, seed, count);
+        if (!parsed)
+            Dialogs::message(owner, kInvalidSerialMessage);
+    }
+    if (!parsed)
+        return;
+    if (count > state.recHeader.nQuesCount) {
+        Dialogs::message(owner, kScoreCountTooHigh, Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return;
+    }
+
+    if (g_scoreWindow.isNull())
+        g_scoreWindow = new FrmScore(owner);
+    AnswerKey key;
+    const Status built = BuildAnswerKey(state, seed, count, *g_scoreWindow->measureSurface(), key);
+    if (!built) {
+        Dialogs::message(owner, built.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return;
+    }
+    g_scoreWindow->showKey(key);
+}
+
+FrmScore *ScoreWindow()
+{
+    return g_scoreWindow.data();
+}
 
 } // namespace velmora

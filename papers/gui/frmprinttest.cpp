@@ -1,0 +1,166 @@
+#include "papers/gui/frmprinttest.h"
+
+#include "app/gui/dialogs.h"
+#include "app/gui/fonts.h"
+#include "app/gui/twips.h"
+#include "app/gui/windowstyle.h"
+#include "papers/layout.h"
+#include "papers/serial.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace velmora {
+
+namespace {
+
+// A five-character seed, the dash and a three-character count.
+constexpr int kSerialBoxLength = 9;
+constexpr int kPrintNumLength = 3;
+
+QLabel *MakeLabel(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(NamedFont(QStringLiteral("MS Sans Serif"), 9.75));
+    return label;
+}
+
+QLineEdit *MakeBox(QWidget *parent, const char *name, int maxLength)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setMaxLength(maxLength);
+    box->setFont(NamedFont(QStringLiteral("Times New Roman"), 11.25));
+    return box;
+}
+
+} // namespace
+
+FrmPrintTest::FrmPrintTest(QWidget *owner)
+    : QDialog(owner, kFixedDialogFlags)
+{
+    setObjectName(QStringLiteral("frmPrintTest"));
+    setWindowTitle(QStringLiteral("Print Test"));
+    setFixedSize(TwipsSize(4680, 3195));
+    SetFormBackground(this);
+
+    btnPrint = new QPushButton(QStringLiteral("Create Test"), this);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    PlaceTwips(btnPrint, 960, 2520, 1215, 495);
+    btnPrint->setDefault(true);
+
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    PlaceTwips(btnCancel, 2520, 2520, 1215, 495);
+    btnCancel->setAutoDefault(false);
+
+    Label5 = MakeLabel(this, "Label5", QStringLiteral("Number of questions to print:"));
+    PlaceTwips(Label5, 360, 360, 2655, 375);
+
+    txtPrintNum = MakeBox(this, "txtPrintNum", kPrintNumLength);
+    PlaceTwips(txtPrintNum, 3000, 360, 855, 375);
+
+    optRandom = new QRadioButton(QStringLiteral("Velmora"), this);
+    optRandom->setObjectName(QStringLiteral("optRandom"));
+    PlaceTwips(optRandom, 2160, 840, 1575, 495);
+
+    optReprint = new QRadioButton(QStringLiteral("Reprint Test"), this);
+    optReprint->setObjectName(QStringLiteral("optReprint"));
+    PlaceTwips(optReprint, 2160, 1320, 1575, 495);
+
+    txtSerNum = MakeBox(this, "txtSerNum", kSerialBoxLength);
+    PlaceTwips(txtSerNum, 2520, 1920, 1335, 375);
+
+    Label1 = MakeLabel(this, "Label1", QStringLiteral("Serial number to reprint:"));
+    PlaceTwips(Label1, 240, 1920, 2295, 375);
+
+    setTabOrder(btnPrint, btnCancel);
+    setTabOrder(btnCancel, txtPrintNum);
+    setTabOrder(txtPrintNum, optRandom);
+    setTabOrder(optRandom, optReprint);
+    setTabOrder(optReprint, txtSerNum);
+
+    connect(btnPrint, &QPushButton::clicked, this, &FrmPrintTest::btnPrint_Click);
+    connect(btnCancel, &QPushButton::clicked, this, &FrmPrintTest::btnCancel_Click);
+    connect(optRandom, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            optRandom_Click();
+    });
+    connect(optReprint, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            optReprint_Click();
+    });
+
+    Form_Load();
+}
+
+void FrmPrintTest::Form_Load()
+{
+    if (optRandom->isChecked())
+        optRandom_Click();
+    else
+        optRandom->setChecked(true);
+}
+
+void FrmPrintTest::setSerialBoxColour(const QColor &colour)
+{
+    QPalette palette = txtSerNum->palette();
+    palette.setColor(QPalette::Active, QPalette::Base, colour);
+    palette.setColor(QPalette::Inactive, QPalette::Base, colour);
+    palette.setColor(QPalette::Disabled, QPalette::Base, colour);
+    txtSerNum->setPalette(palette);
+}
+
+void FrmPrintTest::optRandom_Click()
+{
+    txtSerNum->clear();
+    setSerialBoxColour(QColor(192, 192, 192));
+    txtSerNum->setEnabled(false);
+}
+
+void FrmPrintTest::optReprint_Click()
+{
+    txtSerNum->clear();
+    setSerialBoxColour(QColor(255, 255, 255));
+    txtSerNum->setEnabled(true);
+}
+
+void FrmPrintTest::btnCancel_Click()
+{
+    bolPrintTest = false;
+    done(QDialog::Rejected); // hides the dialog; it keeps its entries
+}
+
+void FrmPrintTest::reject()
+{
+    btnCancel_Click();
+}
+
+void FrmPrintTest::btnPrint_Click()
+{
+    bolPrintTest = false;
+    if (optReprint->isChecked()) {
+        if (!ParseSerial(txtSerNum->text(), nSerNo1, nSerNo2)) {
+            Dialogs::message(this, kInvalidSerialMessage);
+            txtSerNum->clear();
+            txtSerNum->setFocus();
+            return;
+        }
+    }
+    qint16 number = 0;
+    const bool validNumber = ToInt16(txtPrintNum->text(), number) && number >= 1;
+    if (optRandom->isChecked() && !validNumber) {
+        Dialogs::message(this, kInvalidPrintNumMessage);
+        txtPrintNum->setFocus();
+        return;
+    }
+    // With the reprint option the number box is not used; an unusable entry gives 0.
+    nPrint = validNumber ? number : qint16(0);
+    bolPrintTest = true;
+    accept();
+}
+
+} // namespace velmora

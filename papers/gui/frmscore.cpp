@@ -1,0 +1,157 @@
+#include "papers/gui/frmscore.h"
+
+#include "app/gui/fonts.h"
+#include "app/gui/twips.h"
+#include "app/gui/windowstyle.h"
+#include "papers/render/paintersurface.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+constexpr double kPositionX = 10;
+constexpr double kNumberX = 40;
+constexpr double kLetterX = 85;
+constexpr double kTextX = 110;
+
+QString Letter(int choice)
+{
+    return choice >= 1 && choice <= 4 ? QString(QChar(char16_t('A' + choice - 1))) : QString();
+}
+
+// Draws text at x on the current row and keeps Y on that row.
+void DrawOnRow(Surface &surface, double x, const QString &text)
+{
+    const double y = std::round(surface.currentY());
+    surface.setCurrentX(x);
+    surface.print(text);
+    surface.setCurrentY(y);
+}
+
+} // namespace
+
+FrmScore::FrmScore(QWidget *owner)
+    : QWidget(owner, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint)
+    , m_font(NamedFont(QStringLiteral("Tahoma"), 9.75))
+{
+    setObjectName(QStringLiteral("frmScore"));
+    setWindowTitle(QStringLiteral("Test Scoring"));
+    setFixedSize(TwipsSize(11700, 8700));
+    setFont(m_font);
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Window, windowPalette.color(QPalette::Base));
+    setPalette(windowPalette);
+    setAutoFillBackground(true);
+
+    scrlScore = new QScrollBar(Qt::Vertical, this);
+    scrlScore->setObjectName(QStringLiteral("scrlScore"));
+    PlaceTwips(scrlScore, 11415, 0, 285, 8700);
+    scrlScore->setMinimum(1);
+    scrlScore->setValue(1);
+    scrlScore->setSingleStep(1);
+    scrlScore->setFocusPolicy(Qt::NoFocus);
+    connect(scrlScore, &QScrollBar::valueChanged, this, &FrmScore::scrlScore_Change);
+}
+
+FrmScore::~FrmScore() = default;
+
+std::unique_ptr<PainterSurface> FrmScore::measureSurface()
+{
+    auto surface = std::make_unique<PainterSurface>(this, QRectF(0, 0, width(), height()), m_font);
+    surface->setScale(kScaleWidth, kScaleHeight);
+    return surface;
+}
+
+void FrmScore::showKey(const AnswerKey &key)
+{
+    m_key = key;
+    scrlScore->setValue(1);
+    Form_Resize();
+    if (!m_placed) {
+        CenterOver(this, nullptr);
+        m_placed = true;
+    }
+    show();
+    raise();
+    activateWindow();
+    update();
+}
+
+void FrmScore::Form_Resize()
+{
+    const double rowHeight = std::nearbyint(measureSurface()->textHeight(QStringLiteral("ABC")));
+    nLinesPerPage = qint16(std::max(1.0, std::nearbyint(kScaleHeight / std::max(1.0, rowHeight))));
+    nTotalLines = qint16(m_key.rows());
+    if (nTotalLines > nLinesPerPage) {
+        scrlScore->setMaximum(nTotalLines - nLinesPerPage);
+        scrlScore->setPageStep(nLinesPerPage);
+        scrlScore->show();
+    } else {
+        scrlScore->hide();
+        scrlScore->setMaximum(1);
+        scrlScore->setValue(1);
+    }
+}
+
+void FrmScore::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void FrmScore::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    PainterSurface surface(&painter, this, QRectF(0, 0, width(), height()), m_font);
+    surface.setScale(kScaleWidth, kScaleHeight);
+    Form_Paint(surface);
+}
+
+void FrmScore::scrlScore_Change()
+{
+    repaint();
+}
+
+void FrmScore::Form_Paint(Surface &surface) const
+{
+    const int rows = m_key.rows();
+    const int nQ = m_key.count();
+    if (rows < 1)
+        return;
+    const int top = scrlScore->value();
+    surface.setCurrentX(0);
+    surface.setCurrentY(0);
+    for (int i = top; i <= top + nLinesPerPage && i <= rows; ++i) {
+        const QString &text = m_key.strKeyLines[i];
+        if (i == 1 || i == 2) {
+            surface.setCurrentX((kScaleWidth - surface.textWidth(text)) / 2);
+        } else if (nQ >= 1) {
+            int q = nQ;
+            for (int p = 1; p <= nQ; ++p) {
+                if (m_key.nQuesRow[p] == i) {
+                    q = p;
+                    break;
+                }
+            }
+            const qint32 flags = m_key.lngPickedFlags[q];
+            if (m_key.nQuesRow[q] == i) {
+                DrawOnRow(surface, kPositionX, QString::number(q));
+                DrawOnRow(surface, kNumberX, QStringLiteral("(%1)").arg(m_key.nQuesPicked[q]));
+                if ((flags & QUES_MULTI) != 0)
+                    DrawOnRow(surface, kLetterX, Letter(m_key.nCorrectChoice[q]));
+                if ((flags & QUES_TRUEFALSE) != 0)
+                    DrawOnRow(surface, kLetterX, (flags & QUES_TRUE) != 0 ? QStringLiteral("A") : QStringLiteral("B"));
+            }
+            surface.setCurrentX((flags & QUES_WRITEIN) != 0 ? kLetterX : kTextX);
+        }
+        surface.print(text);
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,82 @@
+#include "papers/gui/paperdestination.h"
+
+#include "database/testfile.h"
+#include "papers/layout.h"
+#include "papers/render/paintersurface.h"
+
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace velmora {
+
+namespace {
+
+PaperDestination *g_destination = nullptr;
+
+// A painter surface on a QPrinter that cancels the print job when the paper
+// is dropped, so a half-drawn paper never reaches the printer.
+class PrinterSurface : public PainterSurface
+{
+public:
+    explicit PrinterSurface(QPrinter *printer)
+        : PainterSurface(printer)
+        , m_printer(printer)
+    {
+    }
+
+    void abortDoc() override
+    {
+        m_printer->abort();
+        PainterSurface::abortDoc();
+    }
+
+private:
+    QPrinter *m_printer;
+};
+
+QString NotPrinted(const QString &printer, const QString &what)
+{
+    return QStringLiteral("The printer \"%1\" %2, so the test paper was not printed.").arg(printer, what);
+}
+
+} // namespace
+
+Status DefaultPrinterDestination::print(AppState &state, qint16 seed, qint16 count)
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return Status::error(
+            QStringLiteral("No printer is set up on this computer, so the test paper was not printed."));
+    const QString name = info.description().isEmpty() ? info.printerName() : info.description();
+    if (info.state() == QPrinter::Error || info.state() == QPrinter::Aborted)
+        return Status::error(NotPrinted(name, QStringLiteral("reports an error")));
+
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(TrimTrailing(state.recHeader.strTestName));
+    printer.setCreator(QStringLiteral("Velmora"));
+    if (!printer.isValid())
+        return Status::error(NotPrinted(name, QStringLiteral("cannot be used")));
+
+    PrinterSurface surface(&printer);
+    if (!surface.beginStatus())
+        return Status::error(NotPrinted(name, QStringLiteral("could not start the document")));
+    const Status printed = PrintPaper(state, surface, seed, count);
+    if (!printed)
+        return Status::error(NotPrinted(name, QStringLiteral("reported an error (%1)").arg(printed.message())));
+    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
+        return Status::error(NotPrinted(name, QStringLiteral("reported an error")));
+    return Status::ok();
+}
+
+PaperDestination &paperDestination()
+{
+    static DefaultPrinterDestination printer;
+    return g_destination != nullptr ? *g_destination : printer;
+}
+
+void setPaperDestination(PaperDestination *destination)
+{
+    g_destination = destination;
+}
+
+} // namespace velmora

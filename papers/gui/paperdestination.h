@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/appstate.h"
+#include "app/status.h"
+
+namespace velmora {
+
+// Where the Print Test command sends a paper: the computer's default printer,
+// unless a test puts another destination in its place.
+class PaperDestination
+{
+public:
+    virtual ~PaperDestination() = default;
+
+    // Prints the paper seed-count of the loaded test (count within
+    // 1..nQuesCount). Fails, with a message that says why the paper was not
+    // printed, when there is no printer or the printer reports an error.
+    virtual Status print(AppState &state, qint16 seed, qint16 count) = 0;
+};
+
+// The system's default printer (CUPS on Linux, the spooler on Windows), through
+// QPrinter, page scaled to 800 x 1050 units.
+class DefaultPrinterDestination : public PaperDestination
+{
+public:
+    Status print(AppState &state, qint16 seed, qint16 count) override;
+};
+
+// The destination in use; the default printer unless one was set.
+PaperDestination &paperDestination();
+// Replaces the destination (nullptr: the default printer again). The caller
+// keeps ownership.
+void setPaperDestination(PaperDestination *destination);
+
+} // namespace velmora
