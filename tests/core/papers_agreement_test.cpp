@@ -1,0 +1,173 @@
+#include "papers/answerkey.h"
+#include "papers/layout.h"
+#include "papers/recordingsurface.h"
+#include "papers/serial.h"
+#include "papers_fixtures.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace velmora;
+
+namespace {
+
+using OpKind = RecordingSurface::OpKind;
+
+// What a printed paper shows of one question.
+struct PaperQuestion
+{
+    int number = 0;        // from the question text
+    int correctLetter = 0; // 1..4: the letter printed beside "Right n"; 0 when none
+    QStringList choices;   // choice texts in letter order
+};
+
+// Reads the questions back from a recorded paper: a text at X = 50 that
+// starts with "k. Question n" begins question k; a label at X = 75 with a text
+// at X = 100 on the same row is a choice.
+QList<PaperQuestion> ReadPaper(const RecordingSurface &paper)
+{
+    QList<PaperQuestion> questions;
+    const auto &ops = paper.ops();
+    for (qsizetype i = 0; i < ops.size(); ++i) {
+        const auto &op = ops[i];
+        if (op.kind != OpKind::Text)
+            continue;
+        if (op.x == 50) {
+            if (const int n = papertest::NumberInQuestion(op.text); n > 0) {
+                EXPECT_TRUE(op.text.startsWith(QString::number(questions.size() + 1) + QStringLiteral(". ")));
+                questions.append({n, 0, {}});
+            }
+        } else if (op.x == 75 && i + 1 < ops.size() && !questions.isEmpty()) {
+            const auto &choice = ops[i + 1];
+            EXPECT_EQ(choice.x, 100);
+            EXPECT_EQ(choice.y, op.y);
+            PaperQuestion &q = questions.last();
+            q.choices << choice.text;
+            EXPECT_EQ(op.text, QString(QChar(char16_t('a' + q.choices.size() - 1))) + QLatin1Char('.'));
+            if (choice.text == QStringLiteral("Right %1").arg(q.number))
+                q.correctLetter = int(q.choices.size());
+        }
+    }
+    return questions;
+}
+
+struct TestFile
+{
+    const char *name;
+    QList<QuestionRecord> questions;
+    qint16 testType;
+};
+
+class AgreementTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    AppState load(const TestFile &file)
+    {
+        AppState state;
+        testutil::TestOptions options;
+        options.testType = file.testType;
+        options.testName = QStringLiteral("Agreement %1").arg(QString::fromLatin1(file.name));
+        const Status created =
+            testutil::CreateTest(state, dir.filePath(QString::fromLatin1(file.name)), file.questions, options);
+        EXPECT_TRUE(created) << created.message().toStdString();
+        return state;
+    }
+
+    QTemporaryDir dir;
+};
+
+// For several tests and serial numbers: the key lists the questions in the
+// order the paper printed them, and its letter of every multiple-choice
+// question is the letter under which the paper printed the correct answer.
+TEST_F(AgreementTest, KeyMatchesThePrintedPaper)
+{
+    const TestFile files[] = {
+        {"mixed.qdb", papertest::MixedQuestions(30), TYPE_MULTI},
+        {"writein.qdb", papertest::WriteInQuestions(8), TYPE_WRITEIN},
+        {"single.qdb", papertest::MixedQuestions(1), TYPE_MULTI},
+    };
+    const std::pair<qint16, qint16> serials[] = {{238, 40}, {1, 1}, {9999, 10}, {10000, 5}, {4711, 30}, {77, 8}};
+    for (const TestFile &file : files) {
+        AppState state = load(file);
+        for (const auto &[seed, wanted] : serials) {
+            const qint16 count = std::min<qint16>(wanted, state.recHeader.nQuesCount);
+            SCOPED_TRACE(
+                QStringLiteral("%1 %2").arg(QString::fromLatin1(file.name), SerialText(seed, count)).toStdString());
+            RecordingSurface paper;
+            ASSERT_TRUE(PrintPaper(state, paper, seed, count));
+            EXPECT_TRUE(paper.texts().contains(QStringLiteral("Serial #: ") + SerialText(seed, count)));
+
+            RecordingSurface measure;
+            AnswerKey key;
+            ASSERT_TRUE(BuildAnswerKey(state, seed, count, measure, key));
+            EXPECT_EQ(key.strKeyLines.value(2), SerialText(seed, count));
+
+            const QList<PaperQuestion> printed = ReadPaper(paper);
+            ASSERT_EQ(printed.size(), count);
+            ASSERT_EQ(key.count(), count);
+            for (int k = 1; k <= count; ++k) {
+                const PaperQuestion &p = printed[k - 1];
+                const QuestionRecord &stored = file.questions[key.nQuesPicked[k] - 1];
+                EXPECT_EQ(key.nQuesPicked[k], p.number) << "position " << k;
+                EXPECT_EQ(key.lngPickedFlags[k], stored.info.lngQuesFlags);
+                if ((stored.info.lngQuesFlags & QUES_MULTI) != 0) {
+                    EXPECT_EQ(key.nCorrectChoice[k], p.correctLetter) << "position " << k;
+                    EXPECT_EQ(p.choices.size(), 4);
+                } else if ((stored.info.lngQuesFlags & QUES_TRUEFALSE) != 0) {
+                    EXPECT_EQ(p.choices, QStringList({"True", "False"}));
+                    EXPECT_EQ(key.nCorrectChoice[k], 0);
+                } else {
+                    EXPECT_TRUE(p.choices.isEmpty());
+                }
+            }
+        }
+    }
+}
+
+// Drawing again from the serial number gives the same paper, operation for
+// operation, whatever the generator did in between.
+TEST_F(AgreementTest, ReprintEqualsFirstPrint)
+{
+    AppState state = load({"mixed.qdb", papertest::MixedQuestions(25), TYPE_MULTI});
+    for (const auto &[seed, count] : {std::pair<qint16, qint16>{238, 20}, {3, 25}, {10000, 1}}) {
+        RecordingSurface first;
+        ASSERT_TRUE(PrintPaper(state, first, seed, count));
+        (void)FreshSeed(state.rng);
+        state.rng.next();
+        RecordingSurface reprint;
+        ASSERT_TRUE(PrintPaper(state, reprint, seed, count));
+        EXPECT_EQ(reprint.ops(), first.ops()) << SerialText(seed, count).toStdString();
+        ASSERT_FALSE(first.ops().isEmpty());
+        EXPECT_EQ(first.ops().last().kind, OpKind::EndDoc);
+    }
+}
+
+TEST_F(AgreementTest, PaperRefusesCountsOutsideTheTest)
+{
+    AppState state = load({"mixed.qdb", papertest::MixedQuestions(3), TYPE_MULTI});
+    for (const qint16 count : {qint16(0), qint16(-1), qint16(4)}) {
+        RecordingSurface paper;
+        EXPECT_FALSE(PrintPaper(state, paper, 5, count)) << count;
+        EXPECT_TRUE(paper.ops().isEmpty());
+    }
+}
+
+TEST_F(AgreementTest, UnreadableQuestionAbortsThePaper)
+{
+    AppState state = load({"mixed.qdb", papertest::MixedQuestions(3), TYPE_MULTI});
+    // Point every occupied slot past the end of the file.
+    for (qint32 &position : state.lngQuesPos) {
+        if (position > 0)
+            position = 1 << 24;
+    }
+    RecordingSurface paper;
+    EXPECT_FALSE(PrintPaper(state, paper, 5, 2));
+    ASSERT_FALSE(paper.ops().isEmpty());
+    EXPECT_EQ(paper.ops().last().kind, OpKind::AbortDoc);
+    for (const auto &op : paper.ops())
+        EXPECT_NE(op.kind, OpKind::EndDoc);
+}
+
+} // namespace
