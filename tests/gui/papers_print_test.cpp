@@ -1,0 +1,300 @@
+#include "access/passwords.h"
+#include "papers/gui/papercommands.h"
+#include "papers/serial.h"
+#include "papers_fixture.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+class PrintTest : public PapersTest
+{
+protected:
+    QString mixedTest(int questions = 6, const testutil::TestOptions &options = {})
+    {
+        return createTest(papertest::MixedQuestions(questions), options);
+    }
+
+    // Number of questions on a recorded paper.
+    static int QuestionCount(const RecordingSurface &paper)
+    {
+        int count = 0;
+        for (const auto &op : paper.ops()) {
+            if (op.kind == RecordingSurface::OpKind::Text && op.x == 50 && papertest::NumberInQuestion(op.text) > 0)
+                ++count;
+        }
+        return count;
+    }
+};
+
+TEST_F(PrintTest, AdministratorPrintsARandomPaper)
+{
+    load(mixedTest(), STAT_ADMIN);
+    appState().recHeader.nLastPrintNum = 4;
+    onPrintDialog([](FrmPrintTest &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Print Test"));
+        EXPECT_EQ(d.btnPrint->text(), QStringLiteral("Create Test"));
+        EXPECT_EQ(d.btnCancel->text(), QStringLiteral("Cancel"));
+        EXPECT_EQ(d.optRandom->text(), QStringLiteral("Velmora"));
+        EXPECT_EQ(d.optReprint->text(), QStringLiteral("Reprint Test"));
+        EXPECT_EQ(d.size(), QSize(312, 213));
+        EXPECT_EQ(d.txtPrintNum->text(), QStringLiteral("4"));
+        EXPECT_TRUE(d.txtPrintNum->isEnabled());
+        EXPECT_TRUE(d.optRandom->isChecked());
+        EXPECT_FALSE(d.txtSerNum->isEnabled());
+        EXPECT_EQ(d.txtSerNum->maxLength(), 9);
+        d.txtPrintNum->setText(QStringLiteral("3"));
+        d.btnPrint->click();
+    });
+    RunPrintTest(main);
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_FALSE(dialogLeftOpen);
+    ASSERT_EQ(destination.papers.size(), 1);
+    const RecordingSurface &paper = *destination.papers.first();
+    EXPECT_TRUE(SerialOf(paper).endsWith(QStringLiteral("-3")));
+    EXPECT_EQ(QuestionCount(paper), 3);
+    EXPECT_EQ(appState().recHeader.nLastPrintNum, 3);
+    EXPECT_TRUE(Dialogs::shown().isEmpty());
+    EXPECT_EQ(printDialog(), nullptr); // unloaded after printing
+    EXPECT_EQ(main.chooseCalls, 0);
+}
+
+TEST_F(PrintTest, ProctorWithFixedNumberPrintsTheSetNumber)
+{
+    testutil::TestOptions options;
+    options.testOptions = OPT_FIXEDNUM;
+    options.setNumQues = 2;
+    main.nextFile = mixedTest(6, options);
+    Dialogs::setNextPassword(QStringLiteral("proctor"));
+    onPrintDialog([](FrmPrintTest &d) {
+        EXPECT_EQ(d.txtPrintNum->text(), QStringLiteral("2"));
+        EXPECT_FALSE(d.txtPrintNum->isEnabled());
+        d.btnPrint->click();
+    });
+    RunPrintTest(main);
+    EXPECT_EQ(shownTexts(Dialogs::Kind::Password), QStringList({kAccessPrompt}));
+    EXPECT_TRUE(appState().hasStatus(STAT_PROCTOR));
+    EXPECT_FALSE(main.editItems.has_value());
+    ASSERT_EQ(destination.papers.size(), 1);
+    EXPECT_EQ(QuestionCount(*destination.papers.first()), 2);
+}
+
+TEST_F(PrintTest, NoAccessClosesTheTest)
+{
+    main.nextFile = mixedTest();
+    for (int i = 0; i < 3; ++i)
+        Dialogs::setNextPassword(QStringLiteral("wrong"));
+    RunPrintTest(main);
+    EXPECT_EQ(Dialogs::shownTexts(), QStringList({kAccessPrompt, kAccessPrompt, kAccessPrompt, kAccessRefused}));
+    EXPECT_EQ(main.closeCalls, 1);
+    EXPECT_FALSE(appState().hasStatus(STAT_LOADED));
+    EXPECT_TRUE(destination.papers.isEmpty());
+}
+
+TEST_F(PrintTest, CancelledFileChoiceEndsTheCommand)
+{
+    RunPrintTest(main);
+    EXPECT_EQ(main.chooseCalls, 1);
+    EXPECT_TRUE(Dialogs::shown().isEmpty());
+    EXPECT_EQ(printDialog(), nullptr);
+}
+
+TEST_F(PrintTest, TestWithoutQuestionsIsNotPrinted)
+{
+    load(createTest({}), STAT_ADMIN);
+    RunPrintTest(main);
+    EXPECT_EQ(Dialogs::shownTexts(), QStringList({kNoQuestionsMessage}));
+    EXPECT_EQ(printDialog(), nullptr);
+    EXPECT_TRUE(destination.papers.isEmpty());
+}
+
+TEST_F(PrintTest, InvalidNumbersKeepTheDialogOpen)
+{
+    load(mixedTest(), STAT_ADMIN);
+    const QStringList entries = {"", "abc", "0", "-1", "1e9", " "};
+    onPrintDialog([&entries](FrmPrintTest &d) {
+        for (const QString &entry : entries) {
+            d.txtPrintNum->setText(entry);
+            d.btnPrint->click();
+            EXPECT_TRUE(d.isVisible()) << entry.toStdString();
+            EXPECT_FALSE(d.bolPrintTest);
+        }
+    });
+    RunPrintTest(main);
+    EXPECT_TRUE(dialogLeftOpen);
+    EXPECT_EQ(Dialogs::shownTexts(), QStringList(QList<QString>(entries.size(), kInvalidPrintNumMessage)));
+    EXPECT_TRUE(destination.papers.isEmpty());
+    EXPECT_EQ(appState().recHeader.nLastPrintNum, 0);
+}
+
+TEST_F(PrintTest, CountAboveTheTestIsLoweredWithAMessage)
+{
+    load(mixedTest(5), STAT_ADMIN);
+    onPrintDialog([](FrmPrintTest &d) {
+        d.txtPrintNum->setText(QStringLiteral("999"));
+        d.btnPrint->click();
+    });
+    RunPrintTest(main);
+    EXPECT_EQ(Dialogs::shownTexts(), QStringList({kCountLoweredMessage}));
+    ASSERT_EQ(destination.papers.size(), 1);
+    EXPECT_TRUE(SerialOf(*destination.papers.first()).endsWith(QStringLiteral("-5")));
+    EXPECT_EQ(QuestionCount(*destination.papers.first()), 5);
+    EXPECT_EQ(appState().recHeader.nLastPrintNum, 999);
+}
+
+TEST_F(PrintTest, ReprintGivesTheFirstPaperAgain)
+{
+    load(mixedTest(12), STAT_ADMIN);
+    onPrintDialog([](FrmPrintTest &d) {
+        d.txtPrintNum->setText(QStringLiteral("8"));
+        d.btnPrint->click();
+    });
+    RunPrintTest(main);
+    ASSERT_EQ(destination.papers.size(), 1);
+    const QString serial = SerialOf(*destination.papers.first());
+    ASSERT_FALSE(serial.isEmpty());
+
+    appState().recHeader.nLastPrintNum = 9;
+    onPrintDialog([&serial](FrmPrintTest &d) {
+        d.optReprint->setChecked(true);
+        EXPECT_TRUE(d.txtSerNum->isEnabled());
+        d.txtSerNum->setText(serial);
+        d.btnPrint->click();
+    });
+    RunPrintTest(main);
+    ASSERT_EQ(destination.papers.size(), 2);
+    EXPECT_EQ(destination.papers[1]->ops(), destination.papers[0]->ops());
+    EXPECT_EQ(appState().recHeader.nLastPrintNum, 9); // a reprint does not change it
+}
+
+TEST_F(PrintTest, InvalidSerialNumberEmptiesTheBox)
+{
+    load(mixedTest(), STAT_ADMIN);
+    onPrintDialog([](FrmPrintTest &d) {
+        d.optReprint->setChecked(true);
+        d.txtSerNum->setText(QStringLiteral("12-"));
+        d.btnPrint->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(d.txtSerNum->text().isEmpty());
+    });
+    RunPrintTest(main);
+    EXPECT_EQ(Dialogs::shownTexts(), QStringList({kInvalidSerialMessage}));
+    EXPECT_TRUE(destination.papers.isEmpty());
+}
+
+TEST_F(PrintTest, CancelKeepsTheDialogWithItsEntries)
+{
+    load(mixedTest(), STAT_PROCTOR);
+    onPrintDialog([](FrmPrintTest &d) {
+        d.txtPrintNum->setText(QStringLiteral("4"));
+        d.optReprint->setChecked(true);
+        d.txtSerNum->setText(QStringLiteral("5-2"));
+        d.btnCancel->click();
+    });
+    RunPrintTest(main);
+    ASSERT_NE(printDialog(), nullptr);
+    EXPECT_FALSE(printDialog()->isVisible());
+
+    // The next command shows the entries as they were left; the close box is Cancel.
+    onPrintDialog([](FrmPrintTest &d) {
+        EXPECT_TRUE(d.optReprint->isChecked());
+        EXPECT_EQ(d.txtSerNum->text(), QStringLiteral("5-2"));
+        EXPECT_EQ(d.txtPrintNum->text(), QStringLiteral("4"));
+        d.close();
+    });
+    RunPrintTest(main);
+    EXPECT_FALSE(dialogLeftOpen);
+    EXPECT_TRUE(destination.papers.isEmpty());
+
+    // The Administrator path selects the random option again.
+    appState().lngStatus = STAT_LOADED | STAT_ADMIN;
+    onPrintDialog([](FrmPrintTest &d) {
+        EXPECT_TRUE(d.optRandom->isChecked());
+        EXPECT_TRUE(d.txtSerNum->text().isEmpty());
+        d.btnCancel->click();
+    });
+    RunPrintTest(main);
+    EXPECT_TRUE(destination.papers.isEmpty());
+}
+
+// A printer that cannot print: the user is told and offered a PDF file.
+struct FallbackCase
+{
+    const char *name;
+    Dialogs::Answer answer;
+    bool choosesFile;
+    bool saved;
+};
+
+class PrinterFailureTest : public PrintTest, public ::testing::WithParamInterface<FallbackCase>
+{
+};
+
+TEST_P(PrinterFailureTest, SaysSoAndOffersAPdf)
+{
+    const FallbackCase &c = GetParam();
+    load(mixedTest(), STAT_ADMIN);
+    destination.failWith = QStringLiteral("No printer is set up on this computer, so the test paper was not printed.");
+    const QString pdf = tempPath(QStringLiteral("paper.pdf"));
+    Dialogs::setNextAnswer(c.answer);
+    if (c.answer == Dialogs::Answer::Yes)
+        Dialogs::setNextFileName(c.choosesFile ? pdf : QString());
+    onPrintDialog([](FrmPrintTest &d) {
+        d.txtPrintNum->setText(QStringLiteral("3"));
+        d.btnPrint->click();
+    });
+    RunPrintTest(main);
+
+    ASSERT_FALSE(Dialogs::shown().isEmpty());
+    const Dialogs::Shown &offer = Dialogs::shown().first();
+    EXPECT_TRUE(offer.text.startsWith(destination.failWith));
+    EXPECT_TRUE(offer.text.contains(QStringLiteral("PDF")));
+    EXPECT_EQ(offer.buttons, Dialogs::Buttons::YesNo);
+    EXPECT_EQ(offer.icon, Dialogs::Icon::Question);
+    EXPECT_EQ(Dialogs::pendingAnswers(), 0);
+    EXPECT_EQ(QFile::exists(pdf), c.saved);
+    EXPECT_EQ(appState().recHeader.nLastPrintNum, c.saved ? 3 : 0);
+    if (c.saved) {
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+        EXPECT_EQ(Dialogs::shown().last().icon, Dialogs::Icon::Information);
+        if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+            QProcess pdftotext;
+            pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+            ASSERT_TRUE(pdftotext.waitForFinished(30000));
+            EXPECT_TRUE(QString::fromUtf8(pdftotext.readAllStandardOutput()).contains(QStringLiteral("Serial #: ")));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrinterFailureTest,
+                         ::testing::Values(FallbackCase{"Declined", Dialogs::Answer::No, false, false},
+                                           FallbackCase{"SaveCancelled", Dialogs::Answer::Yes, false, false},
+                                           FallbackCase{"SavedAsPdf", Dialogs::Answer::Yes, true, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PrintTest, DamagedQuestionIsReportedBeforeAnythingIsPrinted)
+{
+    load(mixedTest(3), STAT_ADMIN);
+    for (qint32 &position : appState().lngQuesPos) {
+        if (position > 0)
+            position = 1 << 24;
+    }
+    onPrintDialog([](FrmPrintTest &d) {
+        d.txtPrintNum->setText(QStringLiteral("2"));
+        d.btnPrint->click();
+    });
+    RunPrintTest(main);
+    ASSERT_EQ(Dialogs::shown().size(), 1);
+    EXPECT_EQ(Dialogs::shown().first().icon, Dialogs::Icon::Critical);
+    EXPECT_TRUE(destination.papers.isEmpty());
+    EXPECT_EQ(appState().recHeader.nLastPrintNum, 0);
+}
+
+} // namespace
