@@ -15,9 +15,9 @@ FieldChecks::FieldChecks(QWidget *window)
     connect(qApp, &QApplication::focusChanged, this, &FieldChecks::focusChanged);
 }
 
-void FieldChecks::addCheck(QWidget *control, Check check)
+void FieldChecks::addCheck(QWidget *control, const Check &check)
 {
-    m_checks.insert(control, std::move(check));
+    m_checks.insert(control, check);
 }
 
 void FieldChecks::setCausesValidation(QWidget *control, bool causes)
@@ -33,14 +33,14 @@ bool FieldChecks::causesValidation(QWidget *control) const
     return !m_noValidation.contains(control);
 }
 
-void FieldChecks::onGotFocus(QWidget *control, Handler handler)
+void FieldChecks::onGotFocus(QWidget *control, const Handler &handler)
 {
-    m_gotFocus.insert(control, std::move(handler));
+    m_gotFocus.insert(control, handler);
 }
 
-void FieldChecks::onLostFocus(QWidget *control, Handler handler)
+void FieldChecks::onLostFocus(QWidget *control, const Handler &handler)
 {
-    m_lostFocus.insert(control, std::move(handler));
+    m_lostFocus.insert(control, handler);
 }
 
 bool FieldChecks::run(QWidget *control)

@@ -30,11 +30,11 @@ public:
 
     explicit FieldChecks(QWidget *window);
 
-    void addCheck(QWidget *control, Check check);
+    void addCheck(QWidget *control, const Check &check);
     void setCausesValidation(QWidget *control, bool causes);
     bool causesValidation(QWidget *control) const;
-    void onGotFocus(QWidget *control, Handler handler);
-    void onLostFocus(QWidget *control, Handler handler);
+    void onGotFocus(QWidget *control, const Handler &handler);
+    void onLostFocus(QWidget *control, const Handler &handler);
 
     // Runs the checks of controls in this order and stops at the first
     // refusal, moving the focus to the refusing control. True when all passed.

@@ -62,7 +62,7 @@ SingleCopyGuard::~SingleCopyGuard() = default;
 
 QString SingleCopyGuard::defaultName()
 {
-    const QString overridden = qEnvironmentVariable("VELMORA_INSTANCE_NAME");
+    QString overridden = qEnvironmentVariable("VELMORA_INSTANCE_NAME");
     if (!overridden.isEmpty())
         return overridden;
     // The home folder tells users apart on every platform.

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -256,6 +257,36 @@ TEST_F(NewTestWindowTest, LeavingAFieldRunsItsCheckAndKeepsTheFocus)
     EXPECT_EQ(focused(), window->txtProctorPass[0]);
 }
 
+// With real message boxes the refusal runs inside the focus change: the box
+// takes the focus away and gives it back, which must not run another check.
+TEST_F(NewTestWindowTest, RealMessageBoxKeepsTheFocusInTheRefusedField)
+{
+    Dialogs::setScripted(false);
+    QStringList boxes;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            box->accept();
+        }
+    });
+    closer.start(10);
+
+    clickInto(window->txtAuthorName);
+    QTest::qWait(100);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("A test name is required")});
+    EXPECT_EQ(window->focusWidget(), window->txtTestName);
+
+    // The refused click on "Create Test" does not press it afterwards.
+    clickInto(window->btnCreateTest);
+    QTest::qWait(100);
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_EQ(window->focusWidget(), window->txtTestName);
+    EXPECT_FALSE(window->btnCreateTest->isDown());
+    EXPECT_TRUE(window->isVisible());
+    Dialogs::setScripted(true);
+}
+
 TEST_F(NewTestWindowTest, CancelRunsNoCheck)
 {
     // The name box is empty and has the focus: Cancel still just closes.
@@ -453,7 +484,7 @@ protected:
 
     // Fills the window that New Test opens and presses Create Test, saving as path.
     // then runs before the click, to script what follows the window.
-    static void createInModal(const QString &path, std::function<void()> then = {})
+    static void createInModal(const QString &path, const std::function<void()> &then = {})
     {
         whenModal([path, then](QWidget *modal) {
             auto *w = qobject_cast<FrmNewTest *>(modal);

@@ -37,7 +37,7 @@ QString GuiTest::dataPath(const QString &name)
 
 QString GuiTest::copyFixture(const QString &name, const QString &as)
 {
-    const QString target = tempPath(as.isEmpty() ? name : as);
+    QString target = tempPath(as.isEmpty() ? name : as);
     QFile::remove(target);
     EXPECT_TRUE(QFile::copy(dataPath(name), target)) << "cannot copy fixture " << name.toStdString();
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -55,7 +55,7 @@ QString GuiTest::saveScreenshot(QWidget *widget, const QString &name)
     if (dir.isEmpty() || widget == nullptr)
         return {};
     QDir().mkpath(QString::fromLocal8Bit(dir));
-    const QString path = QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png"));
+    QString path = QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png"));
     widget->grab().save(path);
     return path;
 }
@@ -80,7 +80,7 @@ void showActive(QWidget *window)
     EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << "window did not become active";
 }
 
-void whenModal(std::function<void(QWidget *modal)> action, int timeoutMs)
+void whenModal(const std::function<void(QWidget *modal)> &action, int timeoutMs)
 {
     // The modal window is the active modal widget that was not there before.
     QPointer<QWidget> before = QApplication::activeModalWidget();

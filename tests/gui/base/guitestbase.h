@@ -53,7 +53,7 @@ void showActive(QWidget *window);
 // by the code under test), from inside its event loop. The action usually
 // ends with a click that closes the window. A window that never opens fails
 // the test after timeoutMs.
-void whenModal(std::function<void(QWidget *modal)> action, int timeoutMs = 5000);
+void whenModal(const std::function<void(QWidget *modal)> &action, int timeoutMs = 5000);
 
 // Bytes of a file (empty when it cannot be read).
 QByteArray fileBytes(const QString &path);
