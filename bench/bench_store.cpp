@@ -1,0 +1,127 @@
+// Loading a test and saving an edited question.
+
+#include "bench/benchenv.h"
+#include "database/store.h"
+#include "database/testfile.h"
+
+#include <benchmark/benchmark.h>
+
+namespace velmora::bench {
+
+namespace {
+
+// Opening a test: magic, header, index and the sorted position list.
+void BM_LoadTest1000(benchmark::State &state)
+{
+    const QString path = Fixtures().mixed1000;
+    for (auto _ : state) {
+        AppState test;
+        if (!OpenFixture(test, path)) {
+            state.SkipWithError("the test could not be opened");
+            break;
+        }
+        benchmark::DoNotOptimize(test.lngSortedPos.data());
+    }
+}
+BENCHMARK(BM_LoadTest1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The questions of a test as the editor shows them, in clear.
+QList<QuestionRecord> ReadAll(AppState &test)
+{
+    QList<QuestionRecord> questions(kSlotCount);
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (test.lngQuesPos[slot] > 0 && ReadQuestion(test, test.lngQuesPos[slot]))
+            questions[slot] = test.recQuestion;
+    }
+    return questions;
+}
+
+Status SetLengths(QuestionRecord &q)
+{
+    return ComputeRecordLengths({q.strAnswer.size(), q.strDistract1.size(), q.strDistract2.size(),
+                                 q.strDistract3.size(), q.strReference.size(), q.strQuestion.size()},
+                                q.info);
+}
+
+// Saving a changed question as the editor's Save button does: the record
+// (rewritten in place when it fits, otherwise appended and the sorted list
+// rebuilt), then the header and the index. Counts whether it moved.
+Status SaveEdited(AppState &test, qint16 slot, const QuestionRecord &edited, bool &moved)
+{
+    test.nCurQues = slot;
+    test.recQuestion = edited;
+    if (Status s = SetLengths(test.recQuestion); !s)
+        return s;
+    moved = !FitsInPlace(test);
+    if (moved) {
+        qint32 position = 0;
+        if (Status s = NextFreePosition(test, position); !s)
+            return s;
+        test.lngQuesPos[slot] = position;
+        RebuildSortedPositions(test);
+    }
+    if (Status s = WriteQuestion(test, test.lngQuesPos[slot]); !s)
+        return s;
+    return StoreHeaderAndIndex(test);
+}
+
+// Every question in turn gets one letter of its text changed: same length,
+// rewritten at its own position.
+void BM_SaveInPlace(benchmark::State &state)
+{
+    AppState test;
+    if (!OpenFixture(test, FixtureCopy(Fixtures().mixed1000, QStringLiteral("save-in-place.qdb")))) {
+        state.SkipWithError("the test could not be opened");
+        return;
+    }
+    QList<QuestionRecord> questions = ReadAll(test);
+    int slot = 0;
+    qint64 moves = 0;
+    for (auto _ : state) {
+        QuestionRecord &edited = questions[slot];
+        QChar &first = edited.strQuestion[0];
+        first = first.isUpper() ? first.toLower() : first.toUpper();
+        bool moved = false;
+        if (Status s = SaveEdited(test, qint16(slot), edited, moved); !s) {
+            SkipWithError(state, s.message());
+            break;
+        }
+        moves += moved ? 1 : 0;
+        slot = (slot + 1) % kSlotCount;
+    }
+    state.counters["moved"] = benchmark::Counter(double(moves), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SaveInPlace)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Every question in turn grows by 150 characters, more than the gap after
+// its record: it is appended at the end of the file.
+void BM_SaveMoved(benchmark::State &state)
+{
+    AppState test;
+    if (!OpenFixture(test, FixtureCopy(Fixtures().mixed1000, QStringLiteral("save-moved.qdb")))) {
+        state.SkipWithError("the test could not be opened");
+        return;
+    }
+    QList<QuestionRecord> questions = ReadAll(test);
+    const QString growth =
+        QStringLiteral(" and then some more words to make this question longer").repeated(3).left(150);
+    int slot = 0;
+    qint64 moves = 0;
+    for (auto _ : state) {
+        QuestionRecord &edited = questions[slot];
+        edited.strQuestion += growth;
+        bool moved = false;
+        if (Status s = SaveEdited(test, qint16(slot), edited, moved); !s) {
+            SkipWithError(state, s.message());
+            break;
+        }
+        moves += moved ? 1 : 0;
+        slot = (slot + 1) % kSlotCount;
+    }
+    state.counters["moved"] = benchmark::Counter(double(moves), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SaveMoved)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+
+} // namespace velmora::bench

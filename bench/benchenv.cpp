@@ -1,0 +1,61 @@
+#include "bench/benchenv.h"
+
+#include "database/testfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+namespace velmora::bench {
+
+namespace {
+
+FixtureSet g_fixtures;
+QString g_folder;
+
+} // namespace
+
+const FixtureSet &Fixtures()
+{
+    return g_fixtures;
+}
+
+void SetFixtures(const FixtureSet &set, const QString &folder)
+{
+    g_fixtures = set;
+    g_folder = folder;
+}
+
+QString ScratchPath(const QString &name)
+{
+    return QDir(g_folder).filePath(name);
+}
+
+QString FixtureCopy(const QString &fixture, const QString &name)
+{
+    const QString copy = ScratchPath(name);
+    QFile::remove(copy);
+    if (!QFile::copy(fixture, copy))
+        QTextStream(stderr) << "Cannot copy " << QDir::toNativeSeparators(fixture) << '\n';
+    return copy;
+}
+
+bool OpenFixture(AppState &state, const QString &path)
+{
+    bool isTestFile = false;
+    Status status = CheckMagic(state, path, isTestFile);
+    if (status && !isTestFile)
+        status = Status::error(NotTestFileMessage(path));
+    if (status)
+        status = LoadTest(state, path);
+    if (!status)
+        QTextStream(stderr) << status.message() << '\n';
+    return bool(status);
+}
+
+void SkipWithError(benchmark::State &state, const QString &why)
+{
+    state.SkipWithError(why.toUtf8().constData());
+}
+
+} // namespace velmora::bench
