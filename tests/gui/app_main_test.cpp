@@ -390,12 +390,15 @@ TEST_F(MainWindowTest, ActivationShowsTheQuestionCount)
 
 TEST_F(MainWindowTest, ScoringMenuTitleClosesAgainAndRunsTheCommand)
 {
+    // With no test loaded the scoring command starts by choosing a test file;
+    // cancelling that ends it.
+    Dialogs::setNextFileName(QString());
     main->mnuScoring->popup(main->mapToGlobal(QPoint(0, 0)));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Dialogs::shown().isEmpty(); }, 2000));
     EXPECT_TRUE(QTest::qWaitFor([this] { return !main->mnuScoring->isVisible(); }, 2000));
-    // With no test loaded the command starts by choosing a test file, when
-    // the command exists; it never leaves a test loaded unasked.
-    for (const Dialogs::Shown &s : Dialogs::shown())
-        EXPECT_NE(s.kind, Kind::Message) << s.text.toStdString();
+    ASSERT_FALSE(Dialogs::shown().isEmpty());
+    EXPECT_EQ(Dialogs::shown()[0].kind, Kind::OpenFile);
+    EXPECT_EQ(Dialogs::pendingAnswers(), 0);
     EXPECT_FALSE(appState().hasStatus(STAT_LOADED));
 }
 
