@@ -9,6 +9,18 @@
 
 namespace velmora {
 
+namespace {
+
+// Enough for the texts of a class set of a long paper; a few megabytes at most.
+constexpr qsizetype kMaxCachedWidths = 20000;
+
+bool HasLineBreak(const QString &text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+} // namespace
+
 QFont PaperFont()
 {
     // Registered once: wherever Times New Roman is missing, its metric twin
@@ -97,27 +109,45 @@ void PainterSurface::setBold(bool bold)
 
 void PainterSurface::applyFont()
 {
+    m_metrics.reset();
     if (isActive())
         m_painter->setFont(m_font);
 }
 
+const QFontMetricsF &PainterSurface::metrics() const
+{
+    if (!m_metrics)
+        m_metrics.emplace(m_font, m_device);
+    return *m_metrics;
+}
+
 double PainterSurface::textWidth(const QString &text) const
 {
-    const QFontMetricsF metrics(m_font, m_device);
-    double widest = 0;
-    for (const QString &line : SplitTextLines(text))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    return widest / m_unitX;
+    QHash<QString, double> &widths = m_widths[qMakePair(m_font.pointSizeF(), m_font.bold())];
+    auto known = widths.constFind(text);
+    if (known == widths.constEnd()) {
+        double widest = 0;
+        if (HasLineBreak(text)) {
+            for (const QString &line : SplitTextLines(text))
+                widest = std::max(widest, metrics().horizontalAdvance(line));
+        } else {
+            widest = metrics().horizontalAdvance(text);
+        }
+        if (widths.size() >= kMaxCachedWidths)
+            widths.clear();
+        known = widths.insert(text, widest);
+    }
+    return *known / m_unitX;
 }
 
 double PainterSurface::lineHeightUnits() const
 {
-    return QFontMetricsF(m_font, m_device).height() / m_unitY;
+    return metrics().height() / m_unitY;
 }
 
 double PainterSurface::textHeight(const QString &text) const
 {
-    return double(SplitTextLines(text).size()) * lineHeightUnits();
+    return double(HasLineBreak(text) ? SplitTextLines(text).size() : 1) * lineHeightUnits();
 }
 
 QPointF PainterSurface::toDevice(double x, double y) const
@@ -135,7 +165,7 @@ void PainterSurface::print(const QString &text)
             m_y += lineHeight;
         }
         if (!lines[i].isEmpty() && isActive()) {
-            const double ascent = QFontMetricsF(m_font, m_device).ascent();
+            const double ascent = metrics().ascent();
             m_painter->drawText(toDevice(m_x, m_y) + QPointF(0, ascent), lines[i]);
         }
     }

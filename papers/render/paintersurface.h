@@ -3,7 +3,10 @@
 #include "papers/surface.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QRectF>
+#include <optional>
 
 class QPagedPaintDevice;
 class QPaintDevice;
@@ -70,6 +73,7 @@ private:
     QPointF toDevice(double x, double y) const;
     double lineHeightUnits() const;
     void applyFont();
+    const QFontMetricsF &metrics() const;
 
     QPainter *m_painter = nullptr;
     bool m_ownsPainter = false;
@@ -83,6 +87,15 @@ private:
     double m_y = 0;
     bool m_ended = false;
     bool m_pageFailed = false;
+
+    // The metrics of m_font on the device, made when first needed after a
+    // font change.
+    mutable std::optional<QFontMetricsF> m_metrics;
+    // Widths measured so far, in device pixels, per font size and weight.
+    // Wrapping measures a line again for every word added to it, and a class
+    // set wraps the same texts for every copy: shaping text is most of the
+    // cost of a paper. Bounded by kMaxCachedWidths per font.
+    mutable QHash<QPair<double, bool>, QHash<QString, double>> m_widths;
 };
 
 } // namespace velmora
