@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# Sets up a print system for the end-to-end printing test: installs CUPS and
-# the cups-pdf backend when missing, starts the scheduler (directly, without
-# systemd) and makes a PDF queue the default printer. Safe to run again.
+# Sets up a print system for the end-to-end printing test: installs CUPS when
+# missing, starts the scheduler (directly, without systemd) and makes a
+# file-backed queue the default printer. Safe to run again.
 #
-# Output: every job printed to the queue lands as a PDF under
-# /var/spool/cups-pdf/<user>/ (VELMORA_CUPS_PDF_DIR names that root).
+# The queue passes every job through unchanged (the program sends PDF) to a
+# small backend that writes it as $VELMORA_PRINT_DIR/job-<id>.pdf (default
+# /var/spool/velmora-print), which the test reads with pdftotext. A cups-pdf queue is no use here: it
+# rebuilds the PDF from PostScript and loses the text of the fonts.
 # Needs root (or sudo).
 set -euo pipefail
 
-QUEUE="${VELMORA_CUPS_QUEUE:-Velmora_PDF}"
-OUT_ROOT="${VELMORA_CUPS_PDF_DIR:-/var/spool/cups-pdf}"
+QUEUE="${VELMORA_PRINT_QUEUE:-Velmora_PDF}"
+OUT_DIR="${VELMORA_PRINT_DIR:-/var/spool/velmora-print}"
 
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 
-pkgs=(cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils)
+pkgs=(cups cups-client cups-bsd poppler-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -26,41 +28,53 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# cups-pdf writes every user's jobs below one folder that the test can find.
-conf=/etc/cups/cups-pdf.conf
-if [ -f "$conf" ]; then
-  want="Out ${OUT_ROOT}/\${USER}"
-  if ! grep -qxF "$want" "$conf"; then
-    $SUDO sed -i -E '/^[#[:space:]]*Out[[:space:]]/d' "$conf"
-    echo "$want" | $SUDO tee -a "$conf" >/dev/null
-  fi
-fi
-$SUDO mkdir -p "$OUT_ROOT"
-$SUDO chmod 1777 "$OUT_ROOT"
+scheduler_running() { lpstat -r 2>/dev/null | grep -q "is running"; }
 
-# Start the scheduler unless it answers already.
-if ! lpstat -r 2>/dev/null | grep -q "is running"; then
-  $SUDO mkdir -p /run/cups
-  $SUDO /usr/sbin/cupsd
+wait_for_scheduler() {
   for _ in $(seq 1 50); do
-    lpstat -r 2>/dev/null | grep -q "is running" && break
+    scheduler_running && return 0
     sleep 0.2
   done
-  lpstat -r 2>/dev/null | grep -q "is running" || { echo "cups-setup: cupsd did not start" >&2; exit 1; }
+  echo "cups-setup: the CUPS scheduler does not answer" >&2
+  exit 1
+}
+
+# The backend of the queue: writes each job, unchanged, as
+# $OUT_DIR/job-<id>.pdf.
+backend=/usr/lib/cups/backend/velmora-file
+backend_text=$(cat <<BACKEND
+#!/bin/sh
+# CUPS backend of the Velmora test printer: job-id user title copies options [file]
+if [ \$# -eq 0 ]; then echo 'file velmora-file:/ "Velmora test printer" "Velmora test printer"'; exit 0; fi
+out="${OUT_DIR}/job-\$1.pdf"
+if [ -n "\$6" ]; then cat "\$6" > "\$out.part" || exit 1; else cat > "\$out.part" || exit 1; fi
+chmod 644 "\$out.part" && mv "\$out.part" "\$out"
+BACKEND
+)
+if [ ! -x "$backend" ] || [ "$(cat "$backend")" != "$backend_text" ]; then
+  printf '%s\n' "$backend_text" | $SUDO tee "$backend" >/dev/null
+  $SUDO chmod 755 "$backend"
 fi
 
-# The PDF queue, enabled, accepting jobs and the default destination.
-if ! lpstat -p "$QUEUE" >/dev/null 2>&1; then
-  ppd=$(lpinfo -m 2>/dev/null | awk '/CUPS-PDF/ {print $1; exit}')
-  if [ -n "$ppd" ]; then
-    $SUDO lpadmin -p "$QUEUE" -E -v cups-pdf:/ -m "$ppd"
-  else
-    $SUDO lpadmin -p "$QUEUE" -E -v cups-pdf:/ -m everywhere 2>/dev/null ||
-      $SUDO lpadmin -p "$QUEUE" -E -v cups-pdf:/
-  fi
+$SUDO mkdir -p "$OUT_DIR"
+$SUDO chmod 1777 "$OUT_DIR"
+
+if ! scheduler_running; then
+  $SUDO mkdir -p /run/cups
+  $SUDO /usr/sbin/cupsd
+  wait_for_scheduler
+fi
+
+# The queue: no driver, so the job's PDF reaches the backend unchanged.
+uri="velmora-file:/"
+current=$(lpoptions -p "$QUEUE" 2>/dev/null | tr ' ' '\n' | sed -n 's/^device-uri=//p')
+if [ "$current" != "$uri" ]; then
+  $SUDO lpadmin -x "$QUEUE" 2>/dev/null || true
+  $SUDO lpadmin -p "$QUEUE" -E -v "$uri" 2>&1 | grep -v -i deprecated || true
 fi
 $SUDO cupsenable "$QUEUE"
 $SUDO cupsaccept "$QUEUE"
 $SUDO lpadmin -d "$QUEUE"
 lpoptions -d "$QUEUE" >/dev/null
-echo "cups-setup: default printer $QUEUE, PDFs under $OUT_ROOT"
+lpstat -d | grep -q "$QUEUE" || { echo "cups-setup: $QUEUE is not the default printer" >&2; exit 1; }
+echo "cups-setup: default printer $QUEUE, jobs written to ${OUT_DIR}/job-<id>.pdf"
