@@ -33,7 +33,7 @@ QString ScratchPath(const QString &name)
 
 QString FixtureCopy(const QString &fixture, const QString &name)
 {
-    const QString copy = ScratchPath(name);
+    QString copy = ScratchPath(name);
     QFile::remove(copy);
     if (!QFile::copy(fixture, copy))
         QTextStream(stderr) << "Cannot copy " << QDir::toNativeSeparators(fixture) << '\n';

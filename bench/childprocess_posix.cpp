@@ -29,8 +29,11 @@ std::vector<std::string> Environment(const EnvironmentChanges &changes)
         variables[name.toStdString()] = value.toStdString();
     std::vector<std::string> result;
     result.reserve(variables.size());
-    for (const auto &[name, value] : variables)
-        result.push_back(name + '=' + value);
+    for (const auto &[name, value] : variables) {
+        std::string entry = name;
+        entry.append(1, '=').append(value);
+        result.push_back(std::move(entry));
+    }
     return result;
 }
 
