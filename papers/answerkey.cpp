@@ -36,16 +36,15 @@ Status BuildAnswerKey(AppState &state, qint16 seed, qint16 count, const Surface 
     built.nQuesRow.fill(0, count + 1);
     QList<QuestionRecord> questions(count + 1);
 
-    const Status drawn =
-        SelectQuestions(state, seed, count, [&](const DrawnQuestion &drawn, const QuestionRecord &question) {
-            const int k = drawn.position;
-            built.nQuesPicked[k] = drawn.number;
-            built.lngPickedFlags[k] = question.info.lngQuesFlags;
-            if ((question.info.lngQuesFlags & QUES_MULTI) != 0)
-                built.nCorrectChoice[k] = qint16(drawn.correctChoice());
-            questions[k] = question;
-            return Status::ok();
-        });
+    Status drawn = SelectQuestions(state, seed, count, [&](const DrawnQuestion &drawn, const QuestionRecord &question) {
+        const int k = drawn.position;
+        built.nQuesPicked[k] = drawn.number;
+        built.lngPickedFlags[k] = question.info.lngQuesFlags;
+        if ((question.info.lngQuesFlags & QUES_MULTI) != 0)
+            built.nCorrectChoice[k] = qint16(drawn.correctChoice());
+        questions[k] = question;
+        return Status::ok();
+    });
     if (!drawn)
         return drawn;
 

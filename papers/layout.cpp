@@ -195,7 +195,7 @@ Status PrintPaper(AppState &state, Surface &surface, qint16 seed, qint16 count)
     QString serial = SerialText(seed, count);
     PrintHeader(surface, title, serial);
 
-    const Status drawn =
+    Status drawn =
         SelectQuestions(state, seed, count, [&surface](const DrawnQuestion &drawn, const QuestionRecord &question) {
             QString text = question.strQuestion;
             const qint32 flags = question.info.lngQuesFlags;

@@ -29,7 +29,7 @@ QString BreakWord(QString &text, const QString &line, const QString &word, doubl
     qsizetype fits = 1;
     while (fits < word.size() && surface.textWidth(line + word.left(fits + 1)) <= width)
         ++fits;
-    const QString result = line + word.left(fits);
+    QString result = line + word.left(fits);
     text = text.mid(result.size());
     return result;
 }

@@ -29,11 +29,11 @@ Status RenderPaperToPdf(AppState &state, qint16 seed, qint16 count, const QStrin
         writer.setTitle(TrimTrailing(state.recHeader.strTestName));
         writer.setCreator(QStringLiteral("Velmora"));
         PainterSurface surface(&writer);
-        if (const Status begun = surface.beginStatus(); !begun) {
+        if (Status begun = surface.beginStatus(); !begun) {
             file.cancelWriting();
             return begun;
         }
-        if (const Status printed = PrintPaper(state, surface, seed, count); !printed) {
+        if (Status printed = PrintPaper(state, surface, seed, count); !printed) {
             file.cancelWriting();
             return printed;
         }
