@@ -5,7 +5,7 @@ set -euo pipefail
 
 build_pkgs=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev fonts-liberation fonts-liberation2 fonts-dejavu-core)
 run_pkgs=(qt6-gtk-platformtheme adwaita-icon-theme)
-test_pkgs=(poppler-utils cups cups-client cups-bsd printer-driver-cups-pdf clang libclang-rt-14-dev)
+test_pkgs=(poppler-utils cups cups-client cups-bsd clang libclang-rt-14-dev)
 bench_pkgs=(libbenchmark-dev time)
 
 want=("${build_pkgs[@]}")
