@@ -1,0 +1,16 @@
+// Runs the structure check of the command-line tool on arbitrary bytes.
+#include "cli/filecheck.h"
+
+#include <QBuffer>
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    QBuffer file(&bytes);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    (void)velmora::cli::CheckTestFile(file);
+    return 0;
+}

@@ -1,0 +1,38 @@
+// Parses arbitrary bytes as a GIFT file the way the command-line import reads
+// one, then writes the accepted questions back out and parses that again: the
+// export of accepted questions must read back as the same questions.
+#include "cli/gift.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+using namespace velmora::cli;
+
+namespace {
+
+bool sameQuestion(const gift::Question &a, const gift::Question &b)
+{
+    return a.kind == b.kind && a.title == b.title && a.text == b.text && a.answer == b.answer && a.wrong == b.wrong &&
+           a.truth == b.truth;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString source =
+        gift::DecodeSource(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const gift::ParseResult parsed = gift::Parse(source);
+    if (parsed.questions.isEmpty())
+        return 0;
+
+    const gift::ParseResult again = gift::Parse(gift::Write(parsed.questions, QStringLiteral("fuzz")));
+    if (!again.problems.isEmpty() || again.questions.size() != parsed.questions.size())
+        std::abort();
+    for (qsizetype i = 0; i < parsed.questions.size(); ++i) {
+        if (!sameQuestion(parsed.questions[i], again.questions[i]))
+            std::abort();
+    }
+    return 0;
+}
