@@ -1,9 +1,16 @@
 // Runs the structure check of the command-line tool on arbitrary bytes.
 #include "cli/filecheck.h"
+#include "tests/fuzz/quietqt.h"
 
 #include <QBuffer>
 #include <cstddef>
 #include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    velmora::fuzz::SilenceQtMessages();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

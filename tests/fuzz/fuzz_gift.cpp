@@ -2,6 +2,7 @@
 // one, then writes the accepted questions back out and parses that again: the
 // export of accepted questions must read back as the same questions.
 #include "cli/gift.h"
+#include "tests/fuzz/quietqt.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,12 @@ bool sameQuestion(const gift::Question &a, const gift::Question &b)
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    velmora::fuzz::SilenceQtMessages();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

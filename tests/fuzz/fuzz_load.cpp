@@ -3,12 +3,19 @@
 #include "app/appstate.h"
 #include "database/store.h"
 #include "database/testfile.h"
+#include "tests/fuzz/quietqt.h"
 #include "tests/support/memoryfileaccess.h"
 
 #include <cstddef>
 #include <cstdint>
 
 using namespace velmora;
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    velmora::fuzz::SilenceQtMessages();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -7,6 +7,7 @@
 #include "papers/layout.h"
 #include "papers/recordingsurface.h"
 #include "papers/serial.h"
+#include "tests/fuzz/quietqt.h"
 #include "tests/support/memoryfileaccess.h"
 
 #include <cstddef>
@@ -14,6 +15,12 @@
 #include <cstdlib>
 
 using namespace velmora;
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    velmora::fuzz::SilenceQtMessages();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
