@@ -5,10 +5,12 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <memory>
 
 namespace velmora {
 
 class FileAccess;
+class TestLock;
 
 // Status bits of lngStatus.
 inline constexpr qint32 STAT_NEWQUES = 1;
@@ -112,8 +114,15 @@ struct AppState
     Rng rng;
     // Where test files are opened; the real file system unless replaced.
     FileAccess *files = nullptr;
+    // The one-writer lock of the loaded test (database/testlock.h); empty
+    // when no test is loaded or the test is read-only.
+    std::shared_ptr<TestLock> lock;
+    // Why the loaded test may not be written (a message naming the file);
+    // empty when it may.
+    QString readOnlyReason;
 
     bool hasStatus(qint32 bit) const { return (lngStatus & bit) != 0; }
+    bool isReadOnly() const { return !readOnlyReason.isEmpty(); }
     FileAccess &fileAccess() const;
 };
 

@@ -4,6 +4,7 @@
 #include "cli/passwordsource.h"
 #include "database/qdbformat.h"
 #include "database/testfile.h"
+#include "database/testlock.h"
 #include "papers/serial.h"
 
 #include <QDate>
@@ -208,6 +209,11 @@ int RunCreate(const QStringList &args, Console &console)
     state.rng.reseedFromClock();
     test.header.dtCreated = OleDateFromDate(QDate::currentDate());
     if (Status status = EncodeBoth(state, admin, proctor, test.header); !status)
+        return console.fail(status);
+    if (Status status = LockTestForChange(state, test.path); !status)
+        return console.fail(status);
+    // The file may have appeared while the passwords were typed.
+    if (Status status = CheckPath(parser.positionalArguments().at(0), test.path); !status)
         return console.fail(status);
     if (Status status = CreateTestFile(state, test.path, test.header); !status)
         return console.fail(status);

@@ -4,6 +4,7 @@
 #include "cli/gift.h"
 #include "cli/questionbank.h"
 #include "database/testfile.h"
+#include "database/testlock.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,6 +85,10 @@ int RunImport(const QStringList &args, Console &console)
 
     const QStringList positional = parser.positionalArguments();
     AppState state;
+    // The test is locked before it is read, so that what is added builds on
+    // what no one else is changing.
+    if (Status status = LockTestForChange(state, positional.at(0)); !status)
+        return console.fail(status);
     if (int code = OpenWithAccess(state, positional.at(0), Access::Administrator, parser.isSet(passwordStdin), console);
         code != kExitOk) {
         return code;

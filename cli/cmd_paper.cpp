@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/paperpdf.h"
 #include "database/testfile.h"
+#include "database/testlock.h"
 #include "papers/layout.h"
 #include "papers/serial.h"
 
@@ -74,6 +75,11 @@ int RunPaper(const QStringList &args, Console &console)
         return console.fail(QStringLiteral("--copies makes papers with fresh serial numbers; leave out SERIAL."));
 
     AppState state;
+    // A random paper stores its count in the test; a read-only test is printed without storing it.
+    if (!reprint) {
+        if (Status status = LockTest(state, positional.at(0)); !status)
+            return console.fail(status);
+    }
     if (int code = OpenWithAccess(state, positional.at(0), Access::AdministratorOrProctor, parser.isSet(passwordStdin),
                                   console);
         code != kExitOk) {
@@ -126,6 +132,8 @@ int RunPaper(const QStringList &args, Console &console)
     // A random paper changes the last printed count, which reaches the file
     // when the test is closed.
     if (!reprint) {
+        if (state.isReadOnly())
+            console.error(QStringLiteral("The last printed count was not stored. ") + state.readOnlyReason);
         if (Status status = CloseTestFile(state); !status) {
             return console.fail(QStringLiteral("The papers were written, but the last printed count could not be "
                                                "stored: ") +

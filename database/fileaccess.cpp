@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace velmora {
@@ -40,6 +41,12 @@ bool FileAccess::commit(QIODevice &device, const QString &path, QString *error)
     if (error)
         *error = fileErrorMessage(path, device.errorString());
     return false;
+}
+
+bool FileAccess::isReadOnly(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.exists() && !file.isWritable();
 }
 
 std::unique_ptr<QIODevice> DiskFileAccess::create(const QString &path, QString *error)

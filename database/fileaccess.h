@@ -30,6 +30,10 @@ public:
     // Completes and closes a device from create(). On failure the new content
     // is dropped and error names the file. The default flushes and closes.
     virtual bool commit(QIODevice &device, const QString &path, QString *error);
+
+    // Whether path names an existing file that may not be written (its
+    // permissions, a read-only medium). The default asks the file system.
+    virtual bool isReadOnly(const QString &path);
 };
 
 // Opens files on disk with QFile.

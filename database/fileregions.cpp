@@ -9,18 +9,27 @@ namespace velmora {
 
 namespace {
 
-// The bytes a region is about to overwrite, as far as the file reaches.
-QList<FileRegion> saveOldContent(QIODevice &dev, const QList<FileRegion> &regions)
+// The bytes the regions are about to overwrite, as far as the file reaches.
+// Fails, before anything is written, when they cannot be read: without them
+// a failed write could not be undone.
+Status saveOldContent(QIODevice &dev, const QList<FileRegion> &regions, const QString &path, QList<FileRegion> &old)
 {
-    QList<FileRegion> old;
     const qint64 size = dev.size();
     for (const FileRegion &region : regions) {
         const qint64 available = qMin<qint64>(region.bytes.size(), size - (region.position - 1));
-        if (available <= 0 || !dev.seek(region.position - 1))
+        if (available <= 0)
             continue;
-        old.append({region.position, dev.read(available)});
+        QByteArray bytes;
+        if (dev.seek(region.position - 1))
+            bytes = dev.read(available);
+        if (bytes.size() != available) {
+            const QString reason = dev.errorString().isEmpty() ? QStringLiteral("unknown error") : dev.errorString();
+            return Status::error(fileErrorMessage(
+                path, QStringLiteral("reading at position %1 failed (%2)").arg(region.position).arg(reason)));
+        }
+        old.append({region.position, bytes});
     }
-    return old;
+    return Status::ok();
 }
 
 void restore(QIODevice &dev, const QList<FileRegion> &old, qint64 oldSize)
@@ -37,6 +46,8 @@ void restore(QIODevice &dev, const QList<FileRegion> &old, qint64 oldSize)
 
 Status WriteRegions(const AppState &state, const QString &path, const QList<FileRegion> &regions)
 {
+    if (state.isReadOnly())
+        return Status::error(state.readOnlyReason);
     FileAccess &files = state.fileAccess();
     QString error;
     auto dev = files.open(path, QIODevice::ReadWrite | QIODevice::ExistingOnly, &error);
@@ -44,8 +55,12 @@ Status WriteRegions(const AppState &state, const QString &path, const QList<File
         return Status::error(error.isEmpty() ? fileErrorMessage(path, QStringLiteral("cannot open")) : error);
 
     const qint64 oldSize = dev->size();
-    const QList<FileRegion> old = saveOldContent(*dev, regions);
-    Status status;
+    QList<FileRegion> old;
+    Status status = saveOldContent(*dev, regions, path, old);
+    if (!status) {
+        dev->close();
+        return status;
+    }
     for (const FileRegion &region : regions) {
         status = qdb::writeAt(*dev, region.position, region.bytes, path);
         if (!status)

@@ -18,7 +18,8 @@ struct FileRegion
 // Opens the existing file at path through state.fileAccess(), writes the
 // regions in order and flushes. When a write or the flush fails, the bytes
 // that were there before (and the old file size) are put back as far as the
-// device allows, and the first error is returned.
+// device allows, and the first error is returned. Nothing is written to a
+// test that state holds read-only.
 Status WriteRegions(const AppState &state, const QString &path, const QList<FileRegion> &regions);
 
 } // namespace velmora

@@ -205,6 +205,12 @@ Status readAt(QIODevice &dev, qint64 pos, qint64 size, QByteArray &out, const QS
     if (!dev.seek(pos - 1))
         return Status::error(fileErrorMessage(path, QStringLiteral("cannot go to position %1").arg(pos)));
     QByteArray bytes = dev.read(size);
+    if (bytes.size() != size && dev.size() >= pos - 1 + size) {
+        // The bytes are there: reading them failed.
+        const QString reason = dev.errorString().isEmpty() ? QStringLiteral("unknown error") : dev.errorString();
+        return Status::error(
+            fileErrorMessage(path, QStringLiteral("reading at position %1 failed (%2)").arg(pos).arg(reason)));
+    }
     if (bytes.size() != size) {
         return Status::error(
             damagedFileMessage(path, QStringLiteral("it ends within the %1 bytes at position %2").arg(size).arg(pos)));

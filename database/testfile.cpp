@@ -4,6 +4,7 @@
 #include "database/fileregions.h"
 #include "database/qdbformat.h"
 #include "database/store.h"
+#include "database/testlock.h"
 
 #include <QDir>
 #include <QHash>
@@ -70,7 +71,13 @@ Status CheckMagic(AppState &state, const QString &path, bool &isTestFile)
     auto dev = state.fileAccess().open(path, QIODevice::ReadOnly, &error);
     if (!dev)
         return Status::error(error.isEmpty() ? fileErrorMessage(path, QStringLiteral("cannot open")) : error);
-    isTestFile = dev->read(sizeof(qdb::kMagic)) == magicBytes();
+    const QByteArray bytes = dev->read(sizeof(qdb::kMagic));
+    // Fewer bytes than the file has is a failed read, not a short file.
+    if (bytes.size() < qMin<qint64>(sizeof(qdb::kMagic), dev->size())) {
+        const QString reason = dev->errorString().isEmpty() ? QStringLiteral("cannot read") : dev->errorString();
+        return Status::error(fileErrorMessage(path, reason));
+    }
+    isTestFile = bytes == magicBytes();
     dev->close();
     return Status::ok();
 }
@@ -83,7 +90,11 @@ Status LoadTest(AppState &state, const QString &path)
         return Status::error(error.isEmpty() ? fileErrorMessage(path, QStringLiteral("cannot open")) : error);
 
     QByteArray bytes;
-    if (!qdb::readAt(*dev, qdb::kMagicPos, sizeof(qdb::kMagic), bytes, path) || bytes != magicBytes())
+    if (dev->size() < qint64(sizeof(qdb::kMagic)))
+        return Status::error(NotTestFileMessage(path));
+    if (Status s = qdb::readAt(*dev, qdb::kMagicPos, sizeof(qdb::kMagic), bytes, path); !s)
+        return s;
+    if (bytes != magicBytes())
         return Status::error(NotTestFileMessage(path));
     if (Status s = qdb::readAt(*dev, qdb::kHeaderPos, qdb::kHeaderSize, bytes, path); !s)
         return s;
@@ -130,12 +141,19 @@ void UnloadTest(AppState &state)
     state.recHeader.nQuesCount = 0;
     state.lngQuesPos.fill(0);
     state.lngSortedPos.fill(0);
+    UnlockTest(state);
 }
 
 Status CloseTestFile(AppState &state)
 {
     if (!state.hasStatus(STAT_LOADED))
         return Status::ok();
+    // A read-only test is never edited; of its header only the last printed
+    // count can have changed, and that is not worth a failing write.
+    if (state.isReadOnly()) {
+        UnloadTest(state);
+        return Status::ok();
+    }
     if (Status s = StoreHeaderAndIndex(state); !s)
         return s;
     UnloadTest(state);

@@ -26,13 +26,14 @@ Status LoadTest(AppState &state, const QString &path);
 Status StoreHeaderAndIndex(AppState &state);
 
 // Core of closing a test: when STAT_LOADED is set, writes header and index
-// back and resets nCurQues, lngStatus, nQuesCount and both position tables.
-// When the write fails the state is left loaded and unchanged.
+// back, resets nCurQues, lngStatus, nQuesCount and both position tables and
+// gives up the test's lock. When the write fails the state is left loaded and
+// unchanged. A read-only test is unloaded without writing.
 Status CloseTestFile(AppState &state);
 
 // Resets what closing a test resets (nCurQues, lngStatus, nQuesCount, both
-// position tables) without writing anything; for giving up a test whose file
-// can no longer be written.
+// position tables, the lock) without writing anything; for giving up a test
+// whose file can no longer be written.
 void UnloadTest(AppState &state);
 
 // Writes a new test file (magic, header, zero index; 4,884 bytes) at path

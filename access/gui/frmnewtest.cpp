@@ -10,6 +10,7 @@
 #include "app/gui/windowstyle.h"
 #include "app/gui/wrapradiobutton.h"
 #include "database/testfile.h"
+#include "database/testlock.h"
 #include "papers/serial.h"
 
 #include <QButtonGroup>
@@ -404,7 +405,13 @@ bool FrmNewTest::CreateTestFileFromEntries(const QString &path)
     header.nQuesCount = 0;
     header.nLastPrintNum = 0;
 
-    status = CreateTestFile(state, path, header);
+    // Nobody may have the chosen file open while it is replaced.
+    status = LockTestForChange(state, path);
+    if (status) {
+        status = CreateTestFile(state, path, header);
+        if (!status)
+            UnlockTest(state);
+    }
     if (!status) {
         Dialogs::message(this, status.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return false;

@@ -9,6 +9,7 @@
 #include "app/gui/twips.h"
 #include "app/gui/windowstyle.h"
 #include "database/testfile.h"
+#include "database/testlock.h"
 #include "editor/gui/questioneditor.h"
 #include "papers/gui/papercommands.h"
 
@@ -285,10 +286,24 @@ bool FrmMain::ChooseTestFile()
                          Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return false;
     }
-    if (const Status status = LoadTest(state, path); !status) {
+    if (const Status status = LockTest(state, path); !status) {
         Dialogs::message(this, status.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return false;
     }
+    if (const Status status = LoadTest(state, path); !status) {
+        UnlockTest(state);
+        Dialogs::message(this, status.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return false;
+    }
+    return true;
+}
+
+bool FrmMain::RefuseReadOnly()
+{
+    const AppState &state = appState();
+    if (!state.isReadOnly())
+        return false;
+    Dialogs::message(this, state.readOnlyReason, Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
     return true;
 }
 
@@ -296,6 +311,11 @@ void FrmMain::mnuOpenTest_Click()
 {
     if (!ChooseTestFile())
         return;
+    // Opening a test is for editing it.
+    if (RefuseReadOnly()) {
+        CloseTest();
+        return;
+    }
     const bool granted =
         AskAdminPassword(appState(), [this](const QString &prompt) { return Dialogs::password(this, prompt); });
     if (!granted) {
@@ -339,12 +359,14 @@ void FrmMain::mnuScoring_Click()
 
 void FrmMain::mnuAddQues_Click()
 {
-    ShowQuestionEditor(this);
+    if (!RefuseReadOnly())
+        ShowQuestionEditor(this);
 }
 
 void FrmMain::mnuEditQues_Click()
 {
-    ShowQuestionEditor(this);
+    if (!RefuseReadOnly())
+        ShowQuestionEditor(this);
 }
 
 } // namespace velmora

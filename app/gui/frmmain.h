@@ -86,6 +86,8 @@ private:
     void ResetTestSummary();
     // After a failed write-back: whether the user wants to end anyway.
     bool ConfirmEndWithoutSaving();
+    // For a test loaded read-only: shows why it cannot be changed and returns true.
+    bool RefuseReadOnly();
 
     std::function<void()> m_exitProgram;
 };

@@ -1,0 +1,124 @@
+#include "database/testlock.h"
+
+#include "database/fileaccess.h"
+
+#include <QDir>
+#include <QSysInfo>
+
+namespace velmora {
+
+namespace {
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Who holds a lock file, as far as it tells.
+QString holderOf(const QLockFile &file)
+{
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    if (!file.getLockInfo(&pid, &host, &program))
+        return QStringLiteral("another program");
+    const QString where = host.isEmpty() || host == QSysInfo::machineHostName()
+                              ? QStringLiteral("on this computer")
+                              : QStringLiteral("on the computer %1").arg(host);
+    return QStringLiteral("%1 (process %2) %3")
+        .arg(program.isEmpty() ? QStringLiteral("a program") : program)
+        .arg(pid)
+        .arg(where);
+}
+
+QString readOnlyFileReason(const QString &path)
+{
+    return QStringLiteral("The file %1 is read-only. It can be opened for printing and scoring, but not changed.")
+        .arg(nativePath(path));
+}
+
+QString unlockableReason(const QString &path)
+{
+    return QStringLiteral("The test %1 can be opened for printing and scoring only: the lock file %2, which keeps "
+                          "others from changing the test at the same time, cannot be made in its folder.")
+        .arg(nativePath(path), nativePath(TestLockPath(path)));
+}
+
+} // namespace
+
+TestLock::TestLock(const QString &testPath)
+    : m_testPath(testPath)
+    , m_file(TestLockPath(testPath))
+{
+    // A program may keep a test open for days; only a lock whose process has
+    // ended counts as left over.
+    m_file.setStaleLockTime(0);
+}
+
+TestLock::~TestLock()
+{
+    if (m_file.isLocked())
+        m_file.unlock();
+}
+
+TestLock::Outcome TestLock::tryLock(QString *message)
+{
+    if (m_file.tryLock(0))
+        return Outcome::Locked;
+    if (m_file.error() == QLockFile::LockFailedError) {
+        if (message) {
+            *message = QStringLiteral("The test %1 is open elsewhere: %2 is using it. Nothing was changed; the test "
+                                      "can be opened when it has been closed there.")
+                           .arg(nativePath(m_testPath), holderOf(m_file));
+        }
+        return Outcome::HeldElsewhere;
+    }
+    if (message)
+        *message = unlockableReason(m_testPath);
+    return Outcome::Unavailable;
+}
+
+QString TestLockPath(const QString &testPath)
+{
+    return testPath + QStringLiteral(".lock");
+}
+
+Status LockTest(AppState &state, const QString &path)
+{
+    auto lock = std::make_shared<TestLock>(path);
+    QString message;
+    switch (lock->tryLock(&message)) {
+    case TestLock::Outcome::Locked:
+        state.lock = std::move(lock);
+        state.readOnlyReason = state.fileAccess().isReadOnly(path) ? readOnlyFileReason(path) : QString();
+        return Status::ok();
+    case TestLock::Outcome::HeldElsewhere:
+        return Status::error(message);
+    case TestLock::Outcome::Unavailable:
+        break;
+    }
+    state.lock.reset();
+    state.readOnlyReason = message;
+    return Status::ok();
+}
+
+Status LockTestForChange(AppState &state, const QString &path)
+{
+    if (state.fileAccess().isReadOnly(path))
+        return Status::error(readOnlyFileReason(path));
+    auto lock = std::make_shared<TestLock>(path);
+    QString message;
+    if (lock->tryLock(&message) != TestLock::Outcome::Locked)
+        return Status::error(message);
+    state.lock = std::move(lock);
+    state.readOnlyReason.clear();
+    return Status::ok();
+}
+
+void UnlockTest(AppState &state)
+{
+    state.lock.reset();
+    state.readOnlyReason.clear();
+}
+
+} // namespace velmora

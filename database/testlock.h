@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/appstate.h"
+#include "app/status.h"
+
+#include <QLockFile>
+#include <QString>
+
+namespace velmora {
+
+// The lock that keeps a test to one writer: a lock file "<test>.lock" beside
+// the test file, held from loading (or creating) a test until it is closed.
+// A lock left by a process that has ended is recovered; a lock held by a
+// running program, here or on another computer sharing the folder, is never
+// taken over, however old it is.
+class TestLock
+{
+public:
+    enum class Outcome { Locked, HeldElsewhere, Unavailable };
+
+    explicit TestLock(const QString &testPath);
+    ~TestLock();
+    TestLock(const TestLock &) = delete;
+    TestLock &operator=(const TestLock &) = delete;
+
+    // Tries once, without waiting. On failure message explains why, naming the test file.
+    Outcome tryLock(QString *message);
+
+    const QString &testPath() const { return m_testPath; }
+
+private:
+    QString m_testPath;
+    QLockFile m_file;
+};
+
+// Where the lock file of the test at testPath lies.
+QString TestLockPath(const QString &testPath);
+
+// Locks the test at path for state (state.lock). A test that another program
+// holds is refused with a message naming the file, and state is left as it
+// was. A test that can be read but not written (a read-only file, or a folder
+// in which no lock file can be made) is accepted without a lock and marked
+// read-only (state.readOnlyReason), so that it can be printed and scored but
+// nothing is ever written to it.
+Status LockTest(AppState &state, const QString &path);
+
+// Like LockTest, for a command that will write: a read-only test or one that
+// cannot be locked is refused as well.
+Status LockTestForChange(AppState &state, const QString &path);
+
+// Gives up the lock and the read-only mark of state.
+void UnlockTest(AppState &state);
+
+} // namespace velmora
