@@ -56,6 +56,17 @@ TEST(Serial, Parse)
         {"1e-2", false, 0, 0}, // the dash of the exponent is the serial's dash: "e" is not numeric
         {"1 2-3", false, 0, 0},
         {"\u0661-1", false, 0, 0}, // Arabic-Indic digit
+        {"\uFF11-1", false, 0, 0}, // fullwidth digit
+        {"-", false, 0, 0},
+        {"--", false, 0, 0},
+        {"1--1", false, 0, 0},
+        {"inf-1", false, 0, 0},
+        {"nan-1", false, 0, 0},
+        {"1-9e9", false, 0, 0}, // beyond 16 bits
+        {"1-1e3", true, 1, 1000},
+        {"1e5-1", false, 0, 0},
+        {"\t1-1", false, 0, 0},
+        {"1\u00A0-1", false, 0, 0}, // no-break space
     };
     for (const auto &c : cases) {
         qint16 seed = -5;

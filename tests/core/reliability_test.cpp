@@ -1,0 +1,171 @@
+// Creating a test at every failure point of the file layer, the one-writer
+// lock between two states, and read-only tests.
+
+#include "database/fileaccess.h"
+#include "database/qdbformat.h"
+#include "database/store.h"
+#include "database/testfile.h"
+#include "database/testlock.h"
+#include "tests/support/faultyfileaccess.h"
+#include "tests/support/readonlyfileaccess.h"
+#include "testutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <optional>
+
+using namespace velmora;
+
+namespace {
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+class ReliabilityTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        existing = dir.filePath(QStringLiteral("existing.qdb"));
+        AppState maker;
+        ASSERT_TRUE(testutil::CreateTest(
+            maker, existing,
+            {testutil::MultipleChoice(QStringLiteral("One?"), QStringLiteral("1"), QStringLiteral("a"),
+                                      QStringLiteral("b"), QStringLiteral("c")),
+             testutil::TrueFalse(QStringLiteral("Two?"), true)}));
+        ASSERT_TRUE(CloseTestFile(maker));
+        existingBytes = testutil::ReadFileBytes(existing);
+    }
+
+    QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    QTemporaryDir dir;
+    QString existing;
+    QByteArray existingBytes;
+};
+
+} // namespace
+
+TEST_F(ReliabilityTest, CreatingATestFailsCleanlyAtEveryFailurePoint)
+{
+    const QStringList before = entries();
+    const struct
+    {
+        const char *name;
+        QString path;
+    } targets[] = {
+        {"new file", dir.filePath(QStringLiteral("fresh.qdb"))},
+        {"replacing an existing test", existing},
+    };
+    int points = 0;
+    for (const auto &target : targets) {
+        SCOPED_TRACE(target.name);
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            ASSERT_LT(n, 50) << "the operation never completes";
+            test::FaultyFileAccess files;
+            AppState state;
+            state.files = &files;
+            const TestHeader header = testutil::MakeHeader(state);
+            files.arm(n);
+            const Status created = CreateTestFile(state, target.path, header);
+            files.disarm();
+            if (!files.hit()) {
+                ASSERT_TRUE(created) << created.message().toStdString();
+                // Written through a new file moved into place, never by opening the target.
+                EXPECT_EQ(files.log().first(), QStringLiteral("create ") + QFileInfo(target.path).fileName());
+                EXPECT_FALSE(files.log().join(QLatin1Char('|')).contains(QStringLiteral("open ")));
+                EXPECT_EQ(testutil::ReadFileBytes(target.path).size(), qdb::kNewFileSize);
+                EXPECT_EQ(state.lngStatus, STAT_CREATED | STAT_LOADED);
+                if (target.path != existing)
+                    QFile::remove(target.path);
+                break;
+            }
+            ++points;
+            ASSERT_FALSE(created) << files.log().join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(created.message().contains(native(target.path))) << created.message().toStdString();
+            EXPECT_EQ(state.lngStatus, 0);
+            EXPECT_TRUE(state.strTestPath.isEmpty());
+            // No half-written test and no temporary file are left; an existing test is untouched.
+            EXPECT_EQ(entries(), before);
+            EXPECT_EQ(testutil::ReadFileBytes(existing), existingBytes);
+        }
+    }
+    std::cout << "[ failure points ] creating a test: " << points << '\n';
+    EXPECT_GT(points, 0);
+}
+
+TEST_F(ReliabilityTest, ReadingWhatAWriteReplacesFailsBeforeAnythingIsWritten)
+{
+    test::FaultyFileAccess files;
+    AppState state;
+    state.files = &files;
+    ASSERT_TRUE(LoadTest(state, existing));
+    state.recHeader.nLastPrintNum = 7;
+    // open, then the read of the old header: the write must not go ahead without a way back.
+    files.arm(2);
+    const Status stored = StoreHeaderAndIndex(state);
+    files.disarm();
+    ASSERT_TRUE(files.hit());
+    EXPECT_FALSE(stored);
+    EXPECT_TRUE(stored.message().contains(native(existing)));
+    EXPECT_FALSE(files.log().join(QLatin1Char('|')).contains(QStringLiteral("write")));
+    EXPECT_EQ(testutil::ReadFileBytes(existing), existingBytes);
+}
+
+TEST_F(ReliabilityTest, OneWriterPerTest)
+{
+    AppState first;
+    AppState second;
+    ASSERT_TRUE(LockTest(first, existing));
+    ASSERT_TRUE(LoadTest(first, existing));
+    EXPECT_TRUE(QFile::exists(TestLockPath(existing)));
+    EXPECT_FALSE(first.isReadOnly());
+
+    // Whatever the second one wants to do, it is told that the test is open elsewhere.
+    for (const auto &lock : {&LockTest, &LockTestForChange}) {
+        const Status refused = lock(second, existing);
+        ASSERT_FALSE(refused);
+        EXPECT_TRUE(refused.message().contains(native(existing))) << refused.message().toStdString();
+        EXPECT_TRUE(refused.message().contains(QStringLiteral("open elsewhere")));
+        EXPECT_EQ(second.lock, nullptr);
+    }
+
+    // Copies of a state share its lock; closing gives it up.
+    auto copy = std::make_optional<AppState>(first);
+    ASSERT_TRUE(CloseTestFile(first));
+    EXPECT_FALSE(LockTest(second, existing)) << "a copy of the state still holds the lock";
+    copy.reset();
+    ASSERT_TRUE(LockTestForChange(second, existing));
+    UnlockTest(second);
+    EXPECT_FALSE(QFile::exists(TestLockPath(existing)));
+}
+
+TEST_F(ReliabilityTest, ReadOnlyTestIsLoadedButNeverWritten)
+{
+    test::ReadOnlyFileAccess files;
+    AppState state;
+    state.files = &files;
+    EXPECT_FALSE(LockTestForChange(state, existing));
+    ASSERT_TRUE(LockTest(state, existing));
+    ASSERT_TRUE(LoadTest(state, existing));
+    ASSERT_TRUE(state.isReadOnly());
+    EXPECT_TRUE(state.readOnlyReason.contains(native(existing)));
+
+    // A print changes only the last printed count; closing does not try to store it.
+    state.recHeader.nLastPrintNum = 9;
+    const Status stored = StoreHeaderAndIndex(state);
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(stored.message(), state.readOnlyReason);
+    ASSERT_TRUE(CloseTestFile(state));
+    EXPECT_EQ(state.lngStatus, 0);
+    EXPECT_FALSE(state.isReadOnly());
+    EXPECT_EQ(state.lock, nullptr);
+    EXPECT_EQ(testutil::ReadFileBytes(existing), existingBytes);
+}
