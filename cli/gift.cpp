@@ -268,19 +268,29 @@ QString parseBlock(const Block &block, Question &question, bool &hadFeedback)
     return parseAnswers(rest.mid(open + 1, close - open - 1), question, hadFeedback);
 }
 
+// An answer as written in its block. One that starts with "%" would read as
+// a weight; an explicit plain weight (100 right, 0 wrong) keeps it as text.
+QString answerText(const QString &answer, bool right)
+{
+    const QString text = escape(answer);
+    if (!text.startsWith(QLatin1Char('%')))
+        return text;
+    return (right ? QStringLiteral("%100%") : QStringLiteral("%0%")) + text;
+}
+
 QString answerBlock(const Question &question)
 {
     switch (question.kind) {
     case Kind::TrueFalse:
         return question.truth ? QStringLiteral("{T}") : QStringLiteral("{F}");
     case Kind::WriteIn:
-        return QStringLiteral("{=") + escape(question.answer) + QLatin1Char('}');
+        return QStringLiteral("{=") + answerText(question.answer, true) + QLatin1Char('}');
     case Kind::MultipleChoice:
         break;
     }
-    QString block = QStringLiteral("{=") + escape(question.answer);
+    QString block = QStringLiteral("{=") + answerText(question.answer, true);
     for (const QString &wrong : question.wrong)
-        block += QStringLiteral(" ~") + escape(wrong);
+        block += QStringLiteral(" ~") + answerText(wrong, false);
     return block + QLatin1Char('}');
 }
 

@@ -1,5 +1,6 @@
 #include "cli/gift.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace velmora::cli;
@@ -186,6 +187,29 @@ TEST(Gift, WriteThenParseKeepsEveryText)
         EXPECT_EQ(read.answer, written[i].answer) << i;
         EXPECT_EQ(read.wrong, written[i].wrong) << i;
         EXPECT_EQ(read.truth, written[i].truth) << i;
+    }
+}
+
+TEST(Gift, WriteThenParseKeepsAnswersThatStartWithPercent)
+{
+    QFile file(QStringLiteral(VELMORA_TEST_DATA "/fuzz_gift_percent.gift"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const gift::ParseResult read = gift::Parse(gift::DecodeSource(file.readAll()));
+    ASSERT_TRUE(read.problems.isEmpty()) << read.problems.join('\n').toStdString();
+    ASSERT_EQ(read.questions.size(), 3);
+    EXPECT_EQ(read.questions[0].wrong.first(), QStringLiteral("%b"));
+    EXPECT_EQ(read.questions[1].answer, QStringLiteral("%"));
+    EXPECT_EQ(read.questions[2].answer, QStringLiteral("%5 a year"));
+    EXPECT_EQ(read.questions[2].wrong,
+              QStringList({QStringLiteral("%0%"), QStringLiteral("%"), QStringLiteral("10 %")}));
+
+    const gift::ParseResult again = gift::Parse(gift::Write(read.questions, QStringLiteral("Name")));
+    ASSERT_TRUE(again.problems.isEmpty()) << again.problems.join('\n').toStdString();
+    ASSERT_EQ(again.questions.size(), read.questions.size());
+    for (qsizetype i = 0; i < read.questions.size(); ++i) {
+        EXPECT_EQ(again.questions[i].kind, read.questions[i].kind) << i;
+        EXPECT_EQ(again.questions[i].answer, read.questions[i].answer) << i;
+        EXPECT_EQ(again.questions[i].wrong, read.questions[i].wrong) << i;
     }
 }
 
