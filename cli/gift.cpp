@@ -272,7 +272,7 @@ QString parseBlock(const Block &block, Question &question, bool &hadFeedback)
 // a weight; an explicit plain weight (100 right, 0 wrong) keeps it as text.
 QString answerText(const QString &answer, bool right)
 {
-    const QString text = escape(answer);
+    QString text = escape(answer);
     if (!text.startsWith(QLatin1Char('%')))
         return text;
     return (right ? QStringLiteral("%100%") : QStringLiteral("%0%")) + text;
