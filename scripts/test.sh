@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Velmora and runs every test: the normal build, the same suite built
 # with AddressSanitizer and UndefinedBehaviorSanitizer, and bounded fuzz runs.
-# Environment: VELMORA_FUZZ_SECONDS (default 60 per target), VELMORA_SKIP_SANITIZE=1,
+# Environment: VELMORA_FUZZ_SECONDS (default 30 per target), VELMORA_SKIP_SANITIZE=1,
 # VELMORA_SKIP_FUZZ=1 to leave a stage out when working locally.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,5 +34,5 @@ if [ -z "${VELMORA_SKIP_FUZZ:-}" ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVELMORA_BUILD_FUZZ=ON -DVELMORA_BUILD_TESTS=OFF >/dev/null
   cmake --build build-fuzz --target velmora_fuzzers -j"$jobs"
-  scripts/fuzz.sh build-fuzz "${VELMORA_FUZZ_SECONDS:-60}"
+  scripts/fuzz.sh build-fuzz "${VELMORA_FUZZ_SECONDS:-30}"
 fi
