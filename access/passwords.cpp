@@ -14,18 +14,6 @@ namespace {
 constexpr int kMaxAttempts = 3;
 constexpr int kCodeBase = 38;
 
-// Nearest integer, halves to the even one.
-double roundHalfEven(double x)
-{
-    const double down = std::floor(x);
-    const double diff = x - down;
-    if (diff < 0.5)
-        return down;
-    if (diff > 0.5)
-        return down + 1.0;
-    return std::fmod(down, 2.0) == 0.0 ? down : down + 1.0;
-}
-
 } // namespace
 
 Status EncodePassword(const QString &password, const char *key, Rng &rng, StoredPassword &out)
@@ -49,7 +37,8 @@ Status EncodePassword(const QString &password, const char *key, Rng &rng, Stored
 
 QString DecodePassword(qint16 code, const QByteArray &field, const char *key)
 {
-    const auto length = qint16(roundHalfEven(double(code) / kCodeBase - kCodeBase));
+    // Halves round to the even integer (default rounding mode of nearbyint).
+    const auto length = qint16(std::nearbyint(double(code) / kCodeBase - kCodeBase));
     QByteArray bytes = field;
     UnscrambleText(bytes, QByteArray(key), length);
     return TrimTrailing(cp1252::decode(bytes));

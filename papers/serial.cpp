@@ -14,17 +14,6 @@ namespace {
 constexpr qsizetype kMaxSeedChars = 5;
 constexpr qsizetype kMaxCountChars = 3;
 
-double roundHalfEven(double x)
-{
-    const double down = std::floor(x);
-    const double diff = x - down;
-    if (diff < 0.5)
-        return down;
-    if (diff > 0.5)
-        return down + 1.0;
-    return std::fmod(down, 2.0) == 0.0 ? down : down + 1.0;
-}
-
 bool toSerialPart(const QString &text, qint16 &value)
 {
     qint16 v = 0;
@@ -61,7 +50,8 @@ bool ToInt16(const QString &text, qint16 &value)
     const double number = QLocale::c().toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(number))
         return false;
-    const double rounded = roundHalfEven(number);
+    // nearbyint rounds halves to the even integer in the default rounding mode.
+    const double rounded = std::nearbyint(number);
     if (rounded < std::numeric_limits<qint16>::min() || rounded > std::numeric_limits<qint16>::max())
         return false;
     value = qint16(rounded);
