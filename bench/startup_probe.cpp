@@ -8,12 +8,7 @@
 // screen (QT_QPA_PLATFORM=offscreen) and its own VELMORA_INSTANCE_NAME, so
 // that it never meets a copy of the program someone is running.
 
-#include "access/gui/frmpassword.h"
-#include "app/gui/dialogs.h"
-#include "app/gui/fonts.h"
-#include "app/gui/frmmain.h"
-#include "app/gui/frmsplash.h"
-#include "app/gui/singlecopy.h"
+#include "app/gui/programstart.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -22,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -58,32 +52,23 @@ int main(int argc, char *argv[])
     using namespace velmora;
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
-    InstallFonts();
-    Dialogs::setPasswordImpl(&PromptForPassword);
-
-    SingleCopyGuard guard;
-    std::unique_ptr<FrmMain> mainWindow;
-    FrmSplash splash;
-    if (!splash.Form_Load(guard)) {
-        std::fputs("another copy is running under the same instance name\n", stderr);
-        return 1;
-    }
-    QObject::connect(&splash, &FrmSplash::continued, &splash, [&] {
-        mainWindow = std::make_unique<FrmMain>();
-        new FirstPaint(mainWindow.get(), [] {
+    ProgramStart start;
+    QObject::connect(&start, &ProgramStart::mainWindowCreated, &app, [](FrmMain *mainWindow) {
+        new FirstPaint(mainWindow, [] {
             // Measured up to here: leave without tearing the windows down.
             std::fflush(stdout);
             std::_Exit(0);
         });
-        mainWindow->show();
     });
-    new FirstPaint(&splash, [&] { splash.btnSplashOff->click(); });
+    new FirstPaint(&start.splash(), [&start] { start.splash().btnSplashOff->click(); });
     // A start-up that never shows the main window must not hang the benchmarks.
     QTimer::singleShot(30000, &app, [] {
         std::fputs("the main window was not shown within 30 s\n", stderr);
         std::_Exit(3);
     });
-    splash.show();
+    if (!start.begin()) {
+        std::fputs("another copy is running under the same instance name\n", stderr);
+        return 1;
+    }
     return QApplication::exec();
 }
