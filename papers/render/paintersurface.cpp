@@ -19,6 +19,17 @@ bool HasLineBreak(const QString &text)
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
 
+// Text is measured and drawn with plain glyph advances, without kerning or
+// ligatures: widths then depend only on the font's advance widths, the same
+// with every printer and platform, and measuring a line needs no shaping run
+// (which made up most of the cost of laying out a paper).
+QFont Unshaped(QFont font)
+{
+    font.setKerning(false);
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
+}
+
 } // namespace
 
 QFont PaperFont()
@@ -42,7 +53,7 @@ PainterSurface::PainterSurface(QPagedPaintDevice *device, const QFont &font)
     , m_paged(device)
     , m_device(device)
     , m_area(0, 0, device->width(), device->height())
-    , m_font(font)
+    , m_font(Unshaped(font))
 {
     if (m_painter->begin(device))
         applyFont();
@@ -52,7 +63,7 @@ PainterSurface::PainterSurface(QPainter *painter, QPaintDevice *device, const QR
     : m_painter(painter)
     , m_device(device)
     , m_area(area)
-    , m_font(font)
+    , m_font(Unshaped(font))
 {
     applyFont();
 }
@@ -60,7 +71,7 @@ PainterSurface::PainterSurface(QPainter *painter, QPaintDevice *device, const QR
 PainterSurface::PainterSurface(QPaintDevice *device, const QRectF &area, const QFont &font)
     : m_device(device)
     , m_area(area)
-    , m_font(font)
+    , m_font(Unshaped(font))
 {
 }
 
