@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -189,6 +190,14 @@ void FrmMain::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         Form_Activate();
     QMainWindow::changeEvent(event);
+}
+
+// The first showing counts as an activation too, also where no window
+// manager hands the new window the focus.
+void FrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    Form_Activate();
 }
 
 void FrmMain::Form_Activate()

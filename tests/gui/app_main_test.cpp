@@ -402,5 +402,15 @@ TEST_F(MainWindowTest, ScoringMenuTitleClosesAgainAndRunsTheCommand)
     EXPECT_FALSE(appState().hasStatus(STAT_LOADED));
 }
 
+// A desktop without a window manager never activates the main window; its
+// first showing alone must fill the question count.
+TEST_F(GuiTest, FirstShowingShowsTheQuestionCount)
+{
+    FrmMain window;
+    window.show();
+    EXPECT_EQ(window.txtQuesCount->text(), QStringLiteral("0"));
+}
+
 } // namespace
 } // namespace velmora::test
+
