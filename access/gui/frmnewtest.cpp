@@ -3,6 +3,7 @@
 #include "access/gui/frmpassword.h"
 #include "access/passwords.h"
 #include "app/appstate.h"
+#include "app/gui/controls.h"
 #include "app/gui/dialogs.h"
 #include "app/gui/fieldchecks.h"
 #include "app/gui/fonts.h"
@@ -51,8 +52,7 @@ QFont boxFont()
 QLabel *addLabel(QWidget *parent, const char *name, const QString &caption, QRect rect,
                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
 {
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
+    auto *label = MakeNamed<QLabel>(parent, QLatin1String(name), caption);
     label->setGeometry(rect);
     label->setFont(labelFont());
     label->setAlignment(alignment);
@@ -62,8 +62,7 @@ QLabel *addLabel(QWidget *parent, const char *name, const QString &caption, QRec
 
 QLineEdit *addLineBox(QWidget *parent, const QString &name, QRect rect, int maxLength)
 {
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
+    auto *box = MakeNamed<QLineEdit>(parent, name);
     box->setGeometry(rect);
     box->setFont(boxFont());
     box->setMaxLength(maxLength);
@@ -72,8 +71,7 @@ QLineEdit *addLineBox(QWidget *parent, const QString &name, QRect rect, int maxL
 
 QRadioButton *addOption(QWidget *parent, const char *name, const QString &caption, QRect rect)
 {
-    auto *option = new WrapRadioButton(caption, parent);
-    option->setObjectName(QLatin1String(name));
+    auto *option = MakeNamed<WrapRadioButton>(parent, QLatin1String(name), caption);
     option->setGeometry(rect);
     return option;
 }
@@ -81,8 +79,7 @@ QRadioButton *addOption(QWidget *parent, const char *name, const QString &captio
 // A frame without border or caption that groups option buttons.
 QFrame *addGroup(QWidget *parent, const char *name, QRect rect)
 {
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(QLatin1String(name));
+    auto *frame = MakeNamed<QFrame>(parent, QLatin1String(name));
     frame->setGeometry(rect);
     frame->setFrameShape(QFrame::NoFrame);
     return frame;

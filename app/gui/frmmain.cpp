@@ -3,6 +3,7 @@
 #include "access/gui/frmnewtest.h"
 #include "access/passwords.h"
 #include "app/appstate.h"
+#include "app/gui/controls.h"
 #include "app/gui/dialogs.h"
 #include "app/gui/fonts.h"
 #include "app/gui/shapes.h"
@@ -15,7 +16,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QShowEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QShowEvent>
 #include <QTimer>
 
 namespace velmora {
@@ -39,16 +40,14 @@ const QString kOpenSuffix = QStringLiteral("qdb");
 
 QLabel *addLabel(QWidget *parent, const char *name, const QString &caption, QRect rect)
 {
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
+    auto *label = MakeNamed<QLabel>(parent, QLatin1String(name), caption);
     label->setGeometry(rect);
     return label;
 }
 
 QLineEdit *addDisplayField(QWidget *parent, const char *name, QRect rect)
 {
-    auto *field = new QLineEdit(parent);
-    field->setObjectName(QLatin1String(name));
+    auto *field = MakeNamed<QLineEdit>(parent, QLatin1String(name));
     field->setGeometry(rect);
     field->setReadOnly(true);
     return field;

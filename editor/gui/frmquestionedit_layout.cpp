@@ -1,5 +1,6 @@
 // Controls, menus and wiring of the question editor.
 
+#include "app/gui/controls.h"
 #include "app/gui/fonts.h"
 #include "app/gui/twips.h"
 #include "app/gui/windowstyle.h"
@@ -24,18 +25,6 @@
 namespace velmora {
 
 namespace {
-
-void place(QWidget *widget, int left, int top, int width, int height)
-{
-    PlaceTwips(widget, left, top, width, height);
-}
-
-template <typename T> T *make(QWidget *parent, const QString &name)
-{
-    auto *widget = new T(parent);
-    widget->setObjectName(name);
-    return widget;
-}
 
 QFont boxFont()
 {
@@ -99,8 +88,8 @@ void FrmQuestionEdit::buildControls()
     layout->addWidget(client);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    Shape1 = make<QFrame>(client, QStringLiteral("Shape1"));
-    place(Shape1, 0, 0, 6705, 390);
+    Shape1 = MakeNamed<QFrame>(client, QStringLiteral("Shape1"));
+    PlaceTwips(Shape1, 0, 0, 6705, 390);
     useBackground(Shape1, palette().color(QPalette::Button));
 
     struct ToolDef
@@ -124,39 +113,39 @@ void FrmQuestionEdit::buildControls()
         {&btnSelQues, "btnSelQues", "Question Browser", 4080, "edit-find", QStyle::SP_FileDialogDetailedView},
     };
     for (const ToolDef &def : tools) {
-        auto *button = make<QToolButton>(client, QLatin1String(def.name));
+        auto *button = MakeNamed<QToolButton>(client, QLatin1String(def.name));
         button->setToolTip(QLatin1String(def.tip));
         button->setIcon(QIcon::fromTheme(QLatin1String(def.themeIcon), style()->standardIcon(def.fallback)));
         button->setIconSize(QSize(16, 16));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
-        place(button, def.left, 30, 345, 345);
+        PlaceTwips(button, def.left, 30, 345, 345);
         *def.button = button;
     }
     btnNewQues->setFocusPolicy(Qt::TabFocus);
 
-    txtQuesNum = make<QLineEdit>(client, QStringLiteral("txtQuesNum"));
+    txtQuesNum = MakeNamed<QLineEdit>(client, QStringLiteral("txtQuesNum"));
     txtQuesNum->setText(QStringLiteral("8888"));
     txtQuesNum->setToolTip(QStringLiteral("Question ID Number"));
     txtQuesNum->setAlignment(Qt::AlignCenter);
     txtQuesNum->setMaxLength(4);
     txtQuesNum->setFocusPolicy(Qt::ClickFocus);
-    place(txtQuesNum, 2160, 30, 735, 345);
+    PlaceTwips(txtQuesNum, 2160, 30, 735, 345);
 
     auto makeLabel = [&](const QString &name, const QString &caption, int l, int t, int w, int h) {
-        auto *label = make<QLabel>(client, name);
+        auto *label = MakeNamed<QLabel>(client, name);
         label->setText(caption);
         label->setFont(labelFont());
-        place(label, l, t, w, h);
+        PlaceTwips(label, l, t, w, h);
         return label;
     };
     auto makeBox = [&](const QString &name, int l, int t, int w, int h) {
-        auto *box = make<QPlainTextEdit>(client, name);
+        auto *box = MakeNamed<QPlainTextEdit>(client, name);
         box->setFont(boxFont());
         box->setTabChangesFocus(true);
         box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         box->installEventFilter(this);
-        place(box, l, t, w, h);
+        PlaceTwips(box, l, t, w, h);
         return box;
     };
 
@@ -165,17 +154,17 @@ void FrmQuestionEdit::buildControls()
     Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Question Text:"), 240, 1920, 1935, 300);
     txtQuestion = makeBox(QStringLiteral("txtQuestion"), 240, 2280, 6255, 1695);
 
-    grpAnsType = make<QGroupBox>(client, QStringLiteral("grpAnsType"));
+    grpAnsType = MakeNamed<QGroupBox>(client, QStringLiteral("grpAnsType"));
     grpAnsType->setTitle(QStringLiteral("Answer Type"));
     grpAnsType->setFont(optionFont());
     SetFormBackground(grpAnsType);
-    place(grpAnsType, 2400, 4200, 4095, 735);
-    optMultiChoice = make<QRadioButton>(grpAnsType, QStringLiteral("optMultiChoice"));
+    PlaceTwips(grpAnsType, 2400, 4200, 4095, 735);
+    optMultiChoice = MakeNamed<QRadioButton>(grpAnsType, QStringLiteral("optMultiChoice"));
     optMultiChoice->setText(QStringLiteral("Multiple Choice"));
-    place(optMultiChoice, 120, 360, 1695, 255);
-    optTrueFalse = make<QRadioButton>(grpAnsType, QStringLiteral("optTrueFalse"));
+    PlaceTwips(optMultiChoice, 120, 360, 1695, 255);
+    optTrueFalse = MakeNamed<QRadioButton>(grpAnsType, QStringLiteral("optTrueFalse"));
     optTrueFalse->setText(QStringLiteral("True - False"));
-    place(optTrueFalse, 2160, 360, 1695, 255);
+    PlaceTwips(optTrueFalse, 2160, 360, 1695, 255);
 
     lblCorrAnswer = makeLabel(QStringLiteral("lblCorrAnswer"), QStringLiteral("Correct Answer:"), 240, 4560, 2055, 255);
 
@@ -183,17 +172,17 @@ void FrmQuestionEdit::buildControls()
     for (int i = 0; i < 4; ++i)
         txtMultiAnswer[i] = makeBox(QStringLiteral("txtMultiAnswer_%1").arg(i), 240, answerTops[i], 6255, 615);
 
-    grpTrueFalse = make<QFrame>(client, QStringLiteral("grpTrueFalse"));
+    grpTrueFalse = MakeNamed<QFrame>(client, QStringLiteral("grpTrueFalse"));
     grpTrueFalse->setFrameShape(QFrame::NoFrame);
     grpTrueFalse->setFont(optionFont());
     SetFormBackground(grpTrueFalse);
-    place(grpTrueFalse, 240, 5160, 3615, 495);
-    optTrue = make<QRadioButton>(grpTrueFalse, QStringLiteral("optTrue"));
+    PlaceTwips(grpTrueFalse, 240, 5160, 3615, 495);
+    optTrue = MakeNamed<QRadioButton>(grpTrueFalse, QStringLiteral("optTrue"));
     optTrue->setText(QStringLiteral("True"));
-    place(optTrue, 240, 120, 1455, 255);
-    optFalse = make<QRadioButton>(grpTrueFalse, QStringLiteral("optFalse"));
+    PlaceTwips(optTrue, 240, 120, 1455, 255);
+    optFalse = MakeNamed<QRadioButton>(grpTrueFalse, QStringLiteral("optFalse"));
     optFalse->setText(QStringLiteral("False"));
-    place(optFalse, 1920, 120, 1455, 255);
+    PlaceTwips(optFalse, 1920, 120, 1455, 255);
 
     lblIncorrAnswer =
         makeLabel(QStringLiteral("lblIncorrAnswer"), QStringLiteral("Incorrect Answers"), 240, 5880, 2655, 255);
