@@ -72,18 +72,14 @@ int RunGrade(const QStringList &args, Console &console)
 
     AppState state;
     const QStringList positional = parser.positionalArguments();
-    if (int code = OpenWithAccess(state, positional.at(0), Access::AdministratorOrProctor, parser.isSet(passwordStdin),
-                                  console);
+    qint16 seed = 0;
+    qint16 count = 0;
+    QList<KeyEntry> key;
+    if (int code = OpenPaperKey(state, positional.at(0), positional.at(1), parser.isSet(passwordStdin), console, seed,
+                                count, key);
         code != kExitOk) {
         return code;
     }
-    qint16 seed = 0;
-    qint16 count = 0;
-    if (Status status = ParseScoringSerial(state, positional.at(1), seed, count); !status)
-        return console.fail(status);
-    QList<KeyEntry> key;
-    if (Status status = BuildKeyEntries(state, seed, count, key); !status)
-        return console.fail(status);
     Grade grade;
     if (Status status = GradeAnswers(key, positional.at(2), grade); !status)
         return console.fail(status);

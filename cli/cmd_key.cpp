@@ -89,18 +89,14 @@ int RunKey(const QStringList &args, Console &console)
 
     AppState state;
     const QStringList positional = parser.positionalArguments();
-    if (int code = OpenWithAccess(state, positional.at(0), Access::AdministratorOrProctor, parser.isSet(passwordStdin),
-                                  console);
+    qint16 seed = 0;
+    qint16 count = 0;
+    QList<KeyEntry> entries;
+    if (int code = OpenPaperKey(state, positional.at(0), positional.at(1), parser.isSet(passwordStdin), console, seed,
+                                count, entries);
         code != kExitOk) {
         return code;
     }
-    qint16 seed = 0;
-    qint16 count = 0;
-    if (Status status = ParseScoringSerial(state, positional.at(1), seed, count); !status)
-        return console.fail(status);
-    QList<KeyEntry> entries;
-    if (Status status = BuildKeyEntries(state, seed, count, entries); !status)
-        return console.fail(status);
 
     const QString testName = TrimTrailing(state.recHeader.strTestName);
     const QString serial = SerialText(seed, count);

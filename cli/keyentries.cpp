@@ -1,5 +1,6 @@
 #include "cli/keyentries.h"
 
+#include "cli/access.h"
 #include "cli/questionbank.h"
 #include "database/store.h"
 #include "papers/answerkey.h"
@@ -58,6 +59,20 @@ Status ParseScoringSerial(const AppState &state, const QString &text, qint16 &se
     if (count > state.recHeader.nQuesCount)
         return Status::error(kScoreCountTooHigh);
     return Status::ok();
+}
+
+int OpenPaperKey(AppState &state, const QString &path, const QString &serialText, bool passwordStdin, Console &console,
+                 qint16 &seed, qint16 &count, QList<KeyEntry> &entries)
+{
+    if (int code = OpenWithAccess(state, path, Access::AdministratorOrProctor, passwordStdin, console);
+        code != kExitOk) {
+        return code;
+    }
+    if (Status status = ParseScoringSerial(state, serialText, seed, count); !status)
+        return console.fail(status);
+    if (Status status = BuildKeyEntries(state, seed, count, entries); !status)
+        return console.fail(status);
+    return kExitOk;
 }
 
 } // namespace velmora::cli
