@@ -5,6 +5,7 @@
 #include "database/testfile.h"
 
 #include <benchmark/benchmark.h>
+#include <functional>
 
 namespace velmora::bench {
 
@@ -65,12 +66,12 @@ Status SaveEdited(AppState &test, qint16 slot, const QuestionRecord &edited, boo
     return StoreHeaderAndIndex(test);
 }
 
-// Every question in turn gets one letter of its text changed: same length,
-// rewritten at its own position.
-void BM_SaveInPlace(benchmark::State &state)
+// Saves every question of a 1,000-question test in turn after edit has
+// changed it, counting how many saves moved the record to the end.
+void RunSaves(benchmark::State &state, const QString &copyName, const std::function<void(QuestionRecord &)> &edit)
 {
     AppState test;
-    if (!OpenFixture(test, FixtureCopy(Fixtures().mixed1000, QStringLiteral("save-in-place.qdb")))) {
+    if (!OpenFixture(test, FixtureCopy(Fixtures().mixed1000, copyName))) {
         state.SkipWithError("the test could not be opened");
         return;
     }
@@ -79,8 +80,7 @@ void BM_SaveInPlace(benchmark::State &state)
     qint64 moves = 0;
     for (auto _ : state) {
         QuestionRecord &edited = questions[slot];
-        QChar &first = edited.strQuestion[0];
-        first = first.isUpper() ? first.toLower() : first.toUpper();
+        edit(edited);
         bool moved = false;
         if (Status s = SaveEdited(test, qint16(slot), edited, moved); !s) {
             SkipWithError(state, s.message());
@@ -91,34 +91,26 @@ void BM_SaveInPlace(benchmark::State &state)
     }
     state.counters["moved"] = benchmark::Counter(double(moves), benchmark::Counter::kAvgIterations);
 }
+
+// Every question in turn gets one letter of its text changed: same length,
+// rewritten at its own position.
+void BM_SaveInPlace(benchmark::State &state)
+{
+    RunSaves(state, QStringLiteral("save-in-place.qdb"), [](QuestionRecord &edited) {
+        QChar &first = edited.strQuestion[0];
+        first = first.isUpper() ? first.toLower() : first.toUpper();
+    });
+}
 BENCHMARK(BM_SaveInPlace)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Every question in turn grows by 150 characters, more than the gap after
 // its record: it is appended at the end of the file.
 void BM_SaveMoved(benchmark::State &state)
 {
-    AppState test;
-    if (!OpenFixture(test, FixtureCopy(Fixtures().mixed1000, QStringLiteral("save-moved.qdb")))) {
-        state.SkipWithError("the test could not be opened");
-        return;
-    }
-    QList<QuestionRecord> questions = ReadAll(test);
     const QString growth =
         QStringLiteral(" and then some more words to make this question longer").repeated(3).left(150);
-    int slot = 0;
-    qint64 moves = 0;
-    for (auto _ : state) {
-        QuestionRecord &edited = questions[slot];
-        edited.strQuestion += growth;
-        bool moved = false;
-        if (Status s = SaveEdited(test, qint16(slot), edited, moved); !s) {
-            SkipWithError(state, s.message());
-            break;
-        }
-        moves += moved ? 1 : 0;
-        slot = (slot + 1) % kSlotCount;
-    }
-    state.counters["moved"] = benchmark::Counter(double(moves), benchmark::Counter::kAvgIterations);
+    RunSaves(state, QStringLiteral("save-moved.qdb"),
+             [&growth](QuestionRecord &edited) { edited.strQuestion += growth; });
 }
 BENCHMARK(BM_SaveMoved)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
