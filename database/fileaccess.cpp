@@ -1,5 +1,7 @@
 #include "database/fileaccess.h"
 
+#include "database/filesync.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -23,7 +25,7 @@ std::unique_ptr<QIODevice> DiskFileAccess::open(const QString &path, QIODevice::
 bool DiskFileAccess::flush(QIODevice &device)
 {
     if (auto *file = qobject_cast<QFileDevice *>(&device))
-        return file->flush();
+        return SyncFileToDisk(*file);
     return true;
 }
 
@@ -49,6 +51,21 @@ bool FileAccess::isReadOnly(const QString &path)
     return file.exists() && !file.isWritable();
 }
 
+bool FileAccess::exists(const QString &path)
+{
+    return QFileInfo::exists(path);
+}
+
+bool FileAccess::remove(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.exists() || file.remove())
+        return true;
+    if (error)
+        *error = fileErrorMessage(path, file.errorString());
+    return false;
+}
+
 std::unique_ptr<QIODevice> DiskFileAccess::create(const QString &path, QString *error)
 {
     auto file = std::make_unique<QSaveFile>(path);
@@ -65,8 +82,13 @@ bool DiskFileAccess::commit(QIODevice &device, const QString &path, QString *err
     auto *file = qobject_cast<QSaveFile *>(&device);
     if (!file)
         return FileAccess::commit(device, path, error);
-    if (file->commit())
+    if (file->commit()) {
+        // The rename is part of the change: without the folder's entry on
+        // disk a power cut could bring back the old file. Some file systems
+        // (network shares) cannot sync a folder; the file itself is complete.
+        SyncFolderToDisk(QFileInfo(path).absolutePath());
         return true;
+    }
     if (error)
         *error = fileErrorMessage(path, file->errorString());
     return false;

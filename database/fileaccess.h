@@ -19,7 +19,8 @@ public:
     // message naming the file.
     virtual std::unique_ptr<QIODevice> open(const QString &path, QIODevice::OpenMode mode, QString *error) = 0;
 
-    // Flushes a device opened by open() to stable storage where possible.
+    // Flushes a device opened by open() to stable storage where possible:
+    // once it returns true, what was written survives a power cut.
     virtual bool flush(QIODevice &device) = 0;
 
     // Opens path for writing a whole new file. What is written replaces the
@@ -34,6 +35,13 @@ public:
     // Whether path names an existing file that may not be written (its
     // permissions, a read-only medium). The default asks the file system.
     virtual bool isReadOnly(const QString &path);
+
+    // Whether a file exists at path. The default asks the file system.
+    virtual bool exists(const QString &path);
+
+    // Removes the file at path; a missing file counts as removed. On failure
+    // error names the file. The default removes it from the file system.
+    virtual bool remove(const QString &path, QString *error);
 };
 
 // Opens files on disk with QFile.
@@ -41,8 +49,10 @@ class DiskFileAccess : public FileAccess
 {
 public:
     std::unique_ptr<QIODevice> open(const QString &path, QIODevice::OpenMode mode, QString *error) override;
+    // Flushes and syncs the file to the storage device.
     bool flush(QIODevice &device) override;
-    // Writes through a temporary file that is renamed over path on commit.
+    // Writes through a temporary file that is synced and renamed over path on
+    // commit, and syncs the folder so that the rename lasts too.
     std::unique_ptr<QIODevice> create(const QString &path, QString *error) override;
     bool commit(QIODevice &device, const QString &path, QString *error) override;
 };

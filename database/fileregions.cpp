@@ -2,6 +2,7 @@
 
 #include "database/fileaccess.h"
 #include "database/qdbformat.h"
+#include "database/writejournal.h"
 
 #include <QFileDevice>
 
@@ -57,6 +58,8 @@ Status WriteRegions(const AppState &state, const QString &path, const QList<File
     const qint64 oldSize = dev->size();
     QList<FileRegion> old;
     Status status = saveOldContent(*dev, regions, path, old);
+    if (status)
+        status = WriteJournal(files, path, oldSize, old);
     if (!status) {
         dev->close();
         return status;
@@ -68,9 +71,15 @@ Status WriteRegions(const AppState &state, const QString &path, const QList<File
     }
     if (status && !files.flush(*dev))
         status = Status::error(fileErrorMessage(path, dev->errorString()));
+    // Removing the journal completes the change.
+    if (status)
+        status = RemoveJournal(files, path);
     if (!status) {
         restore(*dev, old, oldSize);
-        files.flush(*dev);
+        // Once the old bytes are back on disk the journal has done its work;
+        // otherwise it stays, and the next load puts them back.
+        if (files.flush(*dev))
+            files.remove(WriteJournalPath(path), nullptr);
     }
     dev->close();
     return status;

@@ -15,11 +15,13 @@ struct FileRegion
     QByteArray bytes;
 };
 
-// Opens the existing file at path through state.fileAccess(), writes the
-// regions in order and flushes. When a write or the flush fails, the bytes
-// that were there before (and the old file size) are put back as far as the
-// device allows, and the first error is returned. Nothing is written to a
-// test that state holds read-only.
+// Opens the existing file at path through state.fileAccess() and writes the
+// regions in order as one change that a crash cannot cut in half: the bytes
+// they replace go to the write journal first (database/writejournal.h), then
+// the regions are written and synced, then the journal is removed. When a
+// step fails, the bytes that were there before (and the old file size) are
+// put back as far as the device allows, and the first error is returned.
+// Nothing is written to a test that state holds read-only.
 Status WriteRegions(const AppState &state, const QString &path, const QList<FileRegion> &regions);
 
 } // namespace velmora

@@ -144,7 +144,7 @@ Status ReadQuestion(AppState &state, qint32 position)
     return Status::ok();
 }
 
-Status WriteQuestion(AppState &state, qint32 position)
+Status WriteQuestion(AppState &state, qint32 position, const QList<FileRegion> &alongWith)
 {
     const QString &path = state.strTestPath;
     if (position < qdb::kFirstRecordPos) {
@@ -176,7 +176,9 @@ Status WriteQuestion(AppState &state, qint32 position)
         *texts[i] = cp1252::decode(bytes);
         record.append(bytes);
     }
-    if (Status s = WriteRegions(state, path, {{position, record}}); !s) {
+    QList<FileRegion> regions{{position, record}};
+    regions.append(alongWith);
+    if (Status s = WriteRegions(state, path, regions); !s) {
         state.rng = savedRng;
         return s;
     }

@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/status.h"
+#include "database/fileregions.h"
 
 #include <array>
 
@@ -23,8 +24,10 @@ Status ReadQuestion(AppState &state, qint32 position);
 // length fields must already describe the six texts (ComputeRecordLengths);
 // a mismatch, a position before 4885 and texts that Windows-1252 cannot hold
 // are refused before anything is written. On failure recQuestion, the
-// generator and the file are left as they were.
-Status WriteQuestion(AppState &state, qint32 position);
+// generator and the file are left as they were. The regions alongWith (the
+// header and index that reference the record) are written in the same change,
+// after the record.
+Status WriteQuestion(AppState &state, qint32 position, const QList<FileRegion> &alongWith = {});
 
 void ClearQuestion(AppState &state);
 

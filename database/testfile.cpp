@@ -5,6 +5,7 @@
 #include "database/qdbformat.h"
 #include "database/store.h"
 #include "database/testlock.h"
+#include "database/writejournal.h"
 
 #include <QDir>
 #include <QHash>
@@ -57,6 +58,42 @@ Status validateIndex(const PositionTable &index, qint16 count, qint64 fileSize, 
     return Status::ok();
 }
 
+// The header and, when the test has questions, the index, as regions to write.
+Status headerAndIndexRegions(const AppState &state, QList<FileRegion> &regions)
+{
+    Status status;
+    const QByteArray header = qdb::encodeHeader(state.recHeader, &status);
+    if (!status)
+        return status;
+    regions = {{qdb::kHeaderPos, header}};
+    if (state.recHeader.nQuesCount >= 1)
+        regions.append({qdb::kIndexPos, qdb::encodeIndex(state.lngQuesPos)});
+    return Status::ok();
+}
+
+// A change that a crash interrupted is undone before the test is read, by
+// the program that holds the test's lock, or by any when no one holds it.
+Status undoInterruptedChange(AppState &state, const QString &path)
+{
+    FileAccess &files = state.fileAccess();
+    if (!files.exists(WriteJournalPath(path)))
+        return Status::ok();
+    if (state.isReadOnly()) {
+        return Status::error(fileErrorMessage(
+            path, QStringLiteral("a change to it was interrupted and must be undone first, but the test cannot be "
+                                 "written here (%1)")
+                      .arg(state.readOnlyReason)));
+    }
+    std::unique_ptr<TestLock> ownLock;
+    if (!state.lock || state.lock->testPath() != path) {
+        ownLock = std::make_unique<TestLock>(path);
+        QString message;
+        if (ownLock->tryLock(&message) != TestLock::Outcome::Locked)
+            return Status::error(message);
+    }
+    return RollBackInterruptedChange(files, path);
+}
+
 } // namespace
 
 QString NotTestFileMessage(const QString &path)
@@ -84,6 +121,8 @@ Status CheckMagic(AppState &state, const QString &path, bool &isTestFile)
 
 Status LoadTest(AppState &state, const QString &path)
 {
+    if (Status s = undoInterruptedChange(state, path); !s)
+        return s;
     QString error;
     auto dev = state.fileAccess().open(path, QIODevice::ReadOnly, &error);
     if (!dev)
@@ -124,14 +163,18 @@ Status LoadTest(AppState &state, const QString &path)
 
 Status StoreHeaderAndIndex(AppState &state)
 {
-    Status status;
-    const QByteArray header = qdb::encodeHeader(state.recHeader, &status);
-    if (!status)
-        return status;
-    QList<FileRegion> regions{{qdb::kHeaderPos, header}};
-    if (state.recHeader.nQuesCount >= 1)
-        regions.append({qdb::kIndexPos, qdb::encodeIndex(state.lngQuesPos)});
+    QList<FileRegion> regions;
+    if (Status s = headerAndIndexRegions(state, regions); !s)
+        return s;
     return WriteRegions(state, state.strTestPath, regions);
+}
+
+Status StoreQuestionWithIndex(AppState &state, qint32 position)
+{
+    QList<FileRegion> regions;
+    if (Status s = headerAndIndexRegions(state, regions); !s)
+        return s;
+    return WriteQuestion(state, position, regions);
 }
 
 void UnloadTest(AppState &state)

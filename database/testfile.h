@@ -15,7 +15,9 @@ QString NotTestFileMessage(const QString &path);
 Status CheckMagic(AppState &state, const QString &path, bool &isTestFile);
 
 // Loads the header (and, when it has questions, the index) of the file at
-// path into state (the magic is checked again), sets strTestPath and STAT_LOADED and rebuilds the sorted
+// path into state (the magic is checked again), after undoing a change that a
+// crash interrupted (database/writejournal.h) when no other program is
+// writing the test, sets strTestPath and STAT_LOADED and rebuilds the sorted
 // positions. A damaged header or index fails with a message naming the file
 // and leaves the state as it was.
 Status LoadTest(AppState &state, const QString &path);
@@ -24,6 +26,11 @@ Status LoadTest(AppState &state, const QString &path);
 // text that Windows-1252 cannot hold is refused before anything is written; a
 // failed write puts the old bytes back.
 Status StoreHeaderAndIndex(AppState &state);
+
+// Writes recQuestion at position (WriteQuestion) together with the header and
+// index, as one change: the file on disk never references space that the
+// state has already given to another record.
+Status StoreQuestionWithIndex(AppState &state, qint32 position);
 
 // Core of closing a test: when STAT_LOADED is set, writes header and index
 // back, resets nCurQues, lngStatus, nQuesCount and both position tables and

@@ -92,9 +92,9 @@ private:
     // Steps of a new question after the boxes were cleared: type bit, slot,
     // position, count. Fails (state untouched) when the position cannot be found.
     Status AllocateNewSlot();
-    // Lengths, placement and the record (and for Save the header and index);
-    // on failure state is restored as it was before.
-    Status StoreQuestion(bool withHeaderAndIndex);
+    // Lengths, placement, and the record with the header and index as one
+    // change; on failure state is restored as it was before.
+    Status StoreQuestion();
     void showStoreError(const Status &status);
     bool currentSlotOccupied() const;
 

@@ -106,7 +106,7 @@ void FrmQuestionEdit::ReleaseNewSlot()
     RebuildSortedPositions(m_state);
 }
 
-Status FrmQuestionEdit::StoreQuestion(bool withHeaderAndIndex)
+Status FrmQuestionEdit::StoreQuestion()
 {
     AppState &s = m_state;
     const PositionTable quesPos = s.lngQuesPos;
@@ -144,16 +144,11 @@ Status FrmQuestionEdit::StoreQuestion(bool withHeaderAndIndex)
         s.lngQuesPos[s.nCurQues] = position;
         RebuildSortedPositions(s);
     }
-    // The record goes first: should the header and index then fail, the file
-    // still describes the questions it described before.
-    result = WriteQuestion(s, s.lngQuesPos[s.nCurQues]);
+    // The record, header and index go to the file as one change, so the file
+    // never points at space that a later edit reuses.
+    result = StoreQuestionWithIndex(s, s.lngQuesPos[s.nCurQues]);
     if (!result)
         return failWith(result);
-    if (withHeaderAndIndex) {
-        result = StoreHeaderAndIndex(s);
-        if (!result)
-            return failWith(result);
-    }
     return Status::ok();
 }
 
@@ -169,7 +164,7 @@ bool FrmQuestionEdit::LeaveQuestion()
     }
     if (flags & QUES_EDITED) {
         if (ValidateQuestion()) {
-            const Status stored = StoreQuestion(false);
+            const Status stored = StoreQuestion();
             if (!stored) {
                 showStoreError(stored);
                 return false;
@@ -392,16 +387,30 @@ void FrmQuestionEdit::btnDelQues_Click()
         StartNewQuestion();
         return;
     }
-    if (s.hasStatus(STAT_NEWQUES)) {
+    const bool stored = !s.hasStatus(STAT_NEWQUES);
+    if (!stored) {
         s.lngStatus &= ~STAT_NEWQUES;
     } else if (Dialogs::message(this, QStringLiteral("Are you sure you wish to delete this question?"),
                                 Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes) {
         return;
     }
-    ClearQuestionFields();
+    const qint32 position = s.lngQuesPos[s.nCurQues];
     s.lngQuesPos[s.nCurQues] = 0;
     RebuildSortedPositions(s);
     s.recHeader.nQuesCount -= 1;
+    if (stored) {
+        // The file stops listing the question at once: its space may be
+        // reused by the next edit.
+        const Status removed = StoreHeaderAndIndex(s);
+        if (!removed) {
+            s.lngQuesPos[s.nCurQues] = position;
+            RebuildSortedPositions(s);
+            s.recHeader.nQuesCount += 1;
+            showStoreError(removed);
+            return;
+        }
+    }
+    ClearQuestionFields();
     m_noQuestion = false;
     if (s.recHeader.nQuesCount <= 0) {
         StartNewQuestion();
@@ -434,7 +443,7 @@ void FrmQuestionEdit::btnSaveQues_Click()
         Dialogs::message(this, QStringLiteral("Question not saved."), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
         return;
     }
-    const Status stored = StoreQuestion(true);
+    const Status stored = StoreQuestion();
     if (!stored)
         showStoreError(stored);
 }

@@ -140,7 +140,7 @@ protected:
 
 // Save: the record is written and flushed before the header and the index
 // that point at it, and the bytes are those of a save without faults.
-TEST_F(EditorFaults, SaveWritesTheRecordBeforeTheHeaderAndIndex)
+TEST_F(EditorFaults, SaveWritesRecordHeaderAndIndexAsOneJournaledChange)
 {
     const QString path = createTest(threeQuestions());
     appState().files = &files;
@@ -150,15 +150,20 @@ TEST_F(EditorFaults, SaveWritesTheRecordBeforeTheHeaderAndIndex)
     click(QStringLiteral("btnSaveQues"));
     const QStringList log = files.log();
     const auto at = [&log](const QString &what) { return log.indexOf(what); };
+    const qsizetype journal = at(QStringLiteral("commit editor.qdb.journal"));
     const qsizetype record = at(QStringLiteral("write %1 at 4885").arg(18 + 13 + 1 + 1 + 1 + 1));
-    const qsizetype recordFlush = log.indexOf(QStringLiteral("flush"), record);
     const qsizetype header = at(QStringLiteral("write 394 at 5"));
     const qsizetype index = at(QStringLiteral("write 4000 at 885"));
-    ASSERT_GE(record, 0) << log.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_LT(record, recordFlush);
-    EXPECT_LT(recordFlush, header);
+    const qsizetype flush = log.indexOf(QStringLiteral("flush"), index);
+    const qsizetype removed = at(QStringLiteral("remove editor.qdb.journal"));
+    ASSERT_GE(journal, 0) << log.join(QStringLiteral(" | ")).toStdString();
+    // The replaced bytes are safe in the journal before the test is touched;
+    // the journal goes once everything has reached the disk.
+    EXPECT_LT(journal, record);
+    EXPECT_LT(record, header);
     EXPECT_LT(header, index);
-    EXPECT_EQ(log.lastIndexOf(QStringLiteral("flush")), log.size() - 1);
+    EXPECT_LT(index, flush);
+    EXPECT_EQ(removed, log.size() - 1);
     EXPECT_TRUE(Dialogs::shown().isEmpty());
     expectFileHolds(path, {{0, {QStringLiteral("One, changed?"), {}}},
                            {1, {QStringLiteral("Two?"), {}}},
@@ -262,6 +267,7 @@ TEST_F(EditorFaults, SaveAndLeavingAtEveryFailurePoint)
 TEST_F(EditorFaults, DeleteThenCloseAtEveryFailurePoint)
 {
     QString path;
+    bool deleteRefused = false;
     const int points = walk(
         [&] {
             path = createTest(threeQuestions());
@@ -273,25 +279,31 @@ TEST_F(EditorFaults, DeleteThenCloseAtEveryFailurePoint)
         [&] {
             Dialogs::setNextAnswer(Dialogs::Answer::Yes);
             click(QStringLiteral("btnDelQues"));
+            deleteRefused = appState().lngQuesPos[1] > 0;
             editor()->close();
             main->CloseTest();
         },
         [&](bool hit) {
             const QStringList named = messagesNaming(path);
             EXPECT_EQ(hit, !named.isEmpty()) << Dialogs::shownTexts().join('|').toStdString();
+            EXPECT_TRUE(!deleteRefused || hit);
             const QMap<int, SlotVersions> deleted = {{0, {QStringLiteral("One?"), QStringLiteral("One?")}},
                                                      {1, {QStringLiteral("Two?"), QString()}},
                                                      {2, {QStringLiteral("Three?"), QStringLiteral("Three?")}}};
             expectFileHolds(path, deleted);
             if (appState().hasStatus(STAT_LOADED)) {
-                // The close failed: the deletion is still in memory, and closing again stores it.
+                // The close failed: the state is as the editor left it, and closing again stores it.
                 expectConsistent();
-                EXPECT_EQ(appState().lngQuesPos[1], 0);
-                EXPECT_EQ(appState().recHeader.nQuesCount, 2);
+                EXPECT_EQ(appState().lngQuesPos[1] > 0, deleteRefused);
+                EXPECT_EQ(appState().recHeader.nQuesCount, deleteRefused ? 3 : 2);
                 main->CloseTest();
                 EXPECT_FALSE(appState().hasStatus(STAT_LOADED));
             }
-            expectFileHolds(path, {{0, {QStringLiteral("One?"), {}}}, {2, {QStringLiteral("Three?"), {}}}});
+            // A refused Delete keeps the question, in the file as on screen.
+            const QString second = deleteRefused ? QStringLiteral("Two?") : QString();
+            expectFileHolds(path, {{0, {QStringLiteral("One?"), {}}},
+                                   {1, {second, second}},
+                                   {2, {QStringLiteral("Three?"), {}}}});
         });
     report("Delete followed by close", points);
 }

@@ -3,6 +3,7 @@
 
 #include "database/fileaccess.h"
 #include "database/scramble.h"
+#include "database/writejournal.h"
 #include "tests/gui/editor_fixture.h"
 
 #include <QFile>
@@ -288,7 +289,7 @@ TEST_F(EditorStore, ChangedQuestionIsRewrittenInPlaceWhileItFitsAndAppendedOther
     EXPECT_EQ(stored[2].strQuestion, QStringLiteral("Three?"));
 }
 
-TEST_F(EditorStore, LeavingAnEditedQuestionStoresItWithoutHeaderOrIndex)
+TEST_F(EditorStore, LeavingAnEditedQuestionStoresItWithTheHeaderAndIndex)
 {
     const QString path = createTest(threeQuestions());
     openEditor();
@@ -299,10 +300,13 @@ TEST_F(EditorStore, LeavingAnEditedQuestionStoresItWithoutHeaderOrIndex)
     EXPECT_EQ(quesNum()->text(), QStringLiteral("3"));
     EXPECT_EQ(count(), 4);
 
+    // The record was appended and the file lists it at once, so that no
+    // later edit can reuse space the file still points at.
     const QByteArray file = ReadFileBytes(path);
-    EXPECT_GT(file.size(), before.size());         // the record was appended
-    EXPECT_EQ(file.left(4884), before.left(4884)); // header and index untouched
-    EXPECT_EQ(indexEntry(file, 3), 0);
+    EXPECT_GT(file.size(), before.size());
+    EXPECT_EQ(indexEntry(file, 3), appState().lngQuesPos[3]);
+    EXPECT_EQ(headerCount(file), 4);
+    EXPECT_FALSE(QFile::exists(WriteJournalPath(path)));
 
     // Go to the number on screen stores an edit and shows the question as stored.
     box(QStringLiteral("txtQuestion"))->setPlainText(QStringLiteral("Three, edited?"));

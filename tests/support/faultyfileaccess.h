@@ -12,7 +12,7 @@
 //       ... check what the failure left ...
 //   }
 //
-// Operations counted: open, create, commit and flush through the seam, and
+// Operations counted: open, create, commit, flush and remove through the seam, and
 // every read (short of the end of the file), write and resize on the devices
 // they return. A failing write
 // writes the first half of its bytes before it fails, as a full disk does; a
@@ -92,6 +92,16 @@ public:
             return false;
         }
         return DiskFileAccess::commit(device, path, error);
+    }
+
+    bool remove(const QString &path, QString *error) override
+    {
+        if (fails(QStringLiteral("remove %1").arg(QFileInfo(path).fileName()))) {
+            if (error)
+                *error = fileErrorMessage(path, QStringLiteral("Input/output error"));
+            return false;
+        }
+        return DiskFileAccess::remove(path, error);
     }
 
 private:

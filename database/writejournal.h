@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/status.h"
+#include "database/fileregions.h"
+
+#include <QList>
+#include <QString>
+
+namespace velmora {
+
+class FileAccess;
+
+// A change to a test file survives a crash or a power cut whole or not at
+// all through a rollback journal beside the test, "<test>.journal". Before
+// any byte of the test is written, the bytes about to be replaced and the
+// file's size are written to the journal and synced; then the test is
+// written and synced, and removing the journal completes the change. A
+// journal found later belongs to a change that was interrupted: putting its
+// bytes back leaves the test exactly as it was before that change.
+
+QString WriteJournalPath(const QString &testPath);
+
+// Writes the journal of a change to the test at testPath: its size before the
+// change and the bytes the change replaces. The journal appears whole or not
+// at all (FileAccess::create/commit).
+Status WriteJournal(FileAccess &files, const QString &testPath, qint64 oldSize, const QList<FileRegion> &oldBytes);
+
+// Removes the journal of the test at testPath; a missing journal is fine.
+Status RemoveJournal(FileAccess &files, const QString &testPath);
+
+// Undoes the change a journal beside the test records: writes its bytes back,
+// cuts the test to its old size where the device allows, syncs and removes
+// the journal. Nothing to do when there is no journal. A journal that is not
+// whole was never completed, so the test was not touched: it is removed.
+// The caller must be the test's only writer.
+Status RollBackInterruptedChange(FileAccess &files, const QString &testPath);
+
+} // namespace velmora
