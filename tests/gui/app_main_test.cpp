@@ -4,6 +4,7 @@
 #include "app/appstate.h"
 #include "app/gui/dialogs.h"
 #include "app/gui/frmmain.h"
+#include "app/gui/frmsplash.h"
 #include "database/fileaccess.h"
 #include "database/testfile.h"
 #include "papers/gui/frmscore.h"
@@ -19,6 +20,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <optional>
@@ -448,6 +450,24 @@ TEST_F(MainWindowTest, KeyWindowOutlivesTheMainWindow)
     EXPECT_FALSE(endedWhileKeyOpen);
     EXPECT_TRUE(keyClosed);
     EXPECT_EQ(ended, 0) << "the program did not end with its last window";
+}
+
+// The splash has no Cancel: Escape leaves it up, and only "Continue" goes on.
+TEST_F(GuiTest, EscapeOnTheSplashDoesNothing)
+{
+    FrmSplash splash;
+    int continued = 0;
+    QObject::connect(&splash, &FrmSplash::continued, &splash, [&continued] { ++continued; });
+    showActive(&splash);
+    QWidget *focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &splash;
+    QTest::keyClick(focus, Qt::Key_Escape);
+    processEvents();
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_EQ(continued, 0);
+
+    splash.btnSplashOff->click();
+    EXPECT_FALSE(splash.isVisible());
+    EXPECT_EQ(continued, 1);
 }
 
 // A desktop without a window manager never activates the main window; its
