@@ -100,6 +100,7 @@ FrmNewTest::FrmNewTest(QWidget *owner)
     setWindowTitle(QStringLiteral("Create New Test"));
     setFixedSize(TwipsSize(5790, 8880));
     SetFormBackground(this);
+    CenterOverParentWhenShown(this);
     buildControls();
     wireChecks();
     Form_Load();

@@ -5,6 +5,7 @@
 #include "app/gui/twips.h"
 #include "app/gui/windowstyle.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -68,6 +69,15 @@ bool FrmSplash::Form_Load(SingleCopyGuard &guard)
     }
     Label3->setText(kOwnerNotice + QStringLiteral("\r\n") + kReleaseNotice);
     return true;
+}
+
+void FrmSplash::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void FrmSplash::btnSplashOff_Click()

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -30,6 +31,10 @@ public:
 signals:
     // "Continue" was pressed and the splash unloaded: the main window comes next.
     void continued();
+
+protected:
+    // The splash has no Cancel: Escape does not close it.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void btnSplashOff_Click();

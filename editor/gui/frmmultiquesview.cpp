@@ -54,6 +54,7 @@ FrmMultiQuesView::FrmMultiQuesView(QWidget *owner)
     layout->addWidget(List1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     SetFormBackground(this);
+    CenterOverParentWhenShown(this);
 
     FillList(appState());
 }

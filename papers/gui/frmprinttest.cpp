@@ -46,6 +46,7 @@ FrmPrintTest::FrmPrintTest(QWidget *owner)
     setWindowTitle(QStringLiteral("Print Test"));
     setFixedSize(TwipsSize(4680, 3195));
     SetFormBackground(this);
+    CenterOverParentWhenShown(this);
 
     btnPrint = new QPushButton(QStringLiteral("Create Test"), this);
     btnPrint->setObjectName(QStringLiteral("btnPrint"));

@@ -35,10 +35,16 @@ void DrawOnRow(Surface &surface, double x, const QString &text)
 } // namespace
 
 FrmScore::FrmScore(QWidget *owner)
-    : QWidget(owner, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint)
+    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint)
+    , m_owner(owner)
     , m_font(NamedFont(QStringLiteral("Tahoma"), 9.75))
 {
+    // A window of its own, not a child of the owner: the key stays on screen
+    // when the main window closes, and the program ends only when the key
+    // window is closed too. It goes with its owner object at the program's end.
+    if (owner != nullptr)
+        connect(owner, &QObject::destroyed, this, [this] { delete this; });
     setObjectName(QStringLiteral("frmScore"));
     setWindowTitle(QStringLiteral("Test Scoring"));
     setFixedSize(TwipsSize(11700, 8700));
@@ -73,6 +79,8 @@ void FrmScore::showKey(const AnswerKey &key)
     scrlScore->setValue(1);
     Form_Resize();
     if (!m_placed) {
+        if (m_owner != nullptr)
+            setScreen(m_owner->screen());
         CenterOver(this, nullptr);
         m_placed = true;
     }

@@ -2,6 +2,7 @@
 
 #include "papers/answerkey.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -15,7 +16,8 @@ class Surface;
 // The on-screen answer key: test name and serial number centred on top, then
 // the key's rows; every question's first row shows its position on the paper,
 // its question number and its correct letter. Drawn row by row in units of a
-// 820 x 1050 area; not modal.
+// 820 x 1050 area; not modal. A top-level window of its own that outlives the
+// closing of its owner and is deleted with the owner object.
 class FrmScore : public QWidget
 {
     Q_OBJECT
@@ -51,6 +53,7 @@ protected:
 private:
     void scrlScore_Change();
 
+    QPointer<QWidget> m_owner;
     AnswerKey m_key;
     QFont m_font;
     bool m_placed = false;

@@ -4,8 +4,11 @@
 #include "app/appstate.h"
 #include "app/gui/dialogs.h"
 #include "app/gui/frmmain.h"
+#include "app/gui/frmsplash.h"
 #include "database/fileaccess.h"
 #include "database/testfile.h"
+#include "papers/gui/frmscore.h"
+#include "papers/gui/papercommands.h"
 #include "tests/gui/base/guitestbase.h"
 
 #include <QAction>
@@ -16,7 +19,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <optional>
 
 namespace velmora::test {
@@ -400,6 +406,68 @@ TEST_F(MainWindowTest, ScoringMenuTitleClosesAgainAndRunsTheCommand)
     EXPECT_EQ(Dialogs::shown()[0].kind, Kind::OpenFile);
     EXPECT_EQ(Dialogs::pendingAnswers(), 0);
     EXPECT_FALSE(appState().hasStatus(STAT_LOADED));
+}
+
+// The program ends when its last window has closed: closing the main window
+// beside an open answer key closes the test, and the key stays on screen
+// until its own close button ends the program.
+TEST_F(MainWindowTest, KeyWindowOutlivesTheMainWindow)
+{
+    const QString path = copyFixture(QStringLiteral("app_sample.qdb"));
+    openTest(path, {QStringLiteral("Secret1")});
+    ASSERT_TRUE(appState().hasStatus(STAT_ADMIN));
+    Dialogs::setNextText(QStringLiteral("5-2"));
+    main->mnuScoring_Click();
+    const QPointer<FrmScore> key = ScoreWindow();
+    ASSERT_TRUE(key != nullptr && key->isVisible());
+    const AnswerKey shown = key->key();
+
+    bool keyShownAfterMain = false;
+    bool testClosedByMain = false;
+    bool keyClosed = false;
+    bool endedWhileKeyOpen = false;
+    QObject context;
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &context,
+                     [&] { endedWhileKeyOpen = endedWhileKeyOpen || !keyClosed; });
+    QTimer::singleShot(0, &context, [&] {
+        main->close();
+        testClosedByMain = !appState().hasStatus(STAT_LOADED);
+        QTimer::singleShot(50, &context, [&] {
+            keyShownAfterMain =
+                key != nullptr && key->isVisible() && !main->isVisible() && key->key().strKeyLines == shown.strKeyLines;
+            keyClosed = true;
+            if (key != nullptr)
+                key->close();
+        });
+    });
+    QTimer::singleShot(5000, &context, [] { QCoreApplication::exit(2); });
+    QApplication::setQuitOnLastWindowClosed(true);
+    const int ended = QApplication::exec();
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    EXPECT_TRUE(testClosedByMain);
+    EXPECT_TRUE(keyShownAfterMain);
+    EXPECT_FALSE(endedWhileKeyOpen);
+    EXPECT_TRUE(keyClosed);
+    EXPECT_EQ(ended, 0) << "the program did not end with its last window";
+}
+
+// The splash has no Cancel: Escape leaves it up, and only "Continue" goes on.
+TEST_F(GuiTest, EscapeOnTheSplashDoesNothing)
+{
+    FrmSplash splash;
+    int continued = 0;
+    QObject::connect(&splash, &FrmSplash::continued, &splash, [&continued] { ++continued; });
+    showActive(&splash);
+    QWidget *focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &splash;
+    QTest::keyClick(focus, Qt::Key_Escape);
+    processEvents();
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_EQ(continued, 0);
+
+    splash.btnSplashOff->click();
+    EXPECT_FALSE(splash.isVisible());
+    EXPECT_EQ(continued, 1);
 }
 
 // A desktop without a window manager never activates the main window; its
