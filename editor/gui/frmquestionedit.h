@@ -97,6 +97,10 @@ private:
     Status StoreQuestion(bool withHeaderAndIndex);
     void showStoreError(const Status &status);
     bool currentSlotOccupied() const;
+    // True while the boxes stand for the slot nCurQues although its record
+    // could not be read: Delete may remove that slot.
+    bool showsUnreadableSlot() const;
+    bool boxesHoldText() const;
 
     QString boxText(const QPlainTextEdit *box) const;
     void setBoxText(QPlainTextEdit *box, const QString &text);
@@ -105,6 +109,8 @@ private:
 
     AppState &m_state;
     bool m_noQuestion = false;
+    // The slot whose record could not be read when it was last shown, -1 for none.
+    qint16 m_unreadableSlot = -1;
 
     QFrame *Shape1 = nullptr;
     QToolButton *btnNewQues = nullptr;
