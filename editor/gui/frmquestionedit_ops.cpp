@@ -59,12 +59,27 @@ bool FrmQuestionEdit::showsUnreadableSlot() const
     return m_noQuestion && m_unreadableSlot == m_state.nCurQues && currentSlotOccupied();
 }
 
+QString FrmQuestionEdit::shownNumberText() const
+{
+    if (m_noQuestion && currentSlotOccupied() && !showsUnreadableSlot())
+        return QString();
+    return QString::number(m_state.nCurQues + 1);
+}
+
 bool FrmQuestionEdit::boxesHoldText() const
 {
     if (!boxText(txtReference).isEmpty() || !boxText(txtQuestion).isEmpty())
         return true;
     return std::any_of(txtMultiAnswer.begin(), txtMultiAnswer.end(),
                        [this](const QPlainTextEdit *box) { return !boxText(box).isEmpty(); });
+}
+
+void FrmQuestionEdit::activateAfterModal()
+{
+    // Reading the question again would drop the edits or give a new question's slot back.
+    if ((m_state.recQuestion.info.lngQuesFlags & QUES_EDITED) || m_state.hasStatus(STAT_NEWQUES))
+        return;
+    Form_Activate();
 }
 
 void FrmQuestionEdit::showStoreError(const Status &status)
@@ -381,12 +396,12 @@ void FrmQuestionEdit::btnGoQues_Click()
     const bool exists = isNumber && number >= 1 && number <= kSlotCount && m_state.lngQuesPos[number - 1] > 0;
     if (!exists) {
         ShowEditorNotice(this, QStringLiteral("Question number ") + text + QStringLiteral(" does not exist."));
-        txtQuesNum->setText(QString::number(m_state.nCurQues + 1));
-        Form_Activate();
+        txtQuesNum->setText(shownNumberText());
+        activateAfterModal();
         return;
     }
     if (!LeaveQuestion()) {
-        txtQuesNum->setText(QString::number(m_state.nCurQues + 1));
+        txtQuesNum->setText(shownNumberText());
         return;
     }
     // When leaving gave the target slot back (it held the new question),
@@ -471,7 +486,7 @@ void FrmQuestionEdit::btnSelQues_Click()
         FrmMultiQuesView browser(this);
         browser.exec();
     }
-    Form_Activate();
+    activateAfterModal();
 }
 
 } // namespace velmora
