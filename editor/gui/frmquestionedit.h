@@ -97,6 +97,17 @@ private:
     Status StoreQuestion();
     void showStoreError(const Status &status);
     bool currentSlotOccupied() const;
+    // True while the boxes stand for the slot nCurQues although its record
+    // could not be read: Delete may remove that slot.
+    bool showsUnreadableSlot() const;
+    // The number the number box shows for what is on screen: none while
+    // nCurQues names a stored question that a failed New took off the screen.
+    QString shownNumberText() const;
+    bool boxesHoldText() const;
+    // Activation once a notice or the question browser has closed: an edited
+    // or new question, or text typed while no question is on screen, stays
+    // as it is; anything else is shown afresh.
+    void activateAfterModal();
 
     QString boxText(const QPlainTextEdit *box) const;
     void setBoxText(QPlainTextEdit *box, const QString &text);
@@ -105,6 +116,8 @@ private:
 
     AppState &m_state;
     bool m_noQuestion = false;
+    // The slot whose record could not be read when it was last shown, -1 for none.
+    qint16 m_unreadableSlot = -1;
 
     QFrame *Shape1 = nullptr;
     QToolButton *btnNewQues = nullptr;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace velmora {
 
@@ -21,6 +22,12 @@ namespace {
 bool askDiscard(QWidget *parent)
 {
     return Dialogs::message(parent, QStringLiteral("Do you wish to discard the changes you've made?"),
+                            Dialogs::Buttons::YesNo, Dialogs::Icon::Question) == Dialogs::Answer::Yes;
+}
+
+bool askDelete(QWidget *parent)
+{
+    return Dialogs::message(parent, QStringLiteral("Are you sure you wish to delete this question?"),
                             Dialogs::Buttons::YesNo, Dialogs::Icon::Question) == Dialogs::Answer::Yes;
 }
 
@@ -45,6 +52,34 @@ bool FrmQuestionEdit::currentSlotOccupied() const
 {
     const qint16 slot = m_state.nCurQues;
     return slot >= 0 && slot < kSlotCount && m_state.lngQuesPos[slot] > 0;
+}
+
+bool FrmQuestionEdit::showsUnreadableSlot() const
+{
+    return m_noQuestion && m_unreadableSlot == m_state.nCurQues && currentSlotOccupied();
+}
+
+QString FrmQuestionEdit::shownNumberText() const
+{
+    if (m_noQuestion && currentSlotOccupied() && !showsUnreadableSlot())
+        return QString();
+    return QString::number(m_state.nCurQues + 1);
+}
+
+bool FrmQuestionEdit::boxesHoldText() const
+{
+    if (!boxText(txtReference).isEmpty() || !boxText(txtQuestion).isEmpty())
+        return true;
+    return std::any_of(txtMultiAnswer.begin(), txtMultiAnswer.end(),
+                       [this](const QPlainTextEdit *box) { return !boxText(box).isEmpty(); });
+}
+
+void FrmQuestionEdit::activateAfterModal()
+{
+    // Reading the question again would drop the edits or give a new question's slot back.
+    if ((m_state.recQuestion.info.lngQuesFlags & QUES_EDITED) || m_state.hasStatus(STAT_NEWQUES))
+        return;
+    Form_Activate();
 }
 
 void FrmQuestionEdit::showStoreError(const Status &status)
@@ -230,7 +265,10 @@ void FrmQuestionEdit::StartNewQuestion()
     const Status allocated = AllocateNewSlot();
     if (!allocated) {
         showStoreError(allocated);
+        // nCurQues still names the question shown before New, which is no
+        // longer on screen, readable or not.
         m_noQuestion = true;
+        m_unreadableSlot = -1;
         return;
     }
     txtQuestion->setFocus(Qt::OtherFocusReason);
@@ -259,6 +297,7 @@ void FrmQuestionEdit::ShowCurrentOrNearest()
         txtQuesNum->setText(QString::number(s.nCurQues + 1));
         s.recQuestion.info.lngQuesFlags &= ~QUES_EDITED;
         m_noQuestion = true;
+        m_unreadableSlot = s.nCurQues;
         return;
     }
     ShowQuestion();
@@ -352,12 +391,12 @@ void FrmQuestionEdit::btnGoQues_Click()
     const bool exists = isNumber && number >= 1 && number <= kSlotCount && m_state.lngQuesPos[number - 1] > 0;
     if (!exists) {
         ShowEditorNotice(this, QStringLiteral("Question number ") + text + QStringLiteral(" does not exist."));
-        txtQuesNum->setText(QString::number(m_state.nCurQues + 1));
-        Form_Activate();
+        txtQuesNum->setText(shownNumberText());
+        activateAfterModal();
         return;
     }
     if (!LeaveQuestion()) {
-        txtQuesNum->setText(QString::number(m_state.nCurQues + 1));
+        txtQuesNum->setText(shownNumberText());
         return;
     }
     // When leaving gave the target slot back (it held the new question),
@@ -381,8 +420,11 @@ void FrmQuestionEdit::mnuNewQues_Click()
 void FrmQuestionEdit::btnDelQues_Click()
 {
     AppState &s = m_state;
-    if (m_noQuestion && !currentSlotOccupied()) {
-        // Nothing stored is on screen: the boxes' text is dropped and a new question begins.
+    if (m_noQuestion && !showsUnreadableSlot()) {
+        // Nothing stored is on screen, whatever nCurQues still names: only the
+        // boxes' text goes, and a new question begins.
+        if (boxesHoldText() && !askDelete(this))
+            return;
         ClearQuestionFields();
         StartNewQuestion();
         return;
@@ -390,8 +432,7 @@ void FrmQuestionEdit::btnDelQues_Click()
     const bool stored = !s.hasStatus(STAT_NEWQUES);
     if (!stored) {
         s.lngStatus &= ~STAT_NEWQUES;
-    } else if (Dialogs::message(this, QStringLiteral("Are you sure you wish to delete this question?"),
-                                Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes) {
+    } else if (!askDelete(this)) {
         return;
     }
     const qint32 position = s.lngQuesPos[s.nCurQues];
@@ -454,7 +495,7 @@ void FrmQuestionEdit::btnSelQues_Click()
         FrmMultiQuesView browser(this);
         browser.exec();
     }
-    Form_Activate();
+    activateAfterModal();
 }
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 // question browser, menus and the refusal of texts a file cannot hold.
 
 #include "tests/gui/editor_fixture.h"
+#include "tests/support/faultyfileaccess.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -14,6 +15,27 @@ using testutil::ReadFileBytes;
 
 class EditorInput : public EditorTest
 {
+protected:
+    // Everything of the question on screen that closing a notice or the
+    // browser must leave alone: boxes, options, number, flags and slot.
+    QStringList questionOnScreen()
+    {
+        const AppState &s = appState();
+        QStringList shown{quesNum()->text()};
+        for (const char *name : {"txtReference", "txtQuestion"})
+            shown << text(QLatin1String(name));
+        for (int i = 0; i < 4; ++i)
+            shown << answer(i)->toPlainText();
+        for (const QRadioButton *option : editor()->findChildren<QRadioButton *>())
+            shown << option->objectName() + (option->isChecked() ? QStringLiteral(" on") : QStringLiteral(" off"));
+        shown << QStringLiteral("flags %1, status %2, current %3, count %4, no question %5")
+                     .arg(s.recQuestion.info.lngQuesFlags)
+                     .arg(s.lngStatus)
+                     .arg(s.nCurQues)
+                     .arg(s.recHeader.nQuesCount)
+                     .arg(editor()->showsNoQuestion());
+        return shown;
+    }
 };
 
 TEST_F(EditorInput, ValidationReportsOneRuleAtATimeAndFocusesTheBoxToCorrect)
@@ -209,9 +231,9 @@ TEST_F(EditorInput, GoToANumberWithoutAQuestionShowsTheNotice)
         EXPECT_EQ(*notice,
                   QStringLiteral("Question number ") + QLatin1String(typed) + QStringLiteral(" does not exist."));
         EXPECT_EQ(quesNum()->text(), QStringLiteral("1"));
-        // Activation read the question again: the unsaved edit is replaced.
-        EXPECT_EQ(text(QStringLiteral("txtQuestion")), QStringLiteral("One?"));
-        EXPECT_FALSE(edited());
+        // The unsaved edit stays on screen.
+        EXPECT_EQ(text(QStringLiteral("txtQuestion")), QStringLiteral("unsaved edit"));
+        EXPECT_TRUE(edited());
     }
     EXPECT_TRUE(Dialogs::shown().isEmpty());
     quesNum()->setText(QStringLiteral("3"));
@@ -231,24 +253,118 @@ TEST_F(EditorInput, GoToTheNumberOfAnUntouchedNewQuestionShowsWhereLeavingMoved)
     EXPECT_EQ(count(), 3);
 }
 
-TEST_F(EditorInput, NoticeWithAPendingNewQuestionGivesItsSlotBack)
+TEST_F(EditorInput, NoticeAndBrowserLeaveAnEditedOrNewQuestionAsItIs)
 {
-    const QString path = createTest(threeQuestions());
-    const QByteArray before = ReadFileBytes(path);
-    openEditor();
-    click(QStringLiteral("btnLastQues"));
-    click(QStringLiteral("btnNewQues"));
-    box(QStringLiteral("txtQuestion"))->setPlainText(QStringLiteral("not saved"));
-    quesNum()->setText(QStringLiteral("77"));
-    auto notice = expectNotice();
-    click(QStringLiteral("btnGoQues"));
-    EXPECT_EQ(*notice, QStringLiteral("Question number 77 does not exist."));
-    EXPECT_FALSE(newPending());
-    EXPECT_EQ(count(), 3);
-    EXPECT_EQ(appState().lngQuesPos[3], 0);
-    EXPECT_EQ(quesNum()->text(), QStringLiteral("3"));
-    EXPECT_EQ(text(QStringLiteral("txtQuestion")), QStringLiteral("Three?"));
-    EXPECT_EQ(ReadFileBytes(path), before);
+    FaultyFileAccess files;
+    struct Case
+    {
+        const char *what;
+        std::function<QString()> prepare; // returns the test's path
+        int slot;                         // where Save stores the question afterwards
+    };
+    const Case cases[] = {
+        {"edited stored question",
+         [this] {
+             const QString path = createTest(threeQuestions());
+             openEditor();
+             click(QStringLiteral("btnNextQues"));
+             box(QStringLiteral("txtQuestion"))->setPlainText(QStringLiteral("Two, edited?"));
+             return path;
+         },
+         1},
+        {"new question being typed",
+         [this] {
+             const QString path = createTest(threeQuestions());
+             openEditor();
+             click(QStringLiteral("btnNewQues"));
+             fillMultipleChoice(QStringLiteral("Four?"));
+             return path;
+         },
+         3},
+        {"untouched new question",
+         [this] {
+             const QString path = createTest(threeQuestions());
+             openEditor();
+             click(QStringLiteral("btnNewQues"));
+             return path;
+         },
+         3},
+        {"text typed with no question on screen",
+         [this] {
+             const QString path = createTest();
+             openEditor();
+             click(QStringLiteral("btnNewQues"));
+             EXPECT_TRUE(editor()->showsNoQuestion());
+             fillMultipleChoice(QStringLiteral("Typed with no question?"));
+             return path;
+         },
+         0},
+        {"text typed after a New that failed",
+         [this, &files] {
+             const QString path = createTest(threeQuestions());
+             openEditor();
+             appState().files = &files;
+             files.arm(1);
+             click(QStringLiteral("btnNewQues"));
+             files.disarm();
+             EXPECT_TRUE(files.hit());
+             EXPECT_TRUE(editor()->showsNoQuestion());
+             fillMultipleChoice(QStringLiteral("Typed after a failed New?"));
+             return path;
+         },
+         3},
+    };
+    struct Closing
+    {
+        const char *what;
+        std::function<void()> run;
+    };
+    const Closing closings[] = {
+        {"the notice of Go to a missing number",
+         [this] {
+             quesNum()->setText(QStringLiteral("77"));
+             auto notice = expectNotice();
+             click(QStringLiteral("btnGoQues"));
+             EXPECT_EQ(*notice, QStringLiteral("Question number 77 does not exist."));
+         }},
+        {"the question browser, after picking another line",
+         [this] {
+             onModal(QStringLiteral("frmMultiQuesView"), [](QWidget *browser) {
+                 auto *list = browser->findChild<QListWidget *>(QStringLiteral("List1"));
+                 if (list->count() > 0)
+                     list->setCurrentRow(0);
+                 browser->close();
+             });
+             click(QStringLiteral("btnSelQues"));
+         }},
+    };
+    for (const Closing &closing : closings) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", closing " << closing.what);
+            const QString path = c.prepare();
+            Dialogs::clear();
+            const QStringList before = questionOnScreen();
+            const PositionTable positions = appState().lngQuesPos;
+            const QByteArray file = ReadFileBytes(path);
+
+            closing.run();
+            EXPECT_EQ(questionOnScreen(), before);
+            EXPECT_EQ(appState().lngQuesPos, positions);
+            EXPECT_EQ(ReadFileBytes(path), file);
+            EXPECT_TRUE(Dialogs::shown().isEmpty()) << Dialogs::shownTexts().join(QLatin1Char('|')).toStdString();
+
+            // Nothing was lost: what is on screen is saved into its slot.
+            const QString expected = edited() ? text(QStringLiteral("txtQuestion")) : QStringLiteral("Typed later?");
+            if (!edited())
+                fillMultipleChoice(expected);
+            click(QStringLiteral("btnSaveQues"));
+            EXPECT_TRUE(Dialogs::shown().isEmpty()) << Dialogs::shownTexts().join(QLatin1Char('|')).toStdString();
+            const auto stored = reopen(path);
+            EXPECT_EQ(stored.value(c.slot).strQuestion, expected);
+            appState().files = nullptr;
+            m_editor.reset();
+        }
+    }
 }
 
 TEST_F(EditorInput, BrowserListsEveryStoredQuestionReadOnly)
@@ -281,9 +397,10 @@ TEST_F(EditorInput, BrowserListsEveryStoredQuestionReadOnly)
     EXPECT_TRUE(lines[2].contains(QStringLiteral("True - False"))) << lines[2].toStdString();
     EXPECT_TRUE(lines[3].contains(QStringLiteral("runs on for much longer"))) << lines[3].toStdString();
     EXPECT_TRUE(lines[3].endsWith(QStringLiteral("...")));
-    // Closing the browser activates the editor: the stored question comes back.
+    // Closing the browser leaves the edited question on screen.
     EXPECT_EQ(quesNum()->text(), QStringLiteral("2"));
-    EXPECT_EQ(text(QStringLiteral("txtQuestion")), QStringLiteral("Two?"));
+    EXPECT_EQ(text(QStringLiteral("txtQuestion")), QStringLiteral("unsaved edit"));
+    EXPECT_TRUE(edited());
 }
 
 TEST_F(EditorInput, MenuItemsMirrorTheToolbar)

@@ -5,8 +5,10 @@
 #include "database/scramble.h"
 #include "database/writejournal.h"
 #include "tests/gui/editor_fixture.h"
+#include "tests/support/faultyfileaccess.h"
 
 #include <QFile>
+#include <optional>
 
 namespace velmora::test {
 namespace {
@@ -457,6 +459,79 @@ TEST_F(EditorStore, LeavingTheNoQuestionStateAsksBeforeDroppingText)
     EXPECT_EQ(ReadFileBytes(path), before);
 }
 
+TEST_F(EditorStore, DeleteWithNoQuestionOnScreenAsksForTextAndRemovesNoStoredQuestion)
+{
+    const QString askDelete = QStringLiteral("Are you sure you wish to delete this question?");
+    FaultyFileAccess files;
+    struct Case
+    {
+        const char *what;
+        bool failedNew; // no question because New failed on a file error, else because the only new one was given back
+        const char *typed;
+        std::optional<Dialogs::Answer> answer; // the answer to the question asked, none when nothing is asked
+        const char *numberAfter;               // the number of the new question Delete starts, none when it stops
+    };
+    const Case cases[] = {
+        {"given back, empty boxes", false, "", std::nullopt, "1"},
+        {"given back, text, No", false, "Typed?", Dialogs::Answer::No, nullptr},
+        {"given back, text, Yes", false, "Typed?", Dialogs::Answer::Yes, "1"},
+        {"failed New, empty boxes", true, "", std::nullopt, "4"},
+        {"failed New, text, No", true, "Typed?", Dialogs::Answer::No, nullptr},
+        {"failed New, text, Yes", true, "Typed?", Dialogs::Answer::Yes, "4"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = createTest(c.failedNew ? threeQuestions() : QList<QuestionRecord>{});
+        openEditor();
+        appState().files = &files;
+        files.arm(c.failedNew ? 1 : 0);
+        click(QStringLiteral("btnNewQues"));
+        files.disarm();
+        ASSERT_TRUE(editor()->showsNoQuestion());
+        if (c.failedNew) {
+            // The slot still names question 1, which is no longer on screen.
+            ASSERT_EQ(appState().nCurQues, 0);
+            ASSERT_GT(appState().lngQuesPos[0], 0);
+        }
+        box(QStringLiteral("txtQuestion"))->setPlainText(QLatin1String(c.typed));
+        const QString number = quesNum()->text();
+        const PositionTable positions = appState().lngQuesPos;
+        const qint16 countBefore = count();
+        const QByteArray file = ReadFileBytes(path);
+        Dialogs::clear();
+        if (c.answer)
+            Dialogs::setNextAnswer(*c.answer);
+
+        click(QStringLiteral("btnDelQues"));
+        EXPECT_EQ(Dialogs::shownTexts().join(QLatin1Char('|')), c.answer ? askDelete : QString());
+        if (c.answer && !Dialogs::shown().isEmpty()) {
+            EXPECT_EQ(Dialogs::shown().at(0).buttons, Dialogs::Buttons::YesNo);
+            EXPECT_EQ(Dialogs::shown().at(0).icon, Dialogs::Icon::Question);
+        }
+        EXPECT_EQ(ReadFileBytes(path), file);
+        // No stored question is removed.
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            if (positions[slot] > 0)
+                EXPECT_EQ(appState().lngQuesPos[slot], positions[slot]) << "slot " << slot;
+        }
+        if (c.numberAfter == nullptr) {
+            EXPECT_TRUE(editor()->showsNoQuestion());
+            EXPECT_EQ(text(QStringLiteral("txtQuestion")), QLatin1String(c.typed));
+            EXPECT_EQ(quesNum()->text(), number);
+            EXPECT_EQ(count(), countBefore);
+            EXPECT_EQ(appState().lngQuesPos, positions);
+        } else {
+            EXPECT_FALSE(editor()->showsNoQuestion());
+            EXPECT_TRUE(newPending());
+            EXPECT_EQ(quesNum()->text(), QLatin1String(c.numberAfter));
+            EXPECT_TRUE(text(QStringLiteral("txtQuestion")).isEmpty());
+            EXPECT_EQ(count(), countBefore + 1);
+        }
+        appState().files = nullptr;
+        m_editor.reset();
+    }
+}
+
 TEST_F(EditorStore, UnreadableQuestionIsReportedAndNeverOverwritten)
 {
     const QString path = createTest(threeQuestions());
@@ -488,6 +563,50 @@ TEST_F(EditorStore, UnreadableQuestionIsReportedAndNeverOverwritten)
     ASSERT_TRUE(LoadTest(reader, path).isOk());
     ASSERT_TRUE(ReadQuestion(reader, indexEntry(file, 3)).isOk());
     EXPECT_EQ(reader.recQuestion.strQuestion, QStringLiteral("Fresh question"));
+}
+
+TEST_F(EditorStore, DeleteRemovesAnUnreadableQuestionOnlyWhileItIsOnScreen)
+{
+    const QString path = createTest(threeQuestions());
+    QByteArray damaged = ReadFileBytes(path);
+    const qint32 position = indexEntry(damaged, 1);
+    damaged[position - 1 + 16] = char(damaged[position - 1 + 16] + 1);
+    ASSERT_TRUE(testutil::WriteFileBytes(path, damaged));
+    openEditor();
+    click(QStringLiteral("btnNextQues"));
+    ASSERT_TRUE(editor()->showsNoQuestion());
+    ASSERT_EQ(quesNum()->text(), QStringLiteral("2"));
+
+    // A New that fails on a file error takes question 2 off the screen, though
+    // the current slot still names it: Delete only starts a new question.
+    FaultyFileAccess files;
+    appState().files = &files;
+    files.arm(1);
+    click(QStringLiteral("btnNewQues"));
+    files.disarm();
+    ASSERT_TRUE(files.hit());
+    ASSERT_EQ(appState().nCurQues, 1);
+    EXPECT_TRUE(quesNum()->text().isEmpty());
+    Dialogs::clear();
+    click(QStringLiteral("btnDelQues"));
+    EXPECT_TRUE(Dialogs::shown().isEmpty()) << Dialogs::shownTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(appState().lngQuesPos[1], position);
+    EXPECT_EQ(quesNum()->text(), QStringLiteral("4"));
+    EXPECT_EQ(count(), 4);
+
+    // Shown again, the unreadable question is deleted after the usual question.
+    click(QStringLiteral("btnPrevQues"));
+    ASSERT_EQ(quesNum()->text(), QStringLiteral("2"));
+    ASSERT_TRUE(editor()->showsNoQuestion());
+    Dialogs::clear();
+    Dialogs::setNextAnswer(Dialogs::Answer::Yes);
+    click(QStringLiteral("btnDelQues"));
+    EXPECT_EQ(Dialogs::shownTexts(), QStringList{QStringLiteral("Are you sure you wish to delete this question?")});
+    EXPECT_EQ(appState().lngQuesPos[1], 0);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(quesNum()->text(), QStringLiteral("1"));
+    EXPECT_EQ(text(QStringLiteral("txtQuestion")), QStringLiteral("One?"));
+    appState().files = nullptr;
 }
 
 // A file access whose writes fail, as on a full disk.
