@@ -46,7 +46,8 @@ Status SetLengths(QuestionRecord &q)
 
 // Saving a changed question as the editor's Save button does: the record
 // (rewritten in place when it fits, otherwise appended and the sorted list
-// rebuilt), then the header and the index. Counts whether it moved.
+// rebuilt) with the header and the index, as one journaled change. Counts
+// whether it moved.
 Status SaveEdited(AppState &test, qint16 slot, const QuestionRecord &edited, bool &moved)
 {
     test.nCurQues = slot;
@@ -61,9 +62,7 @@ Status SaveEdited(AppState &test, qint16 slot, const QuestionRecord &edited, boo
         test.lngQuesPos[slot] = position;
         RebuildSortedPositions(test);
     }
-    if (Status s = WriteQuestion(test, test.lngQuesPos[slot]); !s)
-        return s;
-    return StoreHeaderAndIndex(test);
+    return StoreQuestionWithIndex(test, test.lngQuesPos[slot]);
 }
 
 // Saves every question of a 1,000-question test in turn after edit has
