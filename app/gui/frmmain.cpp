@@ -294,10 +294,7 @@ bool FrmMain::ChooseTestFile()
                          Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return false;
     }
-    if (const Status status = LockTest(state, path); !status) {
-        Dialogs::message(this, status.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-        return false;
-    }
+    LockTest(state, path);
     if (const Status status = LoadTest(state, path); !status) {
         UnlockTest(state);
         Dialogs::message(this, status.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
