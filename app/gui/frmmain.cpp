@@ -249,6 +249,15 @@ bool FrmMain::CloseTestChecked()
     return true;
 }
 
+void FrmMain::DiscardTest()
+{
+    AppState &state = appState();
+    if (!state.hasStatus(STAT_LOADED))
+        return;
+    UnloadTest(state);
+    ResetTestSummary();
+}
+
 void FrmMain::ResetTestSummary()
 {
     txtTestName->setText(kNoTestLoaded);
@@ -318,14 +327,14 @@ void FrmMain::mnuOpenTest_Click()
         return;
     // Opening a test is for editing it.
     if (RefuseReadOnly()) {
-        CloseTest();
+        DiscardTest();
         return;
     }
     const bool granted =
         AskAdminPassword(appState(), [this](const QString &prompt) { return Dialogs::password(this, prompt); });
     if (!granted) {
         Dialogs::message(this, kAdminRefused);
-        CloseTest();
+        DiscardTest();
         return;
     }
     ShowTestSummary();

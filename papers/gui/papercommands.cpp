@@ -42,7 +42,7 @@ bool EnsureAccess(MainWindowOps &main, bool enableEditing)
         AskAccessPassword(state, [owner](const QString &prompt) { return Dialogs::password(owner, prompt); });
     if (!granted) {
         Dialogs::message(owner, kAccessRefused);
-        main.CloseTest();
+        main.DiscardTest();
         return false;
     }
     if (enableEditing && state.hasStatus(STAT_ADMIN))

@@ -1,6 +1,7 @@
 // The program against failing files, a second writer, read-only and removed
-// test files, and entries a test file cannot hold: New Test at every failure
-// point, the one-writer lock, and the messages that name the file.
+// test files, and entries a test file cannot hold: New Test and a refused
+// password at every failure point, the one-writer lock, and the messages
+// that name the file.
 
 #include "access/gui/frmnewtest.h"
 #include "app/gui/frmmain.h"
@@ -238,6 +239,66 @@ TEST_F(ProgramReliability, ATestOpenElsewhereIsPrintedAndScoredButNeverChanged)
     EXPECT_EQ(exits, 2);
     EXPECT_FALSE(QFile::exists(lockPath));
     EXPECT_TRUE(LockTestForChange(third, path));
+}
+
+// After a refused password nothing can have changed: Open Test, Print Test
+// and Scoring give the test up without writing it, so a file that fails
+// (here at every operation in turn) can neither keep it loaded without
+// access nor let the next command skip the password.
+TEST_F(ProgramReliability, RefusedPasswordUnloadsTheTestWithoutWritingIt)
+{
+    const QString path = createTest(threeQuestions());
+    appState() = AppState{};
+    const QByteArray bytes = fileBytes(path);
+    const struct
+    {
+        const char *name;
+        void (FrmMain::*command)();
+    } commands[] = {
+        {"Open Test", &FrmMain::mnuOpenTest_Click},
+        {"Print Test", &FrmMain::mnuPrintTest_Click},
+        {"Scoring", &FrmMain::mnuScoring_Click},
+    };
+    FaultyFileAccess files;
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.name);
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << "failure point " << n);
+            ASSERT_LT(n, 50);
+            appState() = AppState{};
+            appState().files = &files;
+            Dialogs::clear();
+            Dialogs::setNextFileName(path);
+            for (int i = 0; i < 3; ++i)
+                Dialogs::setNextPassword(QStringLiteral("wrong"));
+            files.arm(n);
+            ((*main).*c.command)();
+            files.disarm();
+            EXPECT_FALSE(files.log().join('|').contains(QStringLiteral("write"))) << files.log().join('|').toStdString();
+            ASSERT_FALSE(appState().hasStatus(STAT_LOADED)) << messages().join('|').toStdString();
+            EXPECT_EQ(appState().lngStatus, 0);
+            EXPECT_EQ(appState().lock, nullptr);
+            EXPECT_FALSE(QFile::exists(TestLockPath(path)));
+            EXPECT_EQ(main->txtTestName->text(), QStringLiteral("No Test Loaded"));
+            EXPECT_FALSE(main->mnuEditQues->isEnabled());
+            EXPECT_EQ(fileBytes(path), bytes);
+            const bool failed = files.hit();
+
+            // The next Print Test asks for a test and a password again.
+            Dialogs::clear();
+            Dialogs::setNextFileName(path);
+            for (int i = 0; i < 3; ++i)
+                Dialogs::setNextPassword(QStringLiteral("wrong"));
+            main->mnuPrintTest_Click();
+            int prompts = 0;
+            for (const Dialogs::Shown &shown : Dialogs::shown())
+                prompts += shown.kind == Dialogs::Kind::Password ? 1 : 0;
+            EXPECT_EQ(prompts, 3);
+            EXPECT_FALSE(appState().hasStatus(STAT_LOADED));
+            if (!failed)
+                break;
+        }
+    }
 }
 
 TEST_F(ProgramReliability, ReadOnlyTestIsForPrintingAndScoringOnly)

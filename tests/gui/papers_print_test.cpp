@@ -91,7 +91,7 @@ TEST_F(PrintTest, NoAccessClosesTheTest)
         Dialogs::setNextPassword(QStringLiteral("wrong"));
     RunPrintTest(main);
     EXPECT_EQ(Dialogs::shownTexts(), QStringList({kAccessPrompt, kAccessPrompt, kAccessPrompt, kAccessRefused}));
-    EXPECT_EQ(main.closeCalls, 1);
+    EXPECT_EQ(main.discardCalls, 1);
     EXPECT_FALSE(appState().hasStatus(STAT_LOADED));
     EXPECT_TRUE(destination.papers.isEmpty());
 }
