@@ -6,6 +6,7 @@
 #include "database/testlock.h"
 #include "papers/layout.h"
 #include "papers/serial.h"
+#include "papers/setnumber.h"
 
 #include <QSet>
 
@@ -95,8 +96,9 @@ int RunPaper(const QStringList &args, Console &console)
         if (!ParseSerial(positional.at(1), seed, paperCount))
             return console.fail(kInvalidSerialMessage);
     } else {
-        const bool fixedForProctor = !state.hasStatus(STAT_ADMIN) && (header.lngTestOptions & OPT_FIXEDNUM);
-        if (fixedForProctor) {
+        if (HasFixedNumber(state)) {
+            if (Status status = CheckFixedNumber(header.nSetNumQues); !status)
+                return console.fail(status);
             paperCount = header.nSetNumQues;
             qint16 asked = 0;
             if (parser.isSet(count) && (!ToInt16(parser.value(count), asked) || asked != paperCount)) {

@@ -13,6 +13,7 @@
 #include "database/testfile.h"
 #include "database/testlock.h"
 #include "papers/serial.h"
+#include "papers/setnumber.h"
 
 #include <QButtonGroup>
 #include <QDate>
@@ -331,9 +332,13 @@ void FrmNewTest::txtProctorPass_Validate(int index, bool &cancel)
 
 void FrmNewTest::txtProctorNumQues_Validate(bool &cancel)
 {
+    if (!txtProctorNumQues->isEnabled())
+        return;
     qint16 number = 0;
-    if (txtProctorNumQues->isEnabled() && !ToInt16(txtProctorNumQues->text(), number))
+    if (!ToInt16(txtProctorNumQues->text(), number))
         refuse(this, QStringLiteral("A number must be entered in the allowed number of proctor questions."), cancel);
+    else if (const Status usable = CheckNewSetNumber(number); !usable)
+        refuse(this, usable.message(), cancel);
 }
 
 void FrmNewTest::optMultiChoice_Validate(bool &cancel)

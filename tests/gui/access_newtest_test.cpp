@@ -136,6 +136,43 @@ TEST_F(NewTestWindowTest, OpensEmptyWithItsDefaults)
     EXPECT_EQ(window->txtTestDescrip->toPlainText().size(), 250);
 }
 
+// A set number below 1 would leave proctors unable to print: refused by
+// the number box's check, after its number check.
+TEST_F(NewTestWindowTest, SetNumberBelowOneIsRefused)
+{
+    const struct
+    {
+        const char *entry;
+        const char *message; // empty: accepted
+    } cases[] = {
+        {"0", "The number of questions must be at least 1."},
+        {"-3", "The number of questions must be at least 1."},
+        {"0.5", "The number of questions must be at least 1."}, // halves to even: 0
+        {"0.6", ""},
+        {"1", ""},
+        {"-", "A number must be entered in the allowed number of proctor questions."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        window = std::make_unique<FrmNewTest>();
+        showActive(window.get());
+        fillValid();
+        clickInto(window->optProctorNo);
+        QTest::keyClicks(window->txtProctorNumQues, QLatin1String(c.entry));
+        Dialogs::clear();
+        clickInto(window->optProcPrint);
+        const QStringList expected = *c.message ? QStringList{QLatin1String(c.message)} : QStringList{};
+        EXPECT_EQ(messages(), expected);
+        EXPECT_EQ(focused(), *c.message ? static_cast<QWidget *>(window->txtProctorNumQues)
+                                        : static_cast<QWidget *>(window->optProcPrint));
+        Dialogs::clear();
+        window->btnCreateTest->click();
+        EXPECT_EQ(messages(), expected);
+        ASSERT_FALSE(Dialogs::shown().isEmpty());
+        EXPECT_EQ(Dialogs::shown().last().kind, *c.message ? Kind::Message : Kind::SaveFile);
+    }
+}
+
 TEST_F(NewTestWindowTest, CreateWithEverythingEmptyReportsOnlyTheName)
 {
     // A click on "Create Test" leaves the name box: its check refuses and the
@@ -372,8 +409,7 @@ TEST_F(NewTestFileTest, WritesTheHeaderOfTheEntries)
         {"25", true, true, OPT_FIXEDNUM | OPT_PROCPRINT, 25, TYPE_WRITEIN},
         {"1.5", false, false, OPT_FIXEDNUM, 2, TYPE_MULTI},
         {"2.5", false, false, OPT_FIXEDNUM, 2, TYPE_MULTI},
-        {"-3", false, false, OPT_FIXEDNUM, -3, TYPE_MULTI},
-        {"0", false, false, OPT_FIXEDNUM, 0, TYPE_MULTI},
+        {"0.6", false, false, OPT_FIXEDNUM, 1, TYPE_MULTI},
     };
     int n = 0;
     for (const Case &c : cases) {
