@@ -127,6 +127,10 @@ Status AskNewPassword(PasswordSource &source, Console &console, const QString &r
             result = Status::error(QStringLiteral("A password may have at most 15 characters."));
             continue;
         }
+        if (Status storable = CheckPasswordStorable(first, role); !storable) {
+            result = storable;
+            continue;
+        }
         if (!source.read(QStringLiteral("Confirm the %1 password").arg(role), second))
             return Status::error(QStringLiteral("%1 passwords do not match.").arg(role));
         if (second != first) {
