@@ -25,9 +25,8 @@ QString heldElsewhereMessage(const QString &testPath, const QLockFile &file)
     QString computer = QStringLiteral("the computer that made it");
     QString holder = QStringLiteral("another program");
     if (known) {
-        computer = host.isEmpty() || host == QSysInfo::machineHostName()
-                       ? QStringLiteral("this computer")
-                       : QStringLiteral("the computer %1").arg(host);
+        computer = host.isEmpty() || host == QSysInfo::machineHostName() ? QStringLiteral("this computer")
+                                                                         : QStringLiteral("the computer %1").arg(host);
         holder = QStringLiteral("%1 (process %2) on %3")
                      .arg(program.isEmpty() ? QStringLiteral("a program") : program)
                      .arg(pid)

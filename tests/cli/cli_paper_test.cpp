@@ -233,7 +233,8 @@ TEST_F(CliPaper, InvalidSetNumberSendsTheProctorToTheAuthor)
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_EQ(ReadBytes(m_file), bytes);
 
-    const CliResult reprint = runProctor({QStringLiteral("paper"), m_file, QStringLiteral("9-3"), QStringLiteral("-o"), pdf});
+    const CliResult reprint =
+        runProctor({QStringLiteral("paper"), m_file, QStringLiteral("9-3"), QStringLiteral("-o"), pdf});
     EXPECT_EQ(reprint.exitCode, 0) << reprint.err.toStdString();
     const CliResult admin = runAdmin(
         {QStringLiteral("paper"), m_file, QStringLiteral("--count"), QStringLiteral("3"), QStringLiteral("-o"), pdf});

@@ -172,8 +172,8 @@ TEST_F(ReliabilityTest, LockFromAnotherComputerIsNeverTakenOverByItsAge)
     {
         QFile lockFile(lockPath);
         ASSERT_TRUE(lockFile.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
-                                         QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
     const QDateTime stamp = QFileInfo(lockPath).lastModified();
 

@@ -274,7 +274,8 @@ TEST_F(ProgramReliability, RefusedPasswordUnloadsTheTestWithoutWritingIt)
             files.arm(n);
             ((*main).*c.command)();
             files.disarm();
-            EXPECT_FALSE(files.log().join('|').contains(QStringLiteral("write"))) << files.log().join('|').toStdString();
+            EXPECT_FALSE(files.log().join('|').contains(QStringLiteral("write")))
+                << files.log().join('|').toStdString();
             ASSERT_FALSE(appState().hasStatus(STAT_LOADED)) << messages().join('|').toStdString();
             EXPECT_EQ(appState().lngStatus, 0);
             EXPECT_EQ(appState().lock, nullptr);
