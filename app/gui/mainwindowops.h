@@ -5,7 +5,8 @@ class QWidget;
 namespace velmora {
 
 // What the commands of other subsystems (printing, scoring) need from the
-// main window: its file choice, closing the test and the Edit menu items.
+// main window: its file choice, giving a refused test up and the Edit menu
+// items.
 class MainWindowOps
 {
 public:
