@@ -16,18 +16,26 @@ constexpr int kCodeBase = 38;
 
 } // namespace
 
+Status CheckPasswordStorable(const QString &password, const QString &which)
+{
+    const auto bad = cp1252::firstUnencodable(password);
+    if (!bad)
+        return Status::ok();
+    const QString name = which.isEmpty() ? QStringLiteral("password") : which + QStringLiteral(" password");
+    return Status::error(QStringLiteral("The %1 contains the character %2, which cannot be stored in a test file.")
+                             .arg(name, cp1252::describe(*bad)));
+}
+
 Status EncodePassword(const QString &password, const char *key, Rng &rng, StoredPassword &out)
 {
     const qsizetype length = password.size();
     // (L + 38) * 38 must fit a signed 16-bit code.
     if (length > std::numeric_limits<qint16>::max() / kCodeBase - kCodeBase)
         return Status::error(QStringLiteral("The password is too long."));
+    if (Status storable = CheckPasswordStorable(password); !storable)
+        return storable;
     QByteArray field;
-    if (const auto bad = cp1252::encode(password, field)) {
-        return Status::error(QStringLiteral("The password contains the character %1, which cannot be stored in a "
-                                            "test file.")
-                                 .arg(cp1252::describe(*bad)));
-    }
+    (void)cp1252::encode(password, field);
     field = field.leftJustified(kPassFieldWidth, ' ', true);
     ScrambleText(field, QByteArray(key), qint16(length), rng);
     out.code = qint16((length + kCodeBase) * kCodeBase);

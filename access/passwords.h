@@ -23,6 +23,11 @@ struct StoredPassword
     QByteArray field; // 20 bytes
 };
 
+// Whether a test file can hold password: fails for a character that
+// Windows-1252 cannot hold, with a message naming the character and, when
+// given, which password it is ("Administrator", "Proctor").
+Status CheckPasswordStorable(const QString &password, const QString &which = {});
+
 // Stored form of a password: length code (L + 38) * 38 and the scrambled
 // 20-character field. Fails for a password Windows-1252 cannot hold.
 Status EncodePassword(const QString &password, const char *key, Rng &rng, StoredPassword &out);

@@ -6,6 +6,7 @@
 #include "database/testfile.h"
 #include "database/testlock.h"
 #include "papers/serial.h"
+#include "papers/setnumber.h"
 
 #include <QDate>
 #include <QDir>
@@ -58,6 +59,8 @@ Status CheckEntries(const QCommandLineParser &parser, const QCommandLineOption &
         if (countText.size() > kMaxCountChars || !ToInt16(countText, count))
             return Status::error(
                 QStringLiteral("A number must be entered in the allowed number of proctor questions."));
+        if (Status usable = CheckNewSetNumber(count); !usable)
+            return usable;
         header.lngTestOptions |= OPT_FIXEDNUM;
         header.nSetNumQues = count;
     }
@@ -124,6 +127,10 @@ Status AskNewPassword(PasswordSource &source, Console &console, const QString &r
             result = Status::error(QStringLiteral("A password may have at most 15 characters."));
             continue;
         }
+        if (Status storable = CheckPasswordStorable(first, role); !storable) {
+            result = storable;
+            continue;
+        }
         if (!source.read(QStringLiteral("Confirm the %1 password").arg(role), second))
             return Status::error(QStringLiteral("%1 passwords do not match.").arg(role));
         if (second != first) {
@@ -174,7 +181,8 @@ int RunCreate(const QStringList &args, Console &console)
                                   QStringLiteral("multi|writein"));
     const QCommandLineOption fixedCount(QStringLiteral("fixed-count"),
                                         QStringLiteral("Proctors may not set the number of questions; they print "
-                                                       "K questions. Without it, proctors choose the number."),
+                                                       "K questions (at least 1). Without it, proctors choose the "
+                                                       "number."),
                                         QStringLiteral("K"));
     const QCommandLineOption scoring(QStringLiteral("proctor-scoring"),
                                      QStringLiteral("How proctors may score: printer (printer or screen) or screen "

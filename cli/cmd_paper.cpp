@@ -6,6 +6,7 @@
 #include "database/testlock.h"
 #include "papers/layout.h"
 #include "papers/serial.h"
+#include "papers/setnumber.h"
 
 #include <QSet>
 
@@ -43,7 +44,8 @@ int RunPaper(const QStringList &args, Console &console)
         "with --count a new random paper of N questions, or with --copies K papers with K distinct fresh serial "
         "numbers. The Print Test rules apply: where the test fixes the number of questions for proctors, a "
         "proctor gets that number (--count may be left out); a number above the number of questions of the test "
-        "is lowered to it. A random paper stores its number of questions as the test's last printed count. "
+        "is lowered to it. A random paper stores its number of questions as the test's last printed count, "
+        "unless the test is read-only or open elsewhere. "
         "Needs the Administrator or Proctor password."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The test file (.QDB)."));
     parser.addPositionalArgument(QStringLiteral("SERIAL"),
@@ -75,11 +77,10 @@ int RunPaper(const QStringList &args, Console &console)
         return console.fail(QStringLiteral("--copies makes papers with fresh serial numbers; leave out SERIAL."));
 
     AppState state;
-    // A random paper stores its count in the test; a read-only test is printed without storing it.
-    if (!reprint) {
-        if (Status status = LockTest(state, positional.at(0)); !status)
-            return console.fail(status);
-    }
+    // A random paper stores its count in the test; a test that is read-only
+    // or open elsewhere is printed without storing it, as Print Test does.
+    if (!reprint)
+        LockTest(state, positional.at(0));
     if (int code = OpenWithAccess(state, positional.at(0), Access::AdministratorOrProctor, parser.isSet(passwordStdin),
                                   console);
         code != kExitOk) {
@@ -95,8 +96,9 @@ int RunPaper(const QStringList &args, Console &console)
         if (!ParseSerial(positional.at(1), seed, paperCount))
             return console.fail(kInvalidSerialMessage);
     } else {
-        const bool fixedForProctor = !state.hasStatus(STAT_ADMIN) && (header.lngTestOptions & OPT_FIXEDNUM);
-        if (fixedForProctor) {
+        if (HasFixedNumber(state)) {
+            if (Status status = CheckFixedNumber(header.nSetNumQues); !status)
+                return console.fail(status);
             paperCount = header.nSetNumQues;
             qint16 asked = 0;
             if (parser.isSet(count) && (!ToInt16(parser.value(count), asked) || asked != paperCount)) {

@@ -14,21 +14,28 @@ QString nativePath(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// Who holds a lock file, as far as it tells.
-QString holderOf(const QLockFile &file)
+// Why the test at testPath cannot be had: file, the lock file beside it,
+// belongs to a program that is still running, here or on another computer.
+QString heldElsewhereMessage(const QString &testPath, const QLockFile &file)
 {
     qint64 pid = 0;
     QString host;
     QString program;
-    if (!file.getLockInfo(&pid, &host, &program))
-        return QStringLiteral("another program");
-    const QString where = host.isEmpty() || host == QSysInfo::machineHostName()
-                              ? QStringLiteral("on this computer")
-                              : QStringLiteral("on the computer %1").arg(host);
-    return QStringLiteral("%1 (process %2) %3")
-        .arg(program.isEmpty() ? QStringLiteral("a program") : program)
-        .arg(pid)
-        .arg(where);
+    const bool known = file.getLockInfo(&pid, &host, &program);
+    QString computer = QStringLiteral("the computer that made it");
+    QString holder = QStringLiteral("another program");
+    if (known) {
+        computer = host.isEmpty() || host == QSysInfo::machineHostName() ? QStringLiteral("this computer")
+                                                                         : QStringLiteral("the computer %1").arg(host);
+        holder = QStringLiteral("%1 (process %2) on %3")
+                     .arg(program.isEmpty() ? QStringLiteral("a program") : program)
+                     .arg(pid)
+                     .arg(computer);
+    }
+    return QStringLiteral("The test %1 is open elsewhere: %2 is using it. Until it is closed there, the test can be "
+                          "printed and scored but not changed. If no copy of Velmora runs on %3, the lock file %4 "
+                          "was left behind and may be deleted.")
+        .arg(nativePath(testPath), holder, computer, nativePath(TestLockPath(testPath)));
 }
 
 QString readOnlyFileReason(const QString &path)
@@ -66,11 +73,8 @@ TestLock::Outcome TestLock::tryLock(QString *message)
     if (m_file.tryLock(0))
         return Outcome::Locked;
     if (m_file.error() == QLockFile::LockFailedError) {
-        if (message) {
-            *message = QStringLiteral("The test %1 is open elsewhere: %2 is using it. Nothing was changed; the test "
-                                      "can be opened when it has been closed there.")
-                           .arg(nativePath(m_testPath), holderOf(m_file));
-        }
+        if (message)
+            *message = heldElsewhereMessage(m_testPath, m_file);
         return Outcome::HeldElsewhere;
     }
     if (message)
@@ -83,23 +87,18 @@ QString TestLockPath(const QString &testPath)
     return testPath + QStringLiteral(".lock");
 }
 
-Status LockTest(AppState &state, const QString &path)
+void LockTest(AppState &state, const QString &path)
 {
     auto lock = std::make_shared<TestLock>(path);
     QString message;
-    switch (lock->tryLock(&message)) {
-    case TestLock::Outcome::Locked:
+    if (lock->tryLock(&message) == TestLock::Outcome::Locked) {
         state.lock = std::move(lock);
         state.readOnlyReason = state.fileAccess().isReadOnly(path) ? readOnlyFileReason(path) : QString();
-        return Status::ok();
-    case TestLock::Outcome::HeldElsewhere:
-        return Status::error(message);
-    case TestLock::Outcome::Unavailable:
-        break;
+        return;
     }
+    // Held elsewhere, or no lock file can be made: reading is safe, writing is not.
     state.lock.reset();
     state.readOnlyReason = message;
-    return Status::ok();
 }
 
 Status LockTestForChange(AppState &state, const QString &path)

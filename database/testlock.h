@@ -36,13 +36,15 @@ private:
 // Where the lock file of the test at testPath lies.
 QString TestLockPath(const QString &testPath);
 
-// Locks the test at path for state (state.lock). A test that another program
-// holds is refused with a message naming the file, and state is left as it
-// was. A test that can be read but not written (a read-only file, or a folder
-// in which no lock file can be made) is accepted without a lock and marked
-// read-only (state.readOnlyReason), so that it can be printed and scored but
-// nothing is ever written to it.
-Status LockTest(AppState &state, const QString &path);
+// Locks the test at path for state (state.lock), for loading it. A test that
+// can be read but not written here is accepted without a lock and marked
+// read-only (state.readOnlyReason, a message naming the file), so that it can
+// be printed and scored but nothing is ever written to it: a read-only file,
+// a folder in which no lock file can be made, and a test that another program
+// holds (the message then also names the lock file and when it may be
+// deleted). A lock file that names another computer is never taken over,
+// however old it is.
+void LockTest(AppState &state, const QString &path);
 
 // Like LockTest, for a command that will write: a read-only test or one that
 // cannot be locked is refused as well.

@@ -7,12 +7,14 @@
 #include "app/gui/dialogs.h"
 #include "app/gui/fieldchecks.h"
 #include "app/gui/fonts.h"
+#include "app/gui/limitedtextedit.h"
 #include "app/gui/twips.h"
 #include "app/gui/windowstyle.h"
 #include "app/gui/wrapradiobutton.h"
 #include "database/testfile.h"
 #include "database/testlock.h"
 #include "papers/serial.h"
+#include "papers/setnumber.h"
 
 #include <QButtonGroup>
 #include <QDate>
@@ -85,12 +87,6 @@ QFrame *addGroup(QWidget *parent, const char *name, QRect rect)
     return frame;
 }
 
-// Length of a typed text as stored, a line break counting as CR LF.
-int storedLength(const QString &text)
-{
-    return int(text.size() + text.count(QLatin1Char('\n')));
-}
-
 } // namespace
 
 FrmNewTest::FrmNewTest(QWidget *owner)
@@ -113,12 +109,10 @@ void FrmNewTest::buildControls()
     addLabel(this, "Label7", QStringLiteral("Author Name"), TwipsRect(240, 720, 1215, 255));
     txtAuthorName = addLineBox(this, QStringLiteral("txtAuthorName"), TwipsRect(1560, 720, 3975, 375), kNameLength);
     addLabel(this, "Label6", QStringLiteral("Test Description (optional)"), TwipsRect(240, 1200, 2535, 255));
-    txtTestDescrip = new QPlainTextEdit(this);
-    txtTestDescrip->setObjectName(QStringLiteral("txtTestDescrip"));
+    txtTestDescrip = MakeNamed<LimitedTextEdit>(this, QStringLiteral("txtTestDescrip"), kDescripLength);
     PlaceTwips(txtTestDescrip, 240, 1560, 5295, 1815);
     txtTestDescrip->setFont(boxFont());
     txtTestDescrip->setTabChangesFocus(true);
-    connect(txtTestDescrip, &QPlainTextEdit::textChanged, this, &FrmNewTest::limitDescription);
 
     addLabel(this, "Label1", QStringLiteral("Administrator Password"), TwipsRect(360, 3720, 2175, 255));
     addLabel(this, "Label4", QStringLiteral("Confirm Administrator Password"), TwipsRect(2880, 3480, 1935, 495));
@@ -170,7 +164,8 @@ void FrmNewTest::buildControls()
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     PlaceTwips(btnCancel, 3240, 8280, 1215, 495);
-    btnCancel->setAutoDefault(false);
+    // Enter presses the focused Cancel; elsewhere it presses Create Test.
+    btnCancel->setAutoDefault(true);
 
     const QList<QWidget *> tabOrder = {txtTestName,     txtAuthorName,     txtTestDescrip,    txtAdminPass[0],
                                        txtAdminPass[1], txtProctorPass[0], txtProctorPass[1], optMultiChoice,
@@ -255,19 +250,6 @@ void FrmNewTest::txtProctorPass_LostFocus(int index)
         txtProctorPass[0]->setFocus(Qt::OtherFocusReason);
 }
 
-void FrmNewTest::limitDescription()
-{
-    const QString text = txtTestDescrip->toPlainText();
-    if (storedLength(text) <= kDescripLength)
-        return;
-    QString cut = text;
-    while (storedLength(cut) > kDescripLength)
-        cut.chop(1);
-    const QSignalBlocker block(txtTestDescrip);
-    txtTestDescrip->setPlainText(cut);
-    txtTestDescrip->moveCursor(QTextCursor::End);
-}
-
 QString FrmNewTest::descriptionText() const
 {
     QString text = txtTestDescrip->toPlainText();
@@ -283,15 +265,18 @@ void refuse(QWidget *window, const QString &message, bool &cancel)
     cancel = true;
 }
 
-// The check of one box of a password pair: box 0 needs the minimum length,
-// box 1 must repeat box 0 exactly; a refused repetition empties both.
+// The check of one box of a password pair: box 0 needs the minimum length
+// and characters a test file can hold, box 1 must repeat box 0 exactly; a
+// refused repetition empties both. which names the password in messages.
 void checkPasswordPair(QWidget *window, const std::array<QLineEdit *, 2> &boxes, int index, bool &match,
-                       const QString &tooShort, const QString &mismatch, bool &cancel)
+                       const QString &which, const QString &tooShort, const QString &mismatch, bool &cancel)
 {
     match = true;
     if (index == 0) {
         if (boxes[0]->text().size() < kMinPasswordLength)
             refuse(window, tooShort, cancel);
+        else if (const Status storable = CheckPasswordStorable(boxes[0]->text(), which); !storable)
+            refuse(window, storable.message(), cancel);
         return;
     }
     if (boxes[1]->text() != boxes[0]->text()) {
@@ -318,23 +303,27 @@ void FrmNewTest::txtAuthorName_Validate(bool &cancel)
 
 void FrmNewTest::txtAdminPass_Validate(int index, bool &cancel)
 {
-    checkPasswordPair(this, txtAdminPass, index, bolAdminPassMatch,
+    checkPasswordPair(this, txtAdminPass, index, bolAdminPassMatch, QStringLiteral("Administrator"),
                       QStringLiteral("An Administrator password of at least 4 characters must be created."),
                       QStringLiteral("Administrator passwords do not match."), cancel);
 }
 
 void FrmNewTest::txtProctorPass_Validate(int index, bool &cancel)
 {
-    checkPasswordPair(this, txtProctorPass, index, bolProctorPassMatch,
+    checkPasswordPair(this, txtProctorPass, index, bolProctorPassMatch, QStringLiteral("Proctor"),
                       QStringLiteral("An Proctor password of at least 4 characters must be created."),
                       QStringLiteral("Proctor passwords do not match."), cancel);
 }
 
 void FrmNewTest::txtProctorNumQues_Validate(bool &cancel)
 {
+    if (!txtProctorNumQues->isEnabled())
+        return;
     qint16 number = 0;
-    if (txtProctorNumQues->isEnabled() && !ToInt16(txtProctorNumQues->text(), number))
+    if (!ToInt16(txtProctorNumQues->text(), number))
         refuse(this, QStringLiteral("A number must be entered in the allowed number of proctor questions."), cancel);
+    else if (const Status usable = CheckNewSetNumber(number); !usable)
+        refuse(this, usable.message(), cancel);
 }
 
 void FrmNewTest::optMultiChoice_Validate(bool &cancel)

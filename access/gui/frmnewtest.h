@@ -60,7 +60,6 @@ private:
     void txtProctorNumQues_LostFocus();
     void txtAdminPass_LostFocus(int index);
     void txtProctorPass_LostFocus(int index);
-    void limitDescription();
     // The stored description: typed line breaks as CR LF.
     QString descriptionText() const;
     bool CreateTestFileFromEntries(const QString &path);

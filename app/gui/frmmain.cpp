@@ -249,6 +249,15 @@ bool FrmMain::CloseTestChecked()
     return true;
 }
 
+void FrmMain::DiscardTest()
+{
+    AppState &state = appState();
+    if (!state.hasStatus(STAT_LOADED))
+        return;
+    UnloadTest(state);
+    ResetTestSummary();
+}
+
 void FrmMain::ResetTestSummary()
 {
     txtTestName->setText(kNoTestLoaded);
@@ -294,10 +303,7 @@ bool FrmMain::ChooseTestFile()
                          Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return false;
     }
-    if (const Status status = LockTest(state, path); !status) {
-        Dialogs::message(this, status.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-        return false;
-    }
+    LockTest(state, path);
     if (const Status status = LoadTest(state, path); !status) {
         UnlockTest(state);
         Dialogs::message(this, status.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
@@ -321,14 +327,14 @@ void FrmMain::mnuOpenTest_Click()
         return;
     // Opening a test is for editing it.
     if (RefuseReadOnly()) {
-        CloseTest();
+        DiscardTest();
         return;
     }
     const bool granted =
         AskAdminPassword(appState(), [this](const QString &prompt) { return Dialogs::password(this, prompt); });
     if (!granted) {
         Dialogs::message(this, kAdminRefused);
-        CloseTest();
+        DiscardTest();
         return;
     }
     ShowTestSummary();

@@ -30,10 +30,12 @@ public:
 
     // MainWindowOps
     bool ChooseTestFile() override;
-    void CloseTest() override;
+    void DiscardTest() override;
     void setEditItemsEnabled(bool enabled) override;
     QWidget *window() override { return this; }
 
+    // Writes the loaded test back and resets the main window.
+    void CloseTest();
     // Closes the loaded test; false (after its message) when the test could
     // not be written back and stays loaded.
     bool CloseTestChecked();

@@ -5,7 +5,8 @@ class QWidget;
 namespace velmora {
 
 // What the commands of other subsystems (printing, scoring) need from the
-// main window: its file choice, closing the test and the Edit menu items.
+// main window: its file choice, giving a refused test up and the Edit menu
+// items.
 class MainWindowOps
 {
 public:
@@ -13,8 +14,10 @@ public:
 
     // Closes any loaded test, lets the user choose a test file and loads it.
     virtual bool ChooseTestFile() = 0;
-    // Writes the loaded test back and resets the main window.
-    virtual void CloseTest() = 0;
+    // Unloads the loaded test without writing it back and resets the main
+    // window: for a test that nothing has changed since it was loaded (a
+    // refused password), whose write-back could only fail.
+    virtual void DiscardTest() = 0;
     // Enables or disables "Add Question(s)...", "Delete Question..." and "Edit Question...".
     virtual void setEditItemsEnabled(bool enabled) = 0;
     // The main window, owner of modal dialogs.

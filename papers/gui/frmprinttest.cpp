@@ -6,6 +6,7 @@
 #include "app/gui/windowstyle.h"
 #include "papers/layout.h"
 #include "papers/serial.h"
+#include "papers/setnumber.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -154,7 +155,13 @@ void FrmPrintTest::btnPrint_Click()
     qint16 number = 0;
     const bool validNumber = ToInt16(txtPrintNum->text(), number) && number >= 1;
     if (optRandom->isChecked() && !validNumber) {
-        Dialogs::message(this, kInvalidPrintNumMessage);
+        Status problem = Status::error(kInvalidPrintNumMessage);
+        // A disabled box holds the number that the test sets; only the test's author can mend it.
+        if (!txtPrintNum->isEnabled()) {
+            if (Status fixed = CheckFixedNumber(number); !fixed)
+                problem = fixed;
+        }
+        Dialogs::message(this, problem.message());
         txtPrintNum->setFocus();
         return;
     }

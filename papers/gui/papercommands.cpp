@@ -13,6 +13,7 @@
 #include "papers/render/paintersurface.h"
 #include "papers/render/pdfpaper.h"
 #include "papers/serial.h"
+#include "papers/setnumber.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -42,7 +43,7 @@ bool EnsureAccess(MainWindowOps &main, bool enableEditing)
         AskAccessPassword(state, [owner](const QString &prompt) { return Dialogs::password(owner, prompt); });
     if (!granted) {
         Dialogs::message(owner, kAccessRefused);
-        main.CloseTest();
+        main.DiscardTest();
         return false;
     }
     if (enableEditing && state.hasStatus(STAT_ADMIN))
@@ -101,7 +102,7 @@ void RunPrintTest(MainWindowOps &main)
         dialog.txtPrintNum->setText(QString::number(state.recHeader.nLastPrintNum));
         dialog.txtPrintNum->setEnabled(true);
         dialog.optRandom->setChecked(true);
-    } else if ((state.recHeader.lngTestOptions & OPT_FIXEDNUM) != 0) {
+    } else if (HasFixedNumber(state)) {
         dialog.txtPrintNum->setText(QString::number(state.recHeader.nSetNumQues));
         dialog.txtPrintNum->setEnabled(false);
     } else {

@@ -214,6 +214,33 @@ TEST_F(CliPaper, ProctorsGetTheFixedNumber)
               0);
 }
 
+// A set number below 1, stored before such numbers were refused: a proctor
+// is sent to the test's author; reprints and the Administrator are not held up.
+TEST_F(CliPaper, InvalidSetNumberSendsTheProctorToTheAuthor)
+{
+    constexpr int kSetNumberAt = 4 + 386; // the header's nSetNumQues
+    QByteArray bytes = ReadBytes(m_file);
+    ASSERT_EQ(bytes.mid(kSetNumberAt, 2), QByteArray("\x05\x00", 2));
+    bytes.replace(kSetNumberAt, 2, QByteArray(2, '\0'));
+    WriteBytes(m_file, bytes);
+    ASSERT_EQ(info(QStringLiteral("set-count")), QStringLiteral("0"));
+
+    const QString pdf = path(QStringLiteral("fixed.pdf"));
+    const CliResult refused = runProctor({QStringLiteral("paper"), m_file, QStringLiteral("-o"), pdf});
+    EXPECT_EQ(refused.exitCode, 1);
+    for (const char *part : {"set number of questions of this test (0) is invalid", "ask the test's author"})
+        EXPECT_TRUE(refused.err.contains(QLatin1String(part))) << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(ReadBytes(m_file), bytes);
+
+    const CliResult reprint =
+        runProctor({QStringLiteral("paper"), m_file, QStringLiteral("9-3"), QStringLiteral("-o"), pdf});
+    EXPECT_EQ(reprint.exitCode, 0) << reprint.err.toStdString();
+    const CliResult admin = runAdmin(
+        {QStringLiteral("paper"), m_file, QStringLiteral("--count"), QStringLiteral("3"), QStringLiteral("-o"), pdf});
+    EXPECT_EQ(admin.exitCode, 0) << admin.err.toStdString();
+}
+
 struct PaperError
 {
     const char *name;

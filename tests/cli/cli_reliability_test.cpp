@@ -159,25 +159,24 @@ TEST_F(CliReliability, TestOpenInAnotherProgramIsNeverChanged)
     ASSERT_TRUE(holder.holds());
     ASSERT_TRUE(QFile::exists(TestLockPath(file)));
 
-    const struct
-    {
-        const char *name;
-        QStringList args;
-    } changing[] = {
-        {"import", {QStringLiteral("import"), file, gift}},
-        {"random paper",
-         {QStringLiteral("paper"), file, QStringLiteral("--count"), QStringLiteral("3"), QStringLiteral("-o"),
-          path(QStringLiteral("p.pdf"))}},
-    };
-    for (const auto &c : changing) {
-        SCOPED_TRACE(c.name);
-        const CliResult refused = runAdmin(c.args);
-        EXPECT_EQ(refused.exitCode, 1);
-        EXPECT_TRUE(refused.err.contains(QStringLiteral("is open elsewhere"))) << refused.err.toStdString();
-        EXPECT_TRUE(refused.err.contains(QDir::toNativeSeparators(file))) << refused.err.toStdString();
-        EXPECT_EQ(ReadBytes(file), before);
-    }
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("p.pdf"))));
+    // A command that changes the test is refused, told where the lock file is.
+    const CliResult refused = runAdmin({QStringLiteral("import"), file, gift});
+    EXPECT_EQ(refused.exitCode, 1);
+    for (const QString &part : {QStringLiteral("is open elsewhere"), QDir::toNativeSeparators(file),
+                                QDir::toNativeSeparators(TestLockPath(file)), QStringLiteral("may be deleted")})
+        EXPECT_TRUE(refused.err.contains(part)) << refused.err.toStdString();
+    EXPECT_EQ(ReadBytes(file), before);
+
+    // A random paper is made as Print Test makes it: read-only, its count not stored.
+    const CliResult paper = runAdmin({QStringLiteral("paper"), file, QStringLiteral("--count"), QStringLiteral("3"),
+                                      QStringLiteral("-o"), path(QStringLiteral("p.pdf"))});
+    EXPECT_EQ(paper.exitCode, 0) << paper.err.toStdString();
+    EXPECT_TRUE(paper.err.contains(QStringLiteral("The last printed count was not stored. The test")))
+        << paper.err.toStdString();
+    EXPECT_TRUE(paper.err.contains(QStringLiteral("is open elsewhere")));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("p.pdf"))));
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_TRUE(QFile::exists(TestLockPath(file))) << "the holder's lock stays";
 
     // Reading needs no lock.
     const CliResult info = RunCli({QStringLiteral("info"), file});

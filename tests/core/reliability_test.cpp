@@ -1,5 +1,5 @@
 // Creating a test at every failure point of the file layer, the one-writer
-// lock between two states, and read-only tests.
+// lock between two states and against another computer, and read-only tests.
 
 #include "database/fileaccess.h"
 #include "database/qdbformat.h"
@@ -10,8 +10,10 @@
 #include "tests/support/readonlyfileaccess.h"
 #include "testutil.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -123,28 +125,71 @@ TEST_F(ReliabilityTest, OneWriterPerTest)
 {
     AppState first;
     AppState second;
-    ASSERT_TRUE(LockTest(first, existing));
+    LockTest(first, existing);
+    ASSERT_NE(first.lock, nullptr);
     ASSERT_TRUE(LoadTest(first, existing));
     EXPECT_TRUE(QFile::exists(TestLockPath(existing)));
     EXPECT_FALSE(first.isReadOnly());
 
-    // Whatever the second one wants to do, it is told that the test is open elsewhere.
-    for (const auto &lock : {&LockTest, &LockTestForChange}) {
-        const Status refused = lock(second, existing);
-        ASSERT_FALSE(refused);
-        EXPECT_TRUE(refused.message().contains(native(existing))) << refused.message().toStdString();
-        EXPECT_TRUE(refused.message().contains(QStringLiteral("open elsewhere")));
-        EXPECT_EQ(second.lock, nullptr);
-    }
+    // A second one that would change the test is refused; told where the
+    // lock file is and when it may be deleted.
+    const Status refused = LockTestForChange(second, existing);
+    ASSERT_FALSE(refused);
+    for (const QString &part : {native(existing), QStringLiteral("open elsewhere"), native(TestLockPath(existing)),
+                                QStringLiteral("may be deleted")})
+        EXPECT_TRUE(refused.message().contains(part)) << refused.message().toStdString();
+    EXPECT_EQ(second.lock, nullptr);
+
+    // Loaded for printing and scoring it is read-only: the last printed count is not stored.
+    LockTest(second, existing);
+    EXPECT_EQ(second.lock, nullptr);
+    EXPECT_EQ(second.readOnlyReason, refused.message());
+    ASSERT_TRUE(LoadTest(second, existing));
+    second.recHeader.nLastPrintNum = 7;
+    ASSERT_TRUE(CloseTestFile(second));
+    EXPECT_FALSE(second.isReadOnly());
+    EXPECT_EQ(testutil::ReadFileBytes(existing), existingBytes);
+    EXPECT_TRUE(QFile::exists(TestLockPath(existing))) << "the first one's lock stays";
 
     // Copies of a state share its lock; closing gives it up.
     auto copy = std::make_optional<AppState>(first);
     ASSERT_TRUE(CloseTestFile(first));
-    EXPECT_FALSE(LockTest(second, existing)) << "a copy of the state still holds the lock";
+    EXPECT_FALSE(LockTestForChange(second, existing)) << "a copy of the state still holds the lock";
     copy.reset();
     ASSERT_TRUE(LockTestForChange(second, existing));
     UnlockTest(second);
     EXPECT_FALSE(QFile::exists(TestLockPath(existing)));
+}
+
+// A copy of the program on another computer that shares the folder made
+// this lock an hour ago. Whether it still runs cannot be seen from here, so
+// its age never makes it a lock to take over.
+TEST_F(ReliabilityTest, LockFromAnotherComputerIsNeverTakenOverByItsAge)
+{
+    const QString lockPath = TestLockPath(existing);
+    const QByteArray lockBytes = "4242\nvelmora\ngrading-pc\nmachine-of-grading-pc\nboot-of-grading-pc\n";
+    ASSERT_TRUE(testutil::WriteFileBytes(lockPath, lockBytes));
+    {
+        QFile lockFile(lockPath);
+        ASSERT_TRUE(lockFile.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    const QDateTime stamp = QFileInfo(lockPath).lastModified();
+
+    AppState state;
+    const Status refused = LockTestForChange(state, existing);
+    ASSERT_FALSE(refused) << "the lock of another computer was taken over";
+    for (const QString &part : {native(existing), QStringLiteral("the computer grading-pc"), native(lockPath),
+                                QStringLiteral("may be deleted")})
+        EXPECT_TRUE(refused.message().contains(part)) << refused.message().toStdString();
+    LockTest(state, existing);
+    EXPECT_EQ(state.lock, nullptr);
+    EXPECT_EQ(state.readOnlyReason, refused.message());
+
+    EXPECT_EQ(testutil::ReadFileBytes(lockPath), lockBytes);
+    EXPECT_EQ(QFileInfo(lockPath).lastModified(), stamp);
+    EXPECT_EQ(testutil::ReadFileBytes(existing), existingBytes);
 }
 
 TEST_F(ReliabilityTest, ReadOnlyTestIsLoadedButNeverWritten)
@@ -153,7 +198,7 @@ TEST_F(ReliabilityTest, ReadOnlyTestIsLoadedButNeverWritten)
     AppState state;
     state.files = &files;
     EXPECT_FALSE(LockTestForChange(state, existing));
-    ASSERT_TRUE(LockTest(state, existing));
+    LockTest(state, existing);
     ASSERT_TRUE(LoadTest(state, existing));
     ASSERT_TRUE(state.isReadOnly());
     EXPECT_TRUE(state.readOnlyReason.contains(native(existing)));

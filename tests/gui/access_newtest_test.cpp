@@ -10,6 +10,7 @@
 #include "tests/gui/base/guitestbase.h"
 
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
@@ -19,7 +20,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -134,6 +137,168 @@ TEST_F(NewTestWindowTest, OpensEmptyWithItsDefaults)
     // The description takes at most 250 characters, a line break counting two.
     QTest::keyClicks(window->txtTestDescrip, QString(260, QLatin1Char('d')));
     EXPECT_EQ(window->txtTestDescrip->toPlainText().size(), 250);
+}
+
+// Of what is typed or pasted into the description only what fits is taken
+// (250 characters, a line break counting two), wherever the caret is: the
+// text already there stays, the caret ends after what was taken, and one
+// undo takes the insertion back.
+TEST_F(NewTestWindowTest, DescriptionTakesOnlyWhatFits)
+{
+    const QString a120(120, QLatin1Char('a'));
+    const QString b120(120, QLatin1Char('b'));
+    const QString digits = QStringLiteral("1234567890");
+    const auto type = [](const QString &text) { return [text](QPlainTextEdit *box) { QTest::keyClicks(box, text); }; };
+    const auto paste = [](const QString &text) {
+        return [text](QPlainTextEdit *box) {
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        };
+    };
+    const auto enter = [](QPlainTextEdit *box) { QTest::keyClick(box, Qt::Key_Return); };
+    const struct
+    {
+        const char *name;
+        QString before;
+        int anchor; // the selection runs from here to the caret
+        int caret;
+        std::function<void(QPlainTextEdit *)> insert;
+        QString after;
+        int caretAfter;
+    } cases[] = {
+        {"typed into a full text", a120 + digits + b120, 60, 60, type(QStringLiteral("x")), a120 + digits + b120, 60},
+        {"pasted where part of it fits", a120 + b120, 120, 120, paste(QStringLiteral("0123456789XYZ")),
+         a120 + QStringLiteral("0123456789") + b120, 130},
+        {"pasted at the start", QString(245, QLatin1Char('c')), 0, 0, paste(QStringLiteral("HELLO WORLD")),
+         QStringLiteral("HELLO") + QString(245, QLatin1Char('c')), 5},
+        {"pasted over a selection", a120 + digits + b120, 120, 123, paste(QStringLiteral("XYZW12")),
+         a120 + QStringLiteral("XYZ") + digits.mid(3) + b120, 123},
+        {"pasted lines", a120 + digits.left(5) + b120, 5, 5, paste(QStringLiteral("xy\nz\nw")),
+         QStringLiteral("aaaaaxy\nz") + a120.mid(5) + digits.left(5) + b120, 9},
+        {"a line break where one character is free", a120 + digits.left(9) + b120, 10, 10, enter,
+         a120 + digits.left(9) + b120, 10},
+        {"a line break where two are free", a120 + digits.left(8) + b120, 10, 10, enter,
+         a120.left(10) + QStringLiteral("\n") + a120.mid(10) + digits.left(8) + b120, 11},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPlainTextEdit *box = window->txtTestDescrip;
+        box->setPlainText(c.before);
+        box->setFocus();
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(c.anchor);
+        cursor.setPosition(c.caret, QTextCursor::KeepAnchor);
+        box->setTextCursor(cursor);
+        c.insert(box);
+        EXPECT_EQ(box->toPlainText(), c.after);
+        EXPECT_EQ(box->textCursor().position(), c.caretAfter);
+        box->undo();
+        EXPECT_EQ(box->toPlainText(), c.before);
+    }
+}
+
+// Enter presses the focused Cancel; anywhere else it presses Create Test.
+TEST_F(NewTestWindowTest, EnterOnTheFocusedCancelCancels)
+{
+    window->btnCancel->setFocus();
+    ASSERT_EQ(focused(), window->btnCancel);
+    window->txtTestName->setFocus();
+    EXPECT_TRUE(window->btnCreateTest->isDefault());
+    QTest::keyClick(window->txtTestName, Qt::Key_Return);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("A test name is required")});
+
+    Dialogs::clear();
+    window->btnCancel->setFocus();
+    ASSERT_EQ(focused(), window->btnCancel);
+    QTest::keyClick(window->btnCancel, Qt::Key_Return);
+    processEvents();
+    EXPECT_TRUE(Dialogs::shown().isEmpty()) << Dialogs::shownTexts().join('|').toStdString();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Rejected);
+}
+
+// A password with a character that a test file cannot hold is refused by
+// its own box, after the length check, naming which password it is.
+TEST_F(NewTestWindowTest, PasswordATestFileCannotHoldIsRefusedInItsBox)
+{
+    const struct
+    {
+        const char *name;
+        bool admin;
+        QString password;
+        QString message;
+    } cases[] = {
+        {"Administrator", true, QStringLiteral("\u03A9mega1"),
+         QStringLiteral("The Administrator password contains the character \"\u03A9\" (U+03A9), which cannot be "
+                        "stored in a test file.")},
+        {"Proctor", false, QStringLiteral("pr\u20AC\u4E2D1"),
+         QStringLiteral("The Proctor password contains the character \"\u4E2D\" (U+4E2D), which cannot be stored "
+                        "in a test file.")},
+        {"too short first", true, QStringLiteral("\u03A9ab"),
+         QStringLiteral("An Administrator password of at least 4 characters must be created.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        window = std::make_unique<FrmNewTest>();
+        showActive(window.get());
+        fillValid();
+        const std::array<QLineEdit *, 2> &pair = c.admin ? window->txtAdminPass : window->txtProctorPass;
+        for (QLineEdit *box : pair)
+            box->setText(c.password);
+
+        // Leaving the box runs its check.
+        pair[0]->setFocus();
+        Dialogs::clear();
+        clickInto(pair[1]);
+        EXPECT_EQ(messages(), QStringList{c.message});
+        EXPECT_EQ(focused(), pair[0]);
+
+        // Create Test stops at it, before the file name is asked.
+        window->txtTestDescrip->setFocus();
+        Dialogs::clear();
+        window->btnCreateTest->click();
+        EXPECT_EQ(messages(), QStringList{c.message});
+        EXPECT_EQ(focused(), pair[0]);
+        for (const Dialogs::Shown &s : Dialogs::shown())
+            EXPECT_NE(s.kind, Kind::SaveFile);
+    }
+}
+
+// A set number below 1 would leave proctors unable to print: refused by
+// the number box's check, after its number check.
+TEST_F(NewTestWindowTest, SetNumberBelowOneIsRefused)
+{
+    const struct
+    {
+        const char *entry;
+        const char *message; // empty: accepted
+    } cases[] = {
+        {"0", "The number of questions must be at least 1."},
+        {"-3", "The number of questions must be at least 1."},
+        {"0.5", "The number of questions must be at least 1."}, // halves to even: 0
+        {"0.6", ""},
+        {"1", ""},
+        {"-", "A number must be entered in the allowed number of proctor questions."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        window = std::make_unique<FrmNewTest>();
+        showActive(window.get());
+        fillValid();
+        clickInto(window->optProctorNo);
+        QTest::keyClicks(window->txtProctorNumQues, QLatin1String(c.entry));
+        Dialogs::clear();
+        clickInto(window->optProcPrint);
+        const QStringList expected = *c.message ? QStringList{QLatin1String(c.message)} : QStringList{};
+        EXPECT_EQ(messages(), expected);
+        EXPECT_EQ(focused(), *c.message ? static_cast<QWidget *>(window->txtProctorNumQues)
+                                        : static_cast<QWidget *>(window->optProcPrint));
+        Dialogs::clear();
+        window->btnCreateTest->click();
+        EXPECT_EQ(messages(), expected);
+        ASSERT_FALSE(Dialogs::shown().isEmpty());
+        EXPECT_EQ(Dialogs::shown().last().kind, *c.message ? Kind::Message : Kind::SaveFile);
+    }
 }
 
 TEST_F(NewTestWindowTest, CreateWithEverythingEmptyReportsOnlyTheName)
@@ -372,8 +537,7 @@ TEST_F(NewTestFileTest, WritesTheHeaderOfTheEntries)
         {"25", true, true, OPT_FIXEDNUM | OPT_PROCPRINT, 25, TYPE_WRITEIN},
         {"1.5", false, false, OPT_FIXEDNUM, 2, TYPE_MULTI},
         {"2.5", false, false, OPT_FIXEDNUM, 2, TYPE_MULTI},
-        {"-3", false, false, OPT_FIXEDNUM, -3, TYPE_MULTI},
-        {"0", false, false, OPT_FIXEDNUM, 0, TYPE_MULTI},
+        {"0.6", false, false, OPT_FIXEDNUM, 1, TYPE_MULTI},
     };
     int n = 0;
     for (const Case &c : cases) {

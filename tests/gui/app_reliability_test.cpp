@@ -1,10 +1,16 @@
 // The program against failing files, a second writer, read-only and removed
-// test files, and entries a test file cannot hold: New Test at every failure
-// point, the one-writer lock, and the messages that name the file.
+// test files, and entries a test file cannot hold: New Test and a refused
+// password at every failure point, the one-writer lock, and the messages
+// that name the file.
 
 #include "access/gui/frmnewtest.h"
 #include "app/gui/frmmain.h"
 #include "database/testlock.h"
+#include "papers/gui/frmprinttest.h"
+#include "papers/gui/frmscore.h"
+#include "papers/gui/papercommands.h"
+#include "papers/gui/paperdestination.h"
+#include "papers/serial.h"
 #include "tests/gui/editor_fixture.h"
 #include "tests/support/faultyfileaccess.h"
 #include "tests/support/readonlyfileaccess.h"
@@ -22,6 +28,19 @@ QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
 }
+
+// Takes the place of the printer: notes the serial number of every paper.
+class RecordedPapers : public PaperDestination
+{
+public:
+    Status print(AppState & /*state*/, qint16 seed, qint16 count) override
+    {
+        serials.append(SerialText(seed, count));
+        return Status::ok();
+    }
+
+    QStringList serials;
+};
 
 class ProgramReliability : public EditorTest
 {
@@ -136,21 +155,25 @@ TEST_F(ProgramReliability, NewTestAtEveryFailurePoint)
     std::cout << "[ failure points ] New Test window: " << points << '\n';
 }
 
-TEST_F(ProgramReliability, ATestOpenElsewhereIsNeitherLoadedNorReplaced)
+TEST_F(ProgramReliability, ATestOpenElsewhereIsPrintedAndScoredButNeverChanged)
 {
     const QString path = createTest(threeQuestions());
     appState() = AppState{};
     const QByteArray bytes = fileBytes(path);
+    const QString lockPath = TestLockPath(path);
 
     // Another copy of the program (another state) has the test loaded.
     auto other = std::make_optional<AppState>();
-    ASSERT_TRUE(LockTest(*other, path));
+    LockTest(*other, path);
+    ASSERT_NE(other->lock, nullptr);
 
+    // Open Test is for editing: refused before the password, with where the lock file is.
     openTest(path);
     QStringList shown = messages();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("is open elsewhere"))) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].contains(native(path)));
+    for (const QString &part :
+         {QStringLiteral("is open elsewhere"), native(path), native(lockPath), QStringLiteral("may be deleted")})
+        EXPECT_TRUE(shown[0].contains(part)) << shown[0].toStdString();
     EXPECT_EQ(Dialogs::pendingAnswers(), 1) << "no password is asked for a test that is not loaded";
     EXPECT_FALSE(appState().hasStatus(STAT_LOADED));
     EXPECT_EQ(main->txtTestName->text(), QStringLiteral("No Test Loaded"));
@@ -171,6 +194,38 @@ TEST_F(ProgramReliability, ATestOpenElsewhereIsNeitherLoadedNorReplaced)
     EXPECT_EQ(fileBytes(path), bytes);
     Dialogs::clear();
 
+    // Print Test and Scoring go on read-only: a paper is printed and scored.
+    RecordedPapers papers;
+    setPaperDestination(&papers);
+    Dialogs::setNextFileName(path);
+    Dialogs::setNextPassword(QStringLiteral("proctor"));
+    whenModal([](QWidget *modal) {
+        auto *dialog = qobject_cast<FrmPrintTest *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->txtPrintNum->setText(QStringLiteral("2"));
+        dialog->btnPrint->click();
+    });
+    main->mnuPrintTest_Click();
+    setPaperDestination(nullptr);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    ASSERT_EQ(papers.serials.size(), 1);
+    EXPECT_TRUE(appState().hasStatus(STAT_PROCTOR));
+    EXPECT_TRUE(appState().isReadOnly());
+    EXPECT_EQ(appState().lock, nullptr);
+    Dialogs::setNextText(papers.serials.first());
+    main->mnuScoring_Click();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    ASSERT_NE(ScoreWindow(), nullptr);
+    EXPECT_EQ(ScoreWindow()->key().count(), 2);
+
+    // Closing stores nothing (not even the last printed count) and leaves the other's lock alone.
+    main->mnuExit_Click();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(fileBytes(path), bytes);
+    EXPECT_TRUE(QFile::exists(lockPath));
+    Dialogs::clear();
+
     // Once the other copy has closed it, it opens; now the other copy is refused.
     other.reset();
     openTest(path);
@@ -181,9 +236,70 @@ TEST_F(ProgramReliability, ATestOpenElsewhereIsNeitherLoadedNorReplaced)
     EXPECT_FALSE(refused);
     EXPECT_TRUE(refused.message().contains(native(path)));
     main->mnuExit_Click();
-    EXPECT_EQ(exits, 1);
-    EXPECT_FALSE(QFile::exists(TestLockPath(path)));
+    EXPECT_EQ(exits, 2);
+    EXPECT_FALSE(QFile::exists(lockPath));
     EXPECT_TRUE(LockTestForChange(third, path));
+}
+
+// After a refused password nothing can have changed: Open Test, Print Test
+// and Scoring give the test up without writing it, so a file that fails
+// (here at every operation in turn) can neither keep it loaded without
+// access nor let the next command skip the password.
+TEST_F(ProgramReliability, RefusedPasswordUnloadsTheTestWithoutWritingIt)
+{
+    const QString path = createTest(threeQuestions());
+    appState() = AppState{};
+    const QByteArray bytes = fileBytes(path);
+    const struct
+    {
+        const char *name;
+        void (FrmMain::*command)();
+    } commands[] = {
+        {"Open Test", &FrmMain::mnuOpenTest_Click},
+        {"Print Test", &FrmMain::mnuPrintTest_Click},
+        {"Scoring", &FrmMain::mnuScoring_Click},
+    };
+    FaultyFileAccess files;
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.name);
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << "failure point " << n);
+            ASSERT_LT(n, 50);
+            appState() = AppState{};
+            appState().files = &files;
+            Dialogs::clear();
+            Dialogs::setNextFileName(path);
+            for (int i = 0; i < 3; ++i)
+                Dialogs::setNextPassword(QStringLiteral("wrong"));
+            files.arm(n);
+            ((*main).*c.command)();
+            files.disarm();
+            EXPECT_FALSE(files.log().join('|').contains(QStringLiteral("write")))
+                << files.log().join('|').toStdString();
+            ASSERT_FALSE(appState().hasStatus(STAT_LOADED)) << messages().join('|').toStdString();
+            EXPECT_EQ(appState().lngStatus, 0);
+            EXPECT_EQ(appState().lock, nullptr);
+            EXPECT_FALSE(QFile::exists(TestLockPath(path)));
+            EXPECT_EQ(main->txtTestName->text(), QStringLiteral("No Test Loaded"));
+            EXPECT_FALSE(main->mnuEditQues->isEnabled());
+            EXPECT_EQ(fileBytes(path), bytes);
+            const bool failed = files.hit();
+
+            // The next Print Test asks for a test and a password again.
+            Dialogs::clear();
+            Dialogs::setNextFileName(path);
+            for (int i = 0; i < 3; ++i)
+                Dialogs::setNextPassword(QStringLiteral("wrong"));
+            main->mnuPrintTest_Click();
+            int prompts = 0;
+            for (const Dialogs::Shown &shown : Dialogs::shown())
+                prompts += shown.kind == Dialogs::Kind::Password ? 1 : 0;
+            EXPECT_EQ(prompts, 3);
+            EXPECT_FALSE(appState().hasStatus(STAT_LOADED));
+            if (!failed)
+                break;
+        }
+    }
 }
 
 TEST_F(ProgramReliability, ReadOnlyTestIsForPrintingAndScoringOnly)

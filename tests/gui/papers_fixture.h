@@ -34,17 +34,17 @@ public:
         (void)CloseTestFile(appState());
         return !nextFile.isEmpty() && LoadTest(appState(), nextFile).isOk();
     }
-    void CloseTest() override
+    void DiscardTest() override
     {
-        ++closeCalls;
-        (void)CloseTestFile(appState());
+        ++discardCalls;
+        UnloadTest(appState());
     }
     void setEditItemsEnabled(bool enabled) override { editItems = enabled; }
     QWidget *window() override { return &owner; }
 
     QString nextFile; // what ChooseTestFile loads; empty: the user cancels
     int chooseCalls = 0;
-    int closeCalls = 0;
+    int discardCalls = 0;
     std::optional<bool> editItems;
     QWidget owner;
 };

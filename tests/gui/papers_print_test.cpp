@@ -84,6 +84,48 @@ TEST_F(PrintTest, ProctorWithFixedNumberPrintsTheSetNumber)
     EXPECT_EQ(QuestionCount(*destination.papers.first()), 2);
 }
 
+// A set number below 1, stored before such numbers were refused: the
+// proctor is sent to the test's author, may still reprint, and the
+// Administrator prints as always.
+TEST_F(PrintTest, InvalidSetNumberSendsTheProctorToTheAuthor)
+{
+    testutil::TestOptions options;
+    options.testOptions = OPT_FIXEDNUM;
+    options.setNumQues = 0;
+    const QString path = mixedTest(6, options);
+    load(path, STAT_PROCTOR);
+    onPrintDialog([](FrmPrintTest &d) {
+        EXPECT_EQ(d.txtPrintNum->text(), QStringLiteral("0"));
+        EXPECT_FALSE(d.txtPrintNum->isEnabled());
+        d.btnPrint->click();
+        EXPECT_TRUE(d.isVisible());
+        d.optReprint->setChecked(true);
+        d.txtSerNum->setText(QStringLiteral("77-3"));
+        d.btnPrint->click();
+    });
+    RunPrintTest(main);
+    EXPECT_FALSE(dialogLeftOpen);
+    const QStringList shown = Dialogs::shownTexts();
+    ASSERT_EQ(shown.size(), 1);
+    for (const char *part : {"set number of questions of this test (0) is invalid", "ask the test's author"})
+        EXPECT_TRUE(shown[0].contains(QLatin1String(part))) << shown[0].toStdString();
+    ASSERT_EQ(destination.papers.size(), 1);
+    EXPECT_EQ(SerialOf(*destination.papers.first()), QStringLiteral("77-3"));
+
+    UnloadTest(appState());
+    load(path, STAT_ADMIN);
+    Dialogs::clear();
+    onPrintDialog([](FrmPrintTest &d) {
+        EXPECT_TRUE(d.txtPrintNum->isEnabled());
+        d.txtPrintNum->setText(QStringLiteral("2"));
+        d.btnPrint->click();
+    });
+    RunPrintTest(main);
+    EXPECT_TRUE(Dialogs::shown().isEmpty());
+    ASSERT_EQ(destination.papers.size(), 2);
+    EXPECT_EQ(QuestionCount(*destination.papers[1]), 2);
+}
+
 TEST_F(PrintTest, NoAccessClosesTheTest)
 {
     main.nextFile = mixedTest();
@@ -91,7 +133,7 @@ TEST_F(PrintTest, NoAccessClosesTheTest)
         Dialogs::setNextPassword(QStringLiteral("wrong"));
     RunPrintTest(main);
     EXPECT_EQ(Dialogs::shownTexts(), QStringList({kAccessPrompt, kAccessPrompt, kAccessPrompt, kAccessRefused}));
-    EXPECT_EQ(main.closeCalls, 1);
+    EXPECT_EQ(main.discardCalls, 1);
     EXPECT_FALSE(appState().hasStatus(STAT_LOADED));
     EXPECT_TRUE(destination.papers.isEmpty());
 }

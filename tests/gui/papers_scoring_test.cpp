@@ -65,7 +65,7 @@ TEST_F(ScoringTest, NoAccessClosesTheTest)
         Dialogs::setNextPassword(QString());
     RunScoring(main);
     EXPECT_EQ(Dialogs::shownTexts().last(), kAccessRefused);
-    EXPECT_EQ(main.closeCalls, 1);
+    EXPECT_EQ(main.discardCalls, 1);
     EXPECT_FALSE(appState().hasStatus(STAT_LOADED));
     EXPECT_TRUE(shownTexts(Dialogs::Kind::Input).isEmpty());
 }

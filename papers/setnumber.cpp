@@ -1,0 +1,34 @@
+#include "papers/setnumber.h"
+
+namespace velmora {
+
+namespace {
+
+bool isUsable(qint16 number)
+{
+    return number >= 1;
+}
+
+} // namespace
+
+Status CheckNewSetNumber(qint16 number)
+{
+    return isUsable(number) ? Status::ok() : Status::error(kSetNumberTooSmall);
+}
+
+bool HasFixedNumber(const AppState &state)
+{
+    return !state.hasStatus(STAT_ADMIN) && (state.recHeader.lngTestOptions & OPT_FIXEDNUM) != 0;
+}
+
+Status CheckFixedNumber(qint16 number)
+{
+    if (isUsable(number))
+        return Status::ok();
+    return Status::error(
+        QStringLiteral("The set number of questions of this test (%1) is invalid, so new papers cannot be printed "
+                       "with the Proctor password. Please ask the test's author.")
+            .arg(number));
+}
+
+} // namespace velmora
