@@ -80,8 +80,8 @@ Status undoInterruptedChange(AppState &state, const QString &path)
         return Status::ok();
     if (state.isReadOnly()) {
         return Status::error(fileErrorMessage(
-            path, QStringLiteral("a change to it was interrupted and must be undone first, but the test cannot be "
-                                 "written here (%1)")
+            path, QStringLiteral("a change to it is under way or was cut short, and only a program that may write "
+                                 "the test can complete or undo it. %1")
                       .arg(state.readOnlyReason)));
     }
     std::unique_ptr<TestLock> ownLock;

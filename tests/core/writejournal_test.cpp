@@ -92,7 +92,8 @@ TEST_F(WriteJournalTest, TheWriterHoldingTheLockUndoesItsOwnInterruptedChange)
 {
     interruptChange();
     AppState state;
-    ASSERT_TRUE(LockTest(state, path));
+    LockTest(state, path);
+    ASSERT_TRUE(state.lock);
     const Status loaded = LoadTest(state, path);
     ASSERT_TRUE(loaded) << loaded.message().toStdString();
     EXPECT_EQ(testutil::ReadFileBytes(path), original);
