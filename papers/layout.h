@@ -33,11 +33,14 @@ void PrintQuestion(Surface &surface, qint16 number, qint16 kind, QString &questi
                    const QString &b, const QString &c, const QString &d);
 
 // Cuts from the front of text the longest run of whole words that fits width
-// on surface and returns it; text keeps the rest. A hard line break (CR LF, or
-// a lone CR or LF) ends the line, and the rest then starts with four blanks.
-// The last word of the text joins the last line without a width test. A word
-// wider than width alone on a line is broken after its last character that
-// fits, so every call with a non-empty text consumes part of it.
+// on surface and returns it without trailing blanks; text keeps the rest.
+// Every blank tests the line so far, so blanks past the width end the line as
+// a word does, and a word that does not fit beside the line's blanks starts
+// the next line. A hard line break (CR LF, or a lone CR or LF) ends the line,
+// and the rest then starts with four blanks. The last word of the text joins
+// the last line without a width test. A word wider than width on its own gets
+// a line of its own and is broken after its last character that fits, so
+// every call with a non-empty text consumes part of it.
 QString WrapLine(QString &text, double width, const Surface &surface);
 
 // Prints the paper seed-count of the loaded test on surface: SetupPage, the

@@ -9,8 +9,9 @@ namespace velmora {
 
 // A surface that draws nothing and records every operation, with fixed,
 // simple metrics: a character is half the font size wide and a line is twice
-// the font size high (size 10: 5 units a character, 20 a line). Used by the
-// layout tests, the fuzzers and the command-line tool's tests.
+// the font size high (size 10: 5 units a character, 20 a line), or as high as
+// setLineHeightAtSize10 makes it. Used by the layout tests, the fuzzers and
+// the command-line tool's tests.
 class RecordingSurface : public Surface
 {
 public:
@@ -48,7 +49,10 @@ public:
 
     // One character's width and one line's height in the current font.
     double charWidth() const { return m_fontSize / 2; }
-    double lineHeight() const { return m_fontSize * 2; }
+    double lineHeight() const { return m_fontSize * m_lineHeightAt10 / 10; }
+    // The line height at font size 10, which other sizes scale; a printer's
+    // rows are lower than the default 20 (about 15 units on Letter, 14 on A4).
+    void setLineHeightAtSize10(double height) { m_lineHeightAt10 = height; }
 
     double scaleWidth() const { return m_scaleWidth; }
     double scaleHeight() const { return m_scaleHeight; }
@@ -72,6 +76,7 @@ private:
     double m_x = 0;
     double m_y = 0;
     double m_fontSize = 10;
+    double m_lineHeightAt10 = 20;
     bool m_bold = false;
     int m_page = 1;
     QString m_endDocError;

@@ -12,7 +12,7 @@ namespace velmora {
 namespace {
 
 constexpr qsizetype kMaxSeedChars = 5;
-constexpr qsizetype kMaxCountChars = 3;
+constexpr qsizetype kMaxCountChars = 4;
 
 bool toSerialPart(const QString &text, qint16 &value)
 {

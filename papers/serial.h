@@ -17,10 +17,11 @@ QString SerialText(qint16 seed, qint16 count);
 qint16 FreshSeed(Rng &rng);
 
 // Parses a typed serial number. The part before the dash has 1 to 5
-// characters, the part after it 1 to 3; both must be numeric (blanks around,
-// sign, digits with a decimal point, exponent) and convert, halves to even,
-// to a value in 1..32767. On failure seed and count are left unchanged and
-// false is returned; the caller shows kInvalidSerialMessage.
+// characters, the part after it 1 to 4 (a paper of all 1,000 questions); both
+// must be numeric (blanks around, sign, digits with a decimal point, exponent)
+// and convert, halves to even, to a value in 1..32767. On failure seed and
+// count are left unchanged and false is returned; the caller shows
+// kInvalidSerialMessage.
 bool ParseSerial(const QString &text, qint16 &seed, qint16 &count);
 
 // The platform's numeric test and conversion to a 16-bit integer (rounding

@@ -17,8 +17,8 @@ namespace velmora {
 
 namespace {
 
-// A five-character seed, the dash and a three-character count.
-constexpr int kSerialBoxLength = 9;
+// A five-character seed, the dash and a four-character count.
+constexpr int kSerialBoxLength = 10;
 constexpr int kPrintNumLength = 3;
 
 QLabel *MakeLabel(QWidget *parent, const char *name, const QString &caption)

@@ -139,9 +139,9 @@ const char kTooMany[] = "The number of questions to score exceeds the number of 
 
 INSTANTIATE_TEST_SUITE_P(Serials, CliKeySerial,
                          ::testing::Values(SerialCase{"238", kInvalid}, SerialCase{"-40", kInvalid},
-                                           SerialCase{"12-", kInvalid}, SerialCase{"1-1000", kInvalid},
+                                           SerialCase{"12-", kInvalid}, SerialCase{"1-10000", kInvalid},
                                            SerialCase{"4-0", kInvalid}, SerialCase{"ab-3", kInvalid},
-                                           SerialCase{"5-13", kTooMany}));
+                                           SerialCase{"5-13", kTooMany}, SerialCase{"1-1000", kTooMany}));
 
 TEST_F(CliKey, CsvAndTextCarryTheSameKey)
 {

@@ -1,4 +1,6 @@
 #include "clirunner.h"
+#include "database/testfile.h"
+#include "tests/core/testutil.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -34,10 +36,17 @@ class CliPaper : public CliTest
 protected:
     void SetUp() override
     {
-        m_file = makeTest(QStringLiteral("paper"), QStringLiteral("multi"), QStringLiteral("cli_multi.gift"),
-                          {QStringLiteral("--fixed-count"), QStringLiteral("5")});
+        useTest(makeTest(QStringLiteral("paper"), QStringLiteral("multi"), QStringLiteral("cli_multi.gift"),
+                         {QStringLiteral("--fixed-count"), QStringLiteral("5")}));
+    }
+
+    // Makes file the test of the checks below and reads its questions.
+    void useTest(const QString &file)
+    {
+        m_file = file;
+        m_questions.clear();
         const CliResult list = runAdmin({QStringLiteral("list"), m_file, QStringLiteral("--json")});
-        ASSERT_EQ(list.exitCode, 0);
+        ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
         for (const auto &value :
              QJsonDocument::fromJson(list.out.toUtf8()).object().value(QStringLiteral("questions")).toArray())
             m_questions.insert(value.toObject().value(QStringLiteral("number")).toInt(), value.toObject());
@@ -136,6 +145,66 @@ TEST_F(CliPaper, ReprintAgreesWithTheKey)
     ExpectPaperMatchesKey(papers.first());
     // A reprint stores nothing.
     EXPECT_EQ(ReadBytes(m_file), before);
+}
+
+// A paper of every question of a full test has four digits after the dash;
+// key, grade and a reprint take that serial number back.
+TEST_F(CliPaper, PaperOfAThousandQuestionsIsKeyedGradedAndReprinted)
+{
+    // Short questions, one line each, so that the paper's text reads back
+    // whole; made with the core procedures, which is quicker than an import.
+    QList<velmora::QuestionRecord> questions;
+    for (int n = 1; n <= 1000; ++n) {
+        const QString text = QStringLiteral("Question %1?").arg(n);
+        if (n % 5 == 0) {
+            questions << velmora::testutil::TrueFalse(text, n % 10 == 0);
+        } else {
+            questions << velmora::testutil::MultipleChoice(
+                text, QStringLiteral("Right %1").arg(n), QStringLiteral("Wrong %1-1").arg(n),
+                QStringLiteral("Wrong %1-2").arg(n), QStringLiteral("Wrong %1-3").arg(n));
+        }
+    }
+    velmora::testutil::TestOptions options;
+    options.adminPassword = QString::fromLatin1(kAdminPassword);
+    options.proctorPassword = QString::fromLatin1(kProctorPassword);
+    options.testName = QStringLiteral("Full test");
+    const QString file = path(QStringLiteral("full.QDB"));
+    velmora::AppState made;
+    ASSERT_TRUE(velmora::testutil::CreateTest(made, file, questions, options));
+    ASSERT_TRUE(velmora::CloseTestFile(made));
+    useTest(file);
+    ASSERT_EQ(m_questions.size(), 1000);
+
+    const QString first = path(QStringLiteral("first.pdf"));
+    const CliResult printed = runAdmin({QStringLiteral("paper"), m_file, QStringLiteral("--count"),
+                                        QStringLiteral("1000"), QStringLiteral("-o"), first});
+    ASSERT_EQ(printed.exitCode, 0) << printed.err.toStdString();
+    const QString serial = printed.out.trimmed();
+    ASSERT_TRUE(QRegularExpression(QStringLiteral("^\\d{1,5}-1000$")).match(serial).hasMatch()) << serial.toStdString();
+    const QStringList pages = PdfPages(first);
+    const QList<PrintedPaper> papers = ReadPapers(pages);
+    ASSERT_EQ(papers.size(), 1);
+    EXPECT_EQ(papers.first().serial, serial);
+    ExpectPaperMatchesKey(papers.first());
+
+    const QString again = path(QStringLiteral("again.pdf"));
+    const CliResult reprint = runProctor({QStringLiteral("paper"), m_file, serial, QStringLiteral("-o"), again});
+    ASSERT_EQ(reprint.exitCode, 0) << reprint.err.toStdString();
+    EXPECT_EQ(reprint.out, serial + QLatin1Char('\n'));
+    EXPECT_EQ(PdfPages(again), pages);
+
+    const CliResult key = runProctor({QStringLiteral("key"), m_file, serial, QStringLiteral("--json")});
+    ASSERT_EQ(key.exitCode, 0) << key.err.toStdString();
+    QString answers;
+    for (const auto &row :
+         QJsonDocument::fromJson(key.out.toUtf8()).object().value(QStringLiteral("questions")).toArray())
+        answers += row.toObject().value(QStringLiteral("letter")).toString();
+    ASSERT_EQ(answers.size(), 1000);
+    const CliResult graded = runProctor({QStringLiteral("grade"), m_file, serial, answers, QStringLiteral("--json")});
+    ASSERT_EQ(graded.exitCode, 0) << graded.err.toStdString();
+    const QJsonObject score = QJsonDocument::fromJson(graded.out.toUtf8()).object();
+    EXPECT_EQ(score.value(QStringLiteral("right")).toInt(), 1000);
+    EXPECT_EQ(score.value(QStringLiteral("total")).toInt(), 1000);
 }
 
 TEST_F(CliPaper, CopiesAreDistinctPapersEachOnNewPages)

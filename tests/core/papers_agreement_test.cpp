@@ -5,7 +5,9 @@
 #include "papers_fixtures.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <numeric>
 
 using namespace velmora;
 
@@ -51,6 +53,32 @@ QList<PaperQuestion> ReadPaper(const RecordingSurface &paper)
     return questions;
 }
 
+// The key lists the questions in the order the paper printed them, and its
+// letter of every multiple-choice question is the letter under which the
+// paper printed the correct answer.
+void ExpectKeyMatchesPaper(const AnswerKey &key, const RecordingSurface &paper, const QList<QuestionRecord> &questions,
+                           qint16 count)
+{
+    const QList<PaperQuestion> printed = ReadPaper(paper);
+    ASSERT_EQ(printed.size(), count);
+    ASSERT_EQ(key.count(), count);
+    for (int k = 1; k <= count; ++k) {
+        const PaperQuestion &p = printed[k - 1];
+        const QuestionRecord &stored = questions[key.nQuesPicked[k] - 1];
+        EXPECT_EQ(key.nQuesPicked[k], p.number) << "position " << k;
+        EXPECT_EQ(key.lngPickedFlags[k], stored.info.lngQuesFlags);
+        if ((stored.info.lngQuesFlags & QUES_MULTI) != 0) {
+            EXPECT_EQ(key.nCorrectChoice[k], p.correctLetter) << "position " << k;
+            EXPECT_EQ(p.choices.size(), 4);
+        } else if ((stored.info.lngQuesFlags & QUES_TRUEFALSE) != 0) {
+            EXPECT_EQ(p.choices, QStringList({"True", "False"}));
+            EXPECT_EQ(key.nCorrectChoice[k], 0);
+        } else {
+            EXPECT_TRUE(p.choices.isEmpty());
+        }
+    }
+}
+
 struct TestFile
 {
     const char *name;
@@ -78,9 +106,7 @@ protected:
     QTemporaryDir dir;
 };
 
-// For several tests and serial numbers: the key lists the questions in the
-// order the paper printed them, and its letter of every multiple-choice
-// question is the letter under which the paper printed the correct answer.
+// For several tests and serial numbers the key matches the printed paper.
 TEST_F(AgreementTest, KeyMatchesThePrintedPaper)
 {
     const TestFile files[] = {
@@ -104,24 +130,7 @@ TEST_F(AgreementTest, KeyMatchesThePrintedPaper)
             ASSERT_TRUE(BuildAnswerKey(state, seed, count, measure, key));
             EXPECT_EQ(key.strKeyLines.value(2), SerialText(seed, count));
 
-            const QList<PaperQuestion> printed = ReadPaper(paper);
-            ASSERT_EQ(printed.size(), count);
-            ASSERT_EQ(key.count(), count);
-            for (int k = 1; k <= count; ++k) {
-                const PaperQuestion &p = printed[k - 1];
-                const QuestionRecord &stored = file.questions[key.nQuesPicked[k] - 1];
-                EXPECT_EQ(key.nQuesPicked[k], p.number) << "position " << k;
-                EXPECT_EQ(key.lngPickedFlags[k], stored.info.lngQuesFlags);
-                if ((stored.info.lngQuesFlags & QUES_MULTI) != 0) {
-                    EXPECT_EQ(key.nCorrectChoice[k], p.correctLetter) << "position " << k;
-                    EXPECT_EQ(p.choices.size(), 4);
-                } else if ((stored.info.lngQuesFlags & QUES_TRUEFALSE) != 0) {
-                    EXPECT_EQ(p.choices, QStringList({"True", "False"}));
-                    EXPECT_EQ(key.nCorrectChoice[k], 0);
-                } else {
-                    EXPECT_TRUE(p.choices.isEmpty());
-                }
-            }
+            ExpectKeyMatchesPaper(key, paper, file.questions, count);
         }
     }
 }
@@ -142,6 +151,44 @@ TEST_F(AgreementTest, ReprintEqualsFirstPrint)
         ASSERT_FALSE(first.ops().isEmpty());
         EXPECT_EQ(first.ops().last().kind, OpKind::EndDoc);
     }
+}
+
+// A paper of every question of a full test carries a serial number with four
+// digits after the dash; typed back, that serial number gives the paper's key
+// and reprints the same paper.
+TEST_F(AgreementTest, PaperOfAThousandQuestionsIsScoredAndReprintedFromItsSerial)
+{
+    const QList<QuestionRecord> questions = papertest::MixedQuestions(1000);
+    AppState state = load({"thousand.qdb", questions, TYPE_MULTI});
+    ASSERT_EQ(state.recHeader.nQuesCount, 1000);
+    constexpr qint16 kSeed = 6245;
+    RecordingSurface paper;
+    ASSERT_TRUE(PrintPaper(state, paper, kSeed, 1000));
+    const QString serial = SerialText(kSeed, 1000);
+    ASSERT_EQ(serial, QStringLiteral("6245-1000"));
+    EXPECT_TRUE(paper.texts().contains(QStringLiteral("Serial #: 6245-1000")));
+
+    qint16 seed = 0;
+    qint16 count = 0;
+    ASSERT_TRUE(ParseSerial(serial, seed, count));
+    ASSERT_EQ(seed, kSeed);
+    ASSERT_EQ(count, 1000);
+
+    RecordingSurface measure;
+    AnswerKey key;
+    ASSERT_TRUE(BuildAnswerKey(state, seed, count, measure, key));
+    EXPECT_EQ(key.strKeyLines.value(2), serial);
+    ExpectKeyMatchesPaper(key, paper, questions, count);
+    // Every question of the test is on the paper once.
+    QList<qint16> numbers = key.nQuesPicked.mid(1);
+    std::sort(numbers.begin(), numbers.end());
+    QList<qint16> all(1000);
+    std::iota(all.begin(), all.end(), qint16(1));
+    EXPECT_EQ(numbers, all);
+
+    RecordingSurface reprint;
+    ASSERT_TRUE(PrintPaper(state, reprint, seed, count));
+    EXPECT_EQ(reprint.ops(), paper.ops());
 }
 
 TEST_F(AgreementTest, PaperRefusesCountsOutsideTheTest)

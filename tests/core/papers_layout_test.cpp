@@ -1,6 +1,7 @@
 #include "papers/layout.h"
 #include "papers/recordingsurface.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace velmora;
@@ -280,6 +281,71 @@ TEST(PageBreak, QuestionTallerThanAPageContinuesOnTheNextPages)
         if (texts[i].x == 75) {
             EXPECT_EQ(texts[i + 1].y, texts[i].y);
             EXPECT_EQ(texts[i + 1].page, texts[i].page);
+        }
+    }
+}
+
+// The printer's rows at font size 10: about 15 units on Letter, 14 on A4. A
+// question whose rows end exactly at 980 stays on the page; one unit lower it
+// moves to the next page.
+TEST(PageBreak, RowEndingAtTheLimitStaysOnThePageAtPrinterRowHeights)
+{
+    const struct
+    {
+        qint16 kind;
+        int rows; // rows the rule counts for a one-line question
+    } kinds[] = {{64, 1 + 3}, {4, 1 + 1}, {2, 4 + 1 + 1}};
+    for (const double h : {15.0, 14.0}) {
+        for (const auto &k : kinds) {
+            for (const double below : {0.0, 1.0}) {
+                SCOPED_TRACE(testing::Message()
+                             << "row height " << h << ", kind " << k.kind << ", " << below << " unit(s) below");
+                RecordingSurface surface;
+                surface.setLineHeightAtSize10(h);
+                SetupPage(surface);
+                const double startY = 980 - k.rows * h + below;
+                surface.setCurrentY(startY);
+                QString text = QStringLiteral("Question");
+                PrintQuestion(surface, 5, k.kind, text, "a", "b", "c", "d");
+                const auto texts = Texts(surface);
+                ASSERT_FALSE(texts.empty());
+                EXPECT_EQ(texts.front().page, below == 0 ? 1 : 2);
+                EXPECT_EQ(texts.front().y, below == 0 ? startY : 50);
+                // True/False and multiple choice print a text on their last
+                // counted row.
+                if (below == 0 && k.kind != 4)
+                    EXPECT_EQ(texts.back().y + h, 980);
+            }
+        }
+    }
+}
+
+// A question taller than a page flows on: every page it fills ends with the
+// last row that still ends at or above 980 (at 15 units exactly at 980).
+TEST(PageBreak, TallQuestionFillsEveryPageToTheLimitAtPrinterRowHeights)
+{
+    for (const double h : {15.0, 14.0}) {
+        SCOPED_TRACE(testing::Message() << "row height " << h);
+        RecordingSurface surface;
+        surface.setLineHeightAtSize10(h);
+        SetupPage(surface);
+        surface.setCurrentY(300);
+        // 150 words of 139 characters, each on a line of its own: three pages.
+        QStringList words;
+        for (int i = 0; i < 150; ++i)
+            words << QStringLiteral("L%1").arg(i, 3, 10, QChar('0')) + QString(135, QChar('x'));
+        QString text = words.join(' ');
+        PrintQuestion(surface, 1, 2, text, "right", "wrong", "other", "last");
+        const auto texts = Texts(surface);
+        ASSERT_EQ(texts.back().page, 4);
+        for (int page = 2; page <= 3; ++page) {
+            double lastY = 0;
+            for (const Placed &p : texts) {
+                if (p.page == page)
+                    lastY = std::max(lastY, p.y);
+            }
+            EXPECT_LE(lastY + h, 980) << "page " << page;
+            EXPECT_GT(lastY + 2 * h, 980) << "page " << page;
         }
     }
 }

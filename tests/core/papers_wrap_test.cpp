@@ -49,7 +49,11 @@ const WrapCase kWrapCases[] = {
     {"HardBreakAfterAnOverlongLineWaits", "aaaa bbbb cccc\r\ndd", 50, "aaaa bbbb", "cccc\r\ndd"},
     {"OverlongWordIsBrokenWhereItStopsFitting", "abcdefghijklmno xy", 50, "abcdefghij", "klmno xy"},
     {"OverlongLastWordIsBroken", "abcdefghijklmno", 50, "abcdefghij", "klmno"},
-    {"OverlongWordAfterIndentKeepsIndent", "    abcdefghijklmno", 50, "    abcdef", "ghijklmno"},
+    {"OverlongWordAfterIndentStartsTheNextLine", "    abcdefghijklmno", 50, "", "abcdefghijklmno"},
+    {"OverlongLastWordAfterAWordStartsTheNextLine", "ab abcdefghijklmno", 50, "ab", "abcdefghijklmno"},
+    {"WordThatFitsAloneIsNotBrokenAfterAnIndent", "    abcdefgh x", 50, "", "abcdefgh x"},
+    {"BlankPastTheWidthEndsTheLine", "aaaaa bbbb  cc", 50, "aaaaa bbbb", " cc"},
+    {"BlankPastTheWidthBeforeAHardBreak", "abcdefghij \r\nx", 50, "abcdefghij", "\r\nx"},
     {"WidthBelowOneCharacterStillTakesOne", "abc", 2, "a", "bc"},
     {"EmptyText", "", 50, "", ""},
 };
@@ -65,18 +69,36 @@ TEST(WrapLine, MeasuresInTheSurfacesCurrentFont)
     EXPECT_EQ(WrapLine(text, 100, surface), QStringLiteral("aaaa bbbb"));
 }
 
-TEST(WrapLine, FollowOnLinesAfterHardBreakWrapAsUsual)
+// Whole texts wrapped line by line at width 50 (10 characters).
+TEST(WrapLine, WrapsWholeTexts)
 {
+    const struct
+    {
+        QString text;
+        QStringList lines;
+    } cases[] = {
+        {"aaaa bbbb cccc dddd ee ff", {"aaaa bbbb", "cccc dddd", "ee ff"}},
+        {"one\r\ntwo three four", {"one", "    two", "three four"}},
+        // The indent after a hard break does not fit beside the next word,
+        // which then starts a line of its own unbroken.
+        {"ab\r\nabcdefgh x", {"ab", "", "abcdefgh x"}},
+        // The second blank is past the width: it ends the line.
+        {"aaaaa bbbb  cc", {"aaaaa bbbb", " cc"}},
+        {"    abcdefghijklmno", {"", "abcdefghij", "klmno"}},
+        {"ab abcdefghijklmno cd", {"ab", "abcdefghij", "klmno cd"}},
+    };
     RecordingSurface surface;
-    QString text = QStringLiteral("one\r\ntwo three four");
-    QStringList lines;
-    while (!text.isEmpty())
-        lines << WrapLine(text, 50, surface);
-    EXPECT_EQ(lines, QStringList({"one", "    two", "three four"}));
+    for (const auto &c : cases) {
+        QString text = c.text;
+        QStringList lines;
+        while (!text.isEmpty() && lines.size() <= c.text.size())
+            lines << WrapLine(text, 50, surface);
+        EXPECT_EQ(lines, c.lines) << c.text.toStdString();
+    }
 }
 
-// Wrapping any text always finishes, never loses a visible character and
-// keeps the characters in order.
+// Wrapping any text always finishes, never loses a visible character, keeps
+// the characters in order and fills no line but the last past the width.
 TEST(WrapLine, AlwaysFinishesAndKeepsEveryCharacter)
 {
     QRandomGenerator random(20240301);
@@ -91,8 +113,17 @@ TEST(WrapLine, AlwaysFinishesAndKeepsEveryCharacter)
         QString rest = text;
         QString joined;
         int calls = 0;
-        while (!rest.isEmpty() && calls <= length + 1) {
-            joined += WrapLine(rest, width, surface);
+        // Every call consumes a character; a hard break adds four blanks.
+        while (!rest.isEmpty() && calls <= 5 * length + 1) {
+            const QString line = WrapLine(rest, width, surface);
+            // Only the last line, which the text's last word joins without a
+            // width test, may be wider than the width (or a single character
+            // when not even that fits).
+            if (!rest.isEmpty() && line.size() > 1) {
+                EXPECT_LE(surface.textWidth(line), width)
+                    << "\"" << line.toStdString() << "\" of \"" << text.toStdString() << "\"";
+            }
+            joined += line;
             ++calls;
         }
         ASSERT_TRUE(rest.isEmpty()) << "stalled on \"" << text.toStdString() << "\" width " << width;

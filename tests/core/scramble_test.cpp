@@ -74,6 +74,44 @@ TEST(Scramble, FillerDependsOnlyOnTheSecondCharacter)
     EXPECT_EQ(a.state(), b.state());
 }
 
+// Filler bytes worked out by hand from the steps of the scrambling and of the
+// generator (app/rng.h), not from a run of ScrambleText. For "pass" the
+// generator is reset (state 0x395886), reseeded with the second byte 97 (the
+// double 97.0 has high word 0x40584000, so bits 8..23 become 0x4000 ^ 0x4058:
+// state 0x005886) and then draws r1 = 0.7038146, r2 = 0.0824461 for the
+// fifth byte: a = floor(r1 * 58 + 65) = 105, b = floor(r2 * 58 + 65) = 69,
+// filler 105 ^ 69 = 0x2C; the sixth byte gets 75 ^ 73 = 0x02. The state the
+// generator was in before does not matter; afterwards it has made two draws
+// per filler byte. In the hex texts a blank parts the keyed bytes from the
+// filler.
+TEST(Scramble, FillerBytesOfKnownFields)
+{
+    const struct
+    {
+        QByteArray text;
+        QByteArray key;
+        qint16 count;
+        QByteArray scrambled;
+        quint32 stateAfter;
+    } cases[] = {
+        {QByteArray("pass").leftJustified(20, ' '), "Oslo", 4,
+         QByteArray::fromHex("3f121f1c 2c0224182d0f331a1825140e0713190c"), 0x0E28A6},
+        {QByteArray("Secret").leftJustified(20, ' '), "Nassau", 6,
+         QByteArray::fromHex("1d0410010401 240e390b330717032e3334292a31"), 0xE69442},
+        {QByteArray(20, ' '), "Nassau", 0, QByteArray::fromHex("00203f000a34343029390c172627133301020c11"), 0x222D2E},
+    };
+    for (const auto &c : cases) {
+        for (const quint32 before : {Rng::kInitialState, 0x123456u}) {
+            Rng rng;
+            rng.setState(before);
+            QByteArray text = c.text;
+            ScrambleText(text, c.key, c.count, rng);
+            EXPECT_EQ(text.toHex(' '), c.scrambled.toHex(' ')) << c.text.constData();
+            EXPECT_EQ(rng.state(), c.stateAfter) << c.text.constData();
+        }
+    }
+}
+
 TEST(Scramble, CountBeyondTheLengthTransformsEverythingWithoutFiller)
 {
     Rng rng;

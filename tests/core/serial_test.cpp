@@ -35,7 +35,14 @@ TEST(Serial, Parse)
         {"123456-1", false, 0, 0},
         {"32768-1", false, 0, 0}, // beyond 16 bits
         {"99999-1", false, 0, 0},
-        {"1-1000", false, 0, 0},
+        {"1-1000", true, 1, 1000}, // a paper of all 1,000 questions
+        {"6245-1000", true, 6245, 1000},
+        {"10000-1000", true, 10000, 1000}, // the longest serial a paper gets
+        {"7-9999", true, 7, 9999},
+        {"7-0999", true, 7, 999},
+        {"7-10000", false, 0, 0}, // five characters after the dash
+        {"7-1000 ", false, 0, 0},
+        {"7-1e5", false, 0, 0}, // beyond 16 bits
         {"2381", false, 0, 0},
         {"-238", false, 0, 0},
         {"1-", false, 0, 0},

@@ -47,7 +47,7 @@ TEST_F(PrintTest, AdministratorPrintsARandomPaper)
         EXPECT_TRUE(d.txtPrintNum->isEnabled());
         EXPECT_TRUE(d.optRandom->isChecked());
         EXPECT_FALSE(d.txtSerNum->isEnabled());
-        EXPECT_EQ(d.txtSerNum->maxLength(), 9);
+        EXPECT_EQ(d.txtSerNum->maxLength(), 10);
         d.txtPrintNum->setText(QStringLiteral("3"));
         d.btnPrint->click();
     });
@@ -212,6 +212,25 @@ TEST_F(PrintTest, ReprintGivesTheFirstPaperAgain)
     ASSERT_EQ(destination.papers.size(), 2);
     EXPECT_EQ(destination.papers[1]->ops(), destination.papers[0]->ops());
     EXPECT_EQ(appState().recHeader.nLastPrintNum, 9); // a reprint does not change it
+}
+
+// The longest serial number a paper gets: the largest fresh seed and all
+// 1,000 questions of a full test.
+TEST_F(PrintTest, ReprintOfAPaperOfAThousandQuestions)
+{
+    load(mixedTest(1000), STAT_PROCTOR);
+    onPrintDialog([](FrmPrintTest &d) {
+        d.optReprint->setChecked(true);
+        d.txtSerNum->setText(QStringLiteral("10000-1000"));
+        EXPECT_EQ(d.txtSerNum->text(), QStringLiteral("10000-1000"));
+        d.btnPrint->click();
+    });
+    RunPrintTest(main);
+    EXPECT_FALSE(dialogLeftOpen);
+    EXPECT_TRUE(Dialogs::shown().isEmpty());
+    ASSERT_EQ(destination.papers.size(), 1);
+    EXPECT_EQ(SerialOf(*destination.papers.first()), QStringLiteral("10000-1000"));
+    EXPECT_EQ(QuestionCount(*destination.papers.first()), 1000);
 }
 
 TEST_F(PrintTest, InvalidSerialNumberEmptiesTheBox)

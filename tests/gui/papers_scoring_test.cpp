@@ -131,6 +131,18 @@ TEST_F(ScoringTest, CountAboveTheTestIsRefused)
     EXPECT_EQ(ScoreWindow()->key().count(), 8);
 }
 
+// A paper of all 1,000 questions of a full test has four digits after the dash.
+TEST_F(ScoringTest, KeyOfAPaperOfAThousandQuestions)
+{
+    load(mixedTest(1000), STAT_PROCTOR);
+    Dialogs::setNextText(QStringLiteral("6245-1000"));
+    RunScoring(main);
+    EXPECT_EQ(Dialogs::shown().size(), 1); // the prompt alone
+    ASSERT_NE(ScoreWindow(), nullptr);
+    EXPECT_EQ(ScoreWindow()->key().count(), 1000);
+    EXPECT_EQ(ScoreWindow()->key().strKeyLines.value(2), QStringLiteral("6245-1000"));
+}
+
 TEST_F(ScoringTest, TestWithoutQuestionsIsNotScored)
 {
     load(createTest({}), STAT_ADMIN);
