@@ -100,6 +100,19 @@ DiskFileAccess &diskFileAccess()
     return access;
 }
 
+Status WriteNewFile(FileAccess &files, const QString &path, const QByteArray &bytes)
+{
+    QString error;
+    auto dev = files.create(path, &error);
+    if (!dev)
+        return Status::error(error.isEmpty() ? fileErrorMessage(path, QStringLiteral("cannot create")) : error);
+    if (dev->write(bytes) != bytes.size())
+        return Status::error(fileErrorMessage(path, dev->errorString()));
+    if (!files.commit(*dev, path, &error))
+        return Status::error(error);
+    return Status::ok();
+}
+
 QString fileErrorMessage(const QString &path, const QString &what)
 {
     return QStringLiteral("The file %1 could not be used: %2").arg(QDir::toNativeSeparators(path), what);

@@ -216,15 +216,8 @@ Status CreateTestFile(AppState &state, const QString &path, const TestHeader &he
     file.replace(qdb::kMagicPos - 1, sizeof(qdb::kMagic), magicBytes());
     file.replace(qdb::kHeaderPos - 1, qdb::kHeaderSize, headerBytes);
 
-    FileAccess &files = state.fileAccess();
-    QString error;
-    auto dev = files.create(path, &error);
-    if (!dev)
-        return Status::error(error.isEmpty() ? fileErrorMessage(path, QStringLiteral("cannot create")) : error);
-    if (dev->write(file) != file.size())
-        return Status::error(fileErrorMessage(path, dev->errorString()));
-    if (!files.commit(*dev, path, &error))
-        return Status::error(error);
+    if (Status s = WriteNewFile(state.fileAccess(), path, file); !s)
+        return s;
 
     state.strTestPath = path;
     state.recHeader = stored;

@@ -58,17 +58,7 @@ QString WriteJournalPath(const QString &testPath)
 
 Status WriteJournal(FileAccess &files, const QString &testPath, qint64 oldSize, const QList<FileRegion> &oldBytes)
 {
-    const QString path = WriteJournalPath(testPath);
-    const QByteArray journal = encodeJournal(oldSize, oldBytes);
-    QString error;
-    auto dev = files.create(path, &error);
-    if (!dev)
-        return Status::error(error.isEmpty() ? fileErrorMessage(path, QStringLiteral("cannot create")) : error);
-    if (dev->write(journal) != journal.size())
-        return Status::error(fileErrorMessage(path, dev->errorString()));
-    if (!files.commit(*dev, path, &error))
-        return Status::error(error);
-    return Status::ok();
+    return WriteNewFile(files, WriteJournalPath(testPath), encodeJournal(oldSize, oldBytes));
 }
 
 Status RemoveJournal(FileAccess &files, const QString &testPath)
