@@ -1,6 +1,7 @@
 #include "cli/filecheck.h"
 
 #include "app/appstate.h"
+#include "database/fileaccess.h"
 #include "database/qdbformat.h"
 #include "database/testfile.h"
 
@@ -20,26 +21,19 @@ constexpr double kLastOleDate = 2958465.0;
 class Checker
 {
 public:
-    explicit Checker(QIODevice &file)
+    Checker(QIODevice &file, const QString &path)
         : m_file(file)
+        , m_path(path)
         , m_size(file.size())
     {
     }
 
-    QStringList run()
+    Status run(QStringList &problems)
     {
-        if (!checkMagic())
-            return m_problems;
-        QByteArray bytes;
-        if (!readAt(qdb::kHeaderPos, qdb::kHeaderSize, bytes)) {
-            add(QStringLiteral("header: the file ends after %1 bytes, inside the header (bytes 5 to 398)").arg(m_size));
-            return m_problems;
-        }
-        m_header = qdb::decodeHeader(bytes);
-        checkHeader();
-        if (m_header.nQuesCount >= 1)
-            checkIndexAndRecords();
-        return m_problems;
+        check();
+        if (m_readStatus)
+            problems = m_problems;
+        return m_readStatus;
     }
 
 private:
@@ -50,21 +44,43 @@ private:
         qint64 extent = qdb::kInfoSize; // bytes the record occupies in the file
     };
 
+    void check()
+    {
+        if (!checkMagic())
+            return;
+        QByteArray bytes;
+        if (!readAt(qdb::kHeaderPos, qdb::kHeaderSize, bytes)) {
+            if (m_readStatus)
+                add(QStringLiteral("header: the file ends after %1 bytes, inside the header (bytes 5 to 398)")
+                        .arg(m_size));
+            return;
+        }
+        m_header = qdb::decodeHeader(bytes);
+        checkHeader();
+        if (m_header.nQuesCount >= 1)
+            checkIndexAndRecords();
+    }
+
     void add(const QString &problem) { m_problems.append(problem); }
 
+    // Reads size bytes at position. False when they lie beyond the end of
+    // the file, and when reading them fails: that is no property of the file,
+    // so it ends the check with the failure in m_readStatus.
     bool readAt(qint64 position, qint64 size, QByteArray &out)
     {
-        if (position < 1 || position - 1 + size > m_size || !m_file.seek(position - 1))
+        if (!m_readStatus || position < 1 || position - 1 + size > m_size)
             return false;
-        out = m_file.read(size);
-        return out.size() == size;
+        m_readStatus = qdb::readAt(m_file, position, size, out, m_path);
+        return m_readStatus.isOk();
     }
 
     bool checkMagic()
     {
         QByteArray magic;
-        if (!readAt(qdb::kMagicPos, sizeof(qdb::kMagic), magic) ||
-            magic != QByteArray(qdb::kMagic, sizeof(qdb::kMagic))) {
+        const bool read = readAt(qdb::kMagicPos, sizeof(qdb::kMagic), magic);
+        if (!m_readStatus)
+            return false;
+        if (!read || magic != QByteArray(qdb::kMagic, sizeof(qdb::kMagic))) {
             add(QStringLiteral("magic: the file does not start with \"XYZ\" and the byte 0x1A; it is not a test file"));
             return false;
         }
@@ -113,8 +129,9 @@ private:
     {
         QByteArray bytes;
         if (!readAt(qdb::kIndexPos, qdb::kIndexSize, bytes)) {
-            add(QStringLiteral("index: the file ends after %1 bytes, inside the index table (bytes 885 to 4884)")
-                    .arg(m_size));
+            if (m_readStatus)
+                add(QStringLiteral("index: the file ends after %1 bytes, inside the index table (bytes 885 to 4884)")
+                        .arg(m_size));
             return;
         }
         const PositionTable index = qdb::decodeIndex(bytes);
@@ -167,7 +184,7 @@ private:
         const int number = record.slot + 1;
         QByteArray bytes;
         if (!readAt(record.position, qdb::kInfoSize, bytes))
-            return; // the index check has reported it
+            return; // beyond the end: the index check has reported it
         const QuestionInfo info = qdb::decodeInfo(bytes);
         const qint32 flags = info.lngQuesFlags;
         checkFlags(number, flags);
@@ -264,16 +281,18 @@ private:
     }
 
     QIODevice &m_file;
+    QString m_path;
     qint64 m_size;
     TestHeader m_header;
     QStringList m_problems;
+    Status m_readStatus;
 };
 
 } // namespace
 
-QStringList CheckTestFile(QIODevice &file)
+Status CheckTestFile(QIODevice &file, const QString &path, QStringList &problems)
 {
-    return Checker(file).run();
+    return Checker(file, path).run(problems);
 }
 
 } // namespace velmora::cli

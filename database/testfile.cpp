@@ -71,11 +71,11 @@ Status CheckMagic(AppState &state, const QString &path, bool &isTestFile)
     auto dev = state.fileAccess().open(path, QIODevice::ReadOnly, &error);
     if (!dev)
         return Status::error(error.isEmpty() ? fileErrorMessage(path, QStringLiteral("cannot open")) : error);
-    const QByteArray bytes = dev->read(sizeof(qdb::kMagic));
-    // Fewer bytes than the file has is a failed read, not a short file.
-    if (bytes.size() < qMin<qint64>(sizeof(qdb::kMagic), dev->size())) {
-        const QString reason = dev->errorString().isEmpty() ? QStringLiteral("cannot read") : dev->errorString();
-        return Status::error(fileErrorMessage(path, reason));
+    // A file too short for the magic is no test file; a read that fails is a failed read.
+    QByteArray bytes;
+    if (dev->size() >= qint64(sizeof(qdb::kMagic))) {
+        if (Status s = qdb::readAt(*dev, qdb::kMagicPos, sizeof(qdb::kMagic), bytes, path); !s)
+            return s;
     }
     isTestFile = bytes == magicBytes();
     dev->close();
