@@ -2,10 +2,12 @@
 
 #include "app/appstate.h"
 #include "database/fileaccess.h"
+#include "database/indexreview.h"
 #include "database/qdbformat.h"
 #include "database/testfile.h"
 
 #include <QMap>
+#include <QSet>
 #include <cmath>
 
 namespace velmora::cli {
@@ -134,45 +136,22 @@ private:
                         .arg(m_size));
             return;
         }
-        const PositionTable index = qdb::decodeIndex(bytes);
-        int occupied = 0;
-        QMap<qint64, Record> records; // by position
-        for (int slot = 0; slot < kSlotCount; ++slot) {
-            const qint64 position = index[slot];
-            if (position == 0)
-                continue;
-            if (position < 0) {
-                add(QStringLiteral("index: question %1 has the negative position %2").arg(slot + 1).arg(position));
-                continue;
-            }
-            ++occupied;
-            if (position < qdb::kFirstRecordPos) {
-                add(QStringLiteral("index: the record of question %1 at position %2 lies before byte 4885")
-                        .arg(slot + 1)
-                        .arg(position));
-                continue;
-            }
-            if (position - 1 + qdb::kInfoSize > m_size) {
-                add(QStringLiteral("index: the record of question %1 at position %2 lies beyond the end of the "
-                                   "file (%3 bytes)")
-                        .arg(slot + 1)
-                        .arg(position)
-                        .arg(m_size));
-                continue;
-            }
-            if (const auto other = records.constFind(position); other != records.cend()) {
-                add(QStringLiteral("index: questions %1 and %2 share the record at position %3")
-                        .arg(other->slot + 1)
-                        .arg(slot + 1)
-                        .arg(position));
-                continue;
-            }
-            records.insert(position, Record{slot, position});
-        }
-        if (occupied != m_header.nQuesCount) {
+        const IndexReview review = ReviewIndex(qdb::decodeIndex(bytes), m_size);
+        for (const EntryProblem &problem : review.problems)
+            add(QStringLiteral("index: ") + DescribeEntryProblem(problem, m_size));
+        if (review.occupied != m_header.nQuesCount) {
             add(QStringLiteral("index: the header counts %1 questions but %2 slots are occupied")
                     .arg(m_header.nQuesCount)
-                    .arg(occupied));
+                    .arg(review.occupied));
+        }
+        // The records that the usable entries lead to, by position.
+        QSet<int> unusable;
+        for (const EntryProblem &problem : review.problems)
+            unusable.insert(problem.slot);
+        QMap<qint64, Record> records;
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            if (review.index[slot] > 0 && !unusable.contains(slot))
+                records.insert(review.index[slot], Record{slot, review.index[slot]});
         }
         for (Record &record : records)
             checkRecord(record);
