@@ -3,6 +3,7 @@
 #include "app/rng.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <array>
 #include <memory>
@@ -97,6 +98,15 @@ struct QuestionRecord
 
 using PositionTable = std::array<qint32, kSlotCount>;
 
+// An index entry that loading found unusable: it lies before the first
+// record, beyond the end of the file, or is the position of an earlier slot.
+// Its slot counts as a question but is never read.
+struct DamagedEntry
+{
+    qint32 position = 0; // the entry as loaded
+    QString reason;      // what is wrong with it, for messages
+};
+
 // Everything the program knows about the loaded test. One copy exists for the
 // whole program (appState()); core procedures take it by reference so tests
 // can use their own.
@@ -109,6 +119,9 @@ struct AppState
     PositionTable lngSortedPos{};
     QuestionRecord recQuestion;
     qint32 lngStatus = 0;
+    // The unusable index entries of the loaded test, by slot. An entry
+    // counts only while its slot still holds that position.
+    QMap<int, DamagedEntry> damagedEntries;
 
     // The program's single random generator (scrambling filler, seeds, draws).
     Rng rng;

@@ -16,10 +16,19 @@ public:
 
     static Status ok() { return {}; }
     static Status error(QString message) { return Status(std::move(message)); }
+    // An error because the contents of a test file are inconsistent (as
+    // opposed to a file that could not be opened, read or written).
+    static Status damaged(QString message)
+    {
+        Status status(std::move(message));
+        status.m_damaged = true;
+        return status;
+    }
 
     bool isOk() const { return !m_failed; }
     explicit operator bool() const { return !m_failed; }
     const QString &message() const { return m_message; }
+    bool isDamage() const { return m_damaged; }
 
 private:
     explicit Status(QString message)
@@ -29,6 +38,7 @@ private:
     }
 
     bool m_failed = false;
+    bool m_damaged = false;
     QString m_message;
 };
 

@@ -5,14 +5,19 @@
 
 namespace velmora::cli {
 
-Status OpenTest(AppState &state, const QString &path)
+Status OpenTest(AppState &state, const QString &path, Console &console)
 {
     bool isTestFile = false;
     if (Status status = CheckMagic(state, path, isTestFile); !status)
         return status;
     if (!isTestFile)
         return Status::error(NotTestFileMessage(path));
-    return LoadTest(state, path);
+    QString notice;
+    if (Status status = LoadTest(state, path, &notice); !status)
+        return status;
+    if (!notice.isEmpty())
+        console.error(notice);
+    return Status::ok();
 }
 
 int GrantAccess(AppState &state, Access needed, PasswordSource &source, Console &console)
@@ -54,7 +59,7 @@ int GrantAccess(AppState &state, Access needed, PasswordSource &source, Console 
 
 int OpenWithAccess(AppState &state, const QString &path, Access needed, bool passwordStdin, Console &console)
 {
-    if (Status status = OpenTest(state, path); !status)
+    if (Status status = OpenTest(state, path, console); !status)
         return console.fail(status);
     PasswordSource source(console, passwordStdin);
     return GrantAccess(state, needed, source, console);

@@ -13,8 +13,9 @@ enum class Access {
 };
 
 // Makes the test at path the loaded test of state: checks the magic, then
-// loads the header and the index.
-Status OpenTest(AppState &state, const QString &path);
+// loads the header and the index. What loading found damaged and repaired is
+// written on standard error.
+Status OpenTest(AppState &state, const QString &path, Console &console);
 
 // Asks for the password that needed takes and sets STAT_ADMIN or
 // STAT_PROCTOR in state. Returns kExitOk, or kExitAccess after the refusal

@@ -28,7 +28,9 @@ int RunCheck(const QStringList &args, Console &console)
     if (!file.open(QIODevice::ReadOnly))
         return console.fail(QStringLiteral("Cannot open %1: %2").arg(shown, file.errorString()));
 
-    const QStringList problems = CheckTestFile(file);
+    QStringList problems;
+    if (Status status = CheckTestFile(file, path, problems); !status)
+        return console.fail(status);
     if (problems.isEmpty()) {
         console.out() << "ok\n";
         return kExitOk;

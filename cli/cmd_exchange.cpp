@@ -32,8 +32,9 @@ int RunExport(const QStringList &args, Console &console)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Writes every question of a test as GIFT text in UTF-8: multiple choice as {=right ~wrong ~wrong ~wrong}, "
-        "True-False as {T} or {F}, write-in as {=answer}; the reference becomes the question title. Needs the "
-        "Administrator password."));
+        "True-False as {T} or {F}, write-in as {=answer}; the reference becomes the question title. A question "
+        "whose record is damaged is left out with a line on standard error, and the exit status is then 1. Needs "
+        "the Administrator password."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The test file (.QDB)."));
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("The GIFT file to write."), QStringLiteral("OUT.gift"));
@@ -51,8 +52,11 @@ int RunExport(const QStringList &args, Console &console)
         return code;
     }
     QList<StoredQuestion> stored;
-    if (Status status = ReadAllQuestions(state, stored); !status)
+    QStringList skipped;
+    if (Status status = ReadAllQuestions(state, stored, skipped); !status)
         return console.fail(status);
+    for (const QString &line : skipped)
+        console.error(line);
     QList<gift::Question> questions;
     for (const StoredQuestion &question : stored)
         questions.append(ToGift(question));
@@ -65,7 +69,7 @@ int RunExport(const QStringList &args, Console &console)
             QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(outPath), file.errorString()));
     }
     console.out() << "Exported " << questions.size() << " questions.\n";
-    return kExitOk;
+    return skipped.isEmpty() ? kExitOk : kExitInput;
 }
 
 int RunImport(const QStringList &args, Console &console)

@@ -57,7 +57,8 @@ int RunList(const QStringList &args, Console &console)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Lists every stored question of a test: number, kind (multi, truefalse or writein), question text, "
-        "answer, wrong answers and reference. Needs the Administrator password."));
+        "answer, wrong answers and reference. A question whose record is damaged is left out with a line on "
+        "standard error, and the exit status is then 1. Needs the Administrator password."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The test file (.QDB)."));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
     const QCommandLineOption passwordStdin = PasswordStdinOption();
@@ -72,8 +73,12 @@ int RunList(const QStringList &args, Console &console)
         return code;
     }
     QList<StoredQuestion> stored;
-    if (Status status = ReadAllQuestions(state, stored); !status)
+    QStringList skipped;
+    if (Status status = ReadAllQuestions(state, stored, skipped); !status)
         return console.fail(status);
+    for (const QString &line : skipped)
+        console.error(line);
+    const int exitCode = skipped.isEmpty() ? kExitOk : kExitInput;
 
     if (parser.isSet(json)) {
         QJsonArray questions;
@@ -82,11 +87,11 @@ int RunList(const QStringList &args, Console &console)
         const QJsonObject object{{QStringLiteral("test"), TrimTrailing(state.recHeader.strTestName)},
                                  {QStringLiteral("questions"), questions}};
         console.out() << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
-        return kExitOk;
+        return exitCode;
     }
     for (const StoredQuestion &question : stored)
         WriteText(console.out(), ToGift(question));
-    return kExitOk;
+    return exitCode;
 }
 
 } // namespace velmora::cli

@@ -1,10 +1,13 @@
 #include "cli/filecheck.h"
 
 #include "app/appstate.h"
+#include "database/fileaccess.h"
+#include "database/indexreview.h"
 #include "database/qdbformat.h"
 #include "database/testfile.h"
 
 #include <QMap>
+#include <QSet>
 #include <cmath>
 
 namespace velmora::cli {
@@ -20,26 +23,19 @@ constexpr double kLastOleDate = 2958465.0;
 class Checker
 {
 public:
-    explicit Checker(QIODevice &file)
+    Checker(QIODevice &file, const QString &path)
         : m_file(file)
+        , m_path(path)
         , m_size(file.size())
     {
     }
 
-    QStringList run()
+    Status run(QStringList &problems)
     {
-        if (!checkMagic())
-            return m_problems;
-        QByteArray bytes;
-        if (!readAt(qdb::kHeaderPos, qdb::kHeaderSize, bytes)) {
-            add(QStringLiteral("header: the file ends after %1 bytes, inside the header (bytes 5 to 398)").arg(m_size));
-            return m_problems;
-        }
-        m_header = qdb::decodeHeader(bytes);
-        checkHeader();
-        if (m_header.nQuesCount >= 1)
-            checkIndexAndRecords();
-        return m_problems;
+        check();
+        if (m_readStatus)
+            problems = m_problems;
+        return m_readStatus;
     }
 
 private:
@@ -50,21 +46,43 @@ private:
         qint64 extent = qdb::kInfoSize; // bytes the record occupies in the file
     };
 
+    void check()
+    {
+        if (!checkMagic())
+            return;
+        QByteArray bytes;
+        if (!readAt(qdb::kHeaderPos, qdb::kHeaderSize, bytes)) {
+            if (m_readStatus)
+                add(QStringLiteral("header: the file ends after %1 bytes, inside the header (bytes 5 to 398)")
+                        .arg(m_size));
+            return;
+        }
+        m_header = qdb::decodeHeader(bytes);
+        checkHeader();
+        if (m_header.nQuesCount >= 1)
+            checkIndexAndRecords();
+    }
+
     void add(const QString &problem) { m_problems.append(problem); }
 
+    // Reads size bytes at position. False when they lie beyond the end of
+    // the file, and when reading them fails: that is no property of the file,
+    // so it ends the check with the failure in m_readStatus.
     bool readAt(qint64 position, qint64 size, QByteArray &out)
     {
-        if (position < 1 || position - 1 + size > m_size || !m_file.seek(position - 1))
+        if (!m_readStatus || position < 1 || position - 1 + size > m_size)
             return false;
-        out = m_file.read(size);
-        return out.size() == size;
+        m_readStatus = qdb::readAt(m_file, position, size, out, m_path);
+        return m_readStatus.isOk();
     }
 
     bool checkMagic()
     {
         QByteArray magic;
-        if (!readAt(qdb::kMagicPos, sizeof(qdb::kMagic), magic) ||
-            magic != QByteArray(qdb::kMagic, sizeof(qdb::kMagic))) {
+        const bool read = readAt(qdb::kMagicPos, sizeof(qdb::kMagic), magic);
+        if (!m_readStatus)
+            return false;
+        if (!read || magic != QByteArray(qdb::kMagic, sizeof(qdb::kMagic))) {
             add(QStringLiteral("magic: the file does not start with \"XYZ\" and the byte 0x1A; it is not a test file"));
             return false;
         }
@@ -113,49 +131,27 @@ private:
     {
         QByteArray bytes;
         if (!readAt(qdb::kIndexPos, qdb::kIndexSize, bytes)) {
-            add(QStringLiteral("index: the file ends after %1 bytes, inside the index table (bytes 885 to 4884)")
-                    .arg(m_size));
+            if (m_readStatus)
+                add(QStringLiteral("index: the file ends after %1 bytes, inside the index table (bytes 885 to 4884)")
+                        .arg(m_size));
             return;
         }
-        const PositionTable index = qdb::decodeIndex(bytes);
-        int occupied = 0;
-        QMap<qint64, Record> records; // by position
-        for (int slot = 0; slot < kSlotCount; ++slot) {
-            const qint64 position = index[slot];
-            if (position == 0)
-                continue;
-            if (position < 0) {
-                add(QStringLiteral("index: question %1 has the negative position %2").arg(slot + 1).arg(position));
-                continue;
-            }
-            ++occupied;
-            if (position < qdb::kFirstRecordPos) {
-                add(QStringLiteral("index: the record of question %1 at position %2 lies before byte 4885")
-                        .arg(slot + 1)
-                        .arg(position));
-                continue;
-            }
-            if (position - 1 + qdb::kInfoSize > m_size) {
-                add(QStringLiteral("index: the record of question %1 at position %2 lies beyond the end of the "
-                                   "file (%3 bytes)")
-                        .arg(slot + 1)
-                        .arg(position)
-                        .arg(m_size));
-                continue;
-            }
-            if (const auto other = records.constFind(position); other != records.cend()) {
-                add(QStringLiteral("index: questions %1 and %2 share the record at position %3")
-                        .arg(other->slot + 1)
-                        .arg(slot + 1)
-                        .arg(position));
-                continue;
-            }
-            records.insert(position, Record{slot, position});
-        }
-        if (occupied != m_header.nQuesCount) {
+        const IndexReview review = ReviewIndex(qdb::decodeIndex(bytes), m_size);
+        for (const EntryProblem &problem : review.problems)
+            add(QStringLiteral("index: ") + DescribeEntryProblem(problem, m_size));
+        if (review.occupied != m_header.nQuesCount) {
             add(QStringLiteral("index: the header counts %1 questions but %2 slots are occupied")
                     .arg(m_header.nQuesCount)
-                    .arg(occupied));
+                    .arg(review.occupied));
+        }
+        // The records that the usable entries lead to, by position.
+        QSet<int> unusable;
+        for (const EntryProblem &problem : review.problems)
+            unusable.insert(problem.slot);
+        QMap<qint64, Record> records;
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            if (review.index[slot] > 0 && !unusable.contains(slot))
+                records.insert(review.index[slot], Record{slot, review.index[slot]});
         }
         for (Record &record : records)
             checkRecord(record);
@@ -167,7 +163,7 @@ private:
         const int number = record.slot + 1;
         QByteArray bytes;
         if (!readAt(record.position, qdb::kInfoSize, bytes))
-            return; // the index check has reported it
+            return; // beyond the end: the index check has reported it
         const QuestionInfo info = qdb::decodeInfo(bytes);
         const qint32 flags = info.lngQuesFlags;
         checkFlags(number, flags);
@@ -264,16 +260,18 @@ private:
     }
 
     QIODevice &m_file;
+    QString m_path;
     qint64 m_size;
     TestHeader m_header;
     QStringList m_problems;
+    Status m_readStatus;
 };
 
 } // namespace
 
-QStringList CheckTestFile(QIODevice &file)
+Status CheckTestFile(QIODevice &file, const QString &path, QStringList &problems)
 {
-    return Checker(file).run();
+    return Checker(file, path).run(problems);
 }
 
 } // namespace velmora::cli

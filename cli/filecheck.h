@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/status.h"
+
 #include <QIODevice>
 #include <QStringList>
 
@@ -9,9 +11,11 @@ namespace velmora::cli {
 // device: the magic, the header fields, the index table (count, positions
 // inside the file and at or after 4885, no two slots sharing or overlapping
 // a record) and every referenced record (flags, lengths, texts inside the
-// file). Returns one line per problem; none when the file is sound. Reads at
-// most the preamble and 18 bytes per record, so any input is checked in
-// bounded time.
-QStringList CheckTestFile(QIODevice &file);
+// file). problems receives one line per problem; none when the file is
+// sound. Reads at most the preamble and 18 bytes per record, so any input is
+// checked in bounded time. A read of the device that fails is no problem of
+// the file: the check then fails with a message naming path and the position,
+// and problems is left as it was.
+Status CheckTestFile(QIODevice &file, const QString &path, QStringList &problems);
 
 } // namespace velmora::cli

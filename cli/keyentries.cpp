@@ -41,7 +41,7 @@ Status BuildKeyEntries(AppState &state, qint16 seed, qint16 count, QList<KeyEntr
         const qint32 flags = key.lngPickedFlags[k];
         entry.kind = KindOf(flags);
         entry.letter = LetterOf(entry.kind, flags, key.nCorrectChoice[k]);
-        if (Status status = ReadQuestion(state, state.lngQuesPos[entry.number - 1]); !status)
+        if (Status status = ReadSlot(state, entry.number - 1); !status)
             return status;
         if (entry.kind == gift::Kind::WriteIn)
             entry.answer = state.recQuestion.strAnswer;

@@ -9,6 +9,18 @@ using namespace velmora::cli;
 
 namespace {
 
+QtMessageHandler g_qtHandler = nullptr;
+
+// The tool reports through its Console only. What Qt itself says on the way
+// (a platform plugin's notes, "XDG_RUNTIME_DIR not set" and the like) is no
+// output of a command; only Qt's critical and fatal messages, which mean the
+// tool cannot go on, still reach standard error.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        g_qtHandler(type, context, message);
+}
+
 const Command *FindCommand(const char *name)
 {
     for (const Command &command : kCommands) {
@@ -33,6 +45,7 @@ QString Overview()
 
 int main(int argc, char *argv[])
 {
+    g_qtHandler = qInstallMessageHandler(QuietQtMessages);
     const Command *command = argc >= 2 ? FindCommand(argv[1]) : nullptr;
 
     // Drawing pages needs fonts and so a GUI application, but never a

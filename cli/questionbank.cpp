@@ -98,18 +98,23 @@ QString KindName(gift::Kind kind)
     return {};
 }
 
-Status ReadAllQuestions(AppState &state, QList<StoredQuestion> &questions)
+Status ReadAllQuestions(AppState &state, QList<StoredQuestion> &questions, QStringList &skipped)
 {
     QList<StoredQuestion> read;
+    QStringList left;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        const qint32 position = state.lngQuesPos[slot];
-        if (position <= 0)
+        if (state.lngQuesPos[slot] <= 0)
             continue;
-        if (Status status = ReadQuestion(state, position); !status)
-            return status;
+        if (Status status = ReadSlot(state, slot); !status) {
+            if (!status.isDamage())
+                return status;
+            left.append(QStringLiteral("Question %1 skipped: %2").arg(slot + 1).arg(status.message()));
+            continue;
+        }
         read.append(StoredQuestion{qint16(slot + 1), state.recQuestion});
     }
     questions = read;
+    skipped = left;
     return Status::ok();
 }
 

@@ -21,8 +21,10 @@ struct StoredQuestion
     QuestionRecord record;
 };
 
-// Reads every stored question of the loaded test in slot order.
-Status ReadAllQuestions(AppState &state, QList<StoredQuestion> &questions);
+// Reads every stored question of the loaded test in slot order. A question
+// whose record (or index entry) is damaged is left out, with a line naming
+// its number in skipped; any other failure to read ends it with the error.
+Status ReadAllQuestions(AppState &state, QList<StoredQuestion> &questions, QStringList &skipped);
 
 // The exchange form of a stored question (its number kept for the comment).
 gift::Question ToGift(const StoredQuestion &stored);

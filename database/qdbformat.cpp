@@ -212,7 +212,7 @@ Status readAt(QIODevice &dev, qint64 pos, qint64 size, QByteArray &out, const QS
             fileErrorMessage(path, QStringLiteral("reading at position %1 failed (%2)").arg(pos).arg(reason)));
     }
     if (bytes.size() != size) {
-        return Status::error(
+        return Status::damaged(
             damagedFileMessage(path, QStringLiteral("it ends within the %1 bytes at position %2").arg(size).arg(pos)));
     }
     out = std::move(bytes);

@@ -69,14 +69,14 @@ std::optional<std::array<int, TextCount>> lengthsOf(const QuestionInfo &info)
 
 Status badRecord(const QString &path, qint32 position)
 {
-    return Status::error(damagedFileMessage(
+    return Status::damaged(damagedFileMessage(
         path, QStringLiteral("the question record at position %1 has invalid length fields").arg(position)));
 }
 
 Status checkRecordPosition(const QString &path, qint32 position)
 {
     if (position < qdb::kFirstRecordPos) {
-        return Status::error(
+        return Status::damaged(
             damagedFileMessage(path, QStringLiteral("%1 is not a valid question record position").arg(position)));
     }
     return Status::ok();
@@ -142,6 +142,29 @@ Status ReadQuestion(AppState &state, qint32 position)
     dev->close();
     state.recQuestion = std::move(question);
     return Status::ok();
+}
+
+bool IsSlotDamaged(const AppState &state, int slot)
+{
+    if (slot < 0 || slot >= kSlotCount)
+        return false;
+    const auto entry = state.damagedEntries.constFind(slot);
+    return entry != state.damagedEntries.cend() && state.lngQuesPos[slot] > 0 &&
+           entry->position == state.lngQuesPos[slot];
+}
+
+Status ReadSlot(AppState &state, int slot)
+{
+    if (slot < 0 || slot >= kSlotCount || state.lngQuesPos[slot] <= 0)
+        return Status::error(QStringLiteral("Question %1 does not exist.").arg(slot + 1));
+    const QString cannotRead = QStringLiteral(" Question %1 cannot be read.").arg(slot + 1);
+    if (IsSlotDamaged(state, slot))
+        return Status::damaged(damagedFileMessage(state.strTestPath, state.damagedEntries.value(slot).reason) +
+                               cannotRead);
+    Status read = ReadQuestion(state, state.lngQuesPos[slot]);
+    if (read.isDamage())
+        return Status::damaged(read.message() + cannotRead);
+    return read;
 }
 
 Status WriteQuestion(AppState &state, qint32 position, const QList<FileRegion> &alongWith)
@@ -257,7 +280,18 @@ void FirstFreeSlot(AppState &state)
 
 void CopyIndex(AppState &state)
 {
+    // A damaged entry leads to no record of its own: nothing is placed after
+    // it or measured against it. One whose slot has since been given another
+    // entry (or none) is forgotten.
     state.lngSortedPos = state.lngQuesPos;
+    for (auto entry = state.damagedEntries.begin(); entry != state.damagedEntries.end();) {
+        if (state.lngQuesPos[entry.key()] != entry->position) {
+            entry = state.damagedEntries.erase(entry);
+            continue;
+        }
+        state.lngSortedPos[entry.key()] = 0;
+        ++entry;
+    }
 }
 
 void SortPositions(AppState &state, qint32 &low, qint32 &high)

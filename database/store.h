@@ -18,6 +18,16 @@ namespace velmora {
 // naming the file and leaves recQuestion as it was.
 Status ReadQuestion(AppState &state, qint32 position);
 
+// Whether slot holds an index entry that loading found unusable
+// (AppState::damagedEntries): it counts as a question but is never read.
+bool IsSlotDamaged(const AppState &state, int slot);
+
+// ReadQuestion at the entry of slot. A damaged slot (IsSlotDamaged) is
+// refused without reading, with a message naming the file, what is wrong and
+// the question number; a damaged record names the question number too. An
+// empty slot is refused.
+Status ReadSlot(AppState &state, int slot);
+
 // Writes state.recQuestion at position: clears QUES_EDITED, writes the info
 // block and the carried texts scrambled with the position as key, and flushes.
 // Afterwards the carried texts of recQuestion are in scrambled form. The
@@ -41,14 +51,16 @@ void FirstQuestion(AppState &state);
 void LastQuestion(AppState &state);
 void FirstFreeSlot(AppState &state);
 
+// Copies lngQuesPos into lngSortedPos, with 0 for a damaged slot's entry
+// (and forgets damaged entries whose slot no longer holds them).
 void CopyIndex(AppState &state);
 void SortPositions(AppState &state, qint32 &low, qint32 &high);
 // CopyIndex followed by SortPositions over 0..999.
 void RebuildSortedPositions(AppState &state);
 
 // Where the next appended record goes: 4885 for an empty test, otherwise the
-// greatest position + its nRecordLen + 101. Fails when that record cannot be
-// read or is damaged.
+// greatest position of lngSortedPos (never a damaged entry) + its nRecordLen
+// + 101. Fails when that record cannot be read or is damaged.
 Status NextFreePosition(AppState &state, qint32 &position);
 
 // Whether recQuestion (with its recomputed nRecordLen) may be rewritten at the

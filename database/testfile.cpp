@@ -2,13 +2,13 @@
 
 #include "database/fileaccess.h"
 #include "database/fileregions.h"
+#include "database/indexreview.h"
 #include "database/qdbformat.h"
 #include "database/store.h"
 #include "database/testlock.h"
 #include "database/writejournal.h"
 
 #include <QDir>
-#include <QHash>
 #include <cmath>
 
 namespace velmora {
@@ -22,40 +22,21 @@ QByteArray magicBytes()
     return QByteArray(qdb::kMagic, sizeof(qdb::kMagic));
 }
 
-// Checks an index table read from a file of fileSize bytes against the
-// header's question count.
-Status validateIndex(const PositionTable &index, qint16 count, qint64 fileSize, const QString &path)
+constexpr int kMaxNoticeFindings = 10;
+
+// What LoadTest tells the user about a damaged header or index it has
+// repaired in memory.
+QString loadNotice(const QString &path, const QStringList &findings, qint16 count, bool unreadable)
 {
-    QHash<qint32, int> slotOfPosition;
-    int occupied = 0;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        const qint32 position = index[slot];
-        if (position == 0)
-            continue;
-        if (position < qdb::kFirstRecordPos) {
-            return Status::error(damagedFileMessage(
-                path, QStringLiteral("question %1 has the invalid record position %2").arg(slot + 1).arg(position)));
-        }
-        if (qint64(position) + qdb::kInfoSize - 1 > fileSize) {
-            return Status::error(damagedFileMessage(
-                path, QStringLiteral("the record of question %1 at position %2 lies beyond the end of the file")
-                          .arg(slot + 1)
-                          .arg(position)));
-        }
-        if (const auto other = slotOfPosition.constFind(position); other != slotOfPosition.cend()) {
-            return Status::error(damagedFileMessage(path, QStringLiteral("questions %1 and %2 share the position %3")
-                                                              .arg(*other + 1)
-                                                              .arg(slot + 1)
-                                                              .arg(position)));
-        }
-        slotOfPosition.insert(position, slot);
-        ++occupied;
-    }
-    if (occupied != count) {
-        return Status::error(damagedFileMessage(
-            path, QStringLiteral("the header counts %1 questions but the index lists %2").arg(count).arg(occupied)));
-    }
-    return Status::ok();
+    QStringList lines{QStringLiteral("The file %1 is damaged:").arg(QDir::toNativeSeparators(path))};
+    for (const QString &finding : findings.first(qMin(findings.size(), qsizetype(kMaxNoticeFindings))))
+        lines.append(QStringLiteral("- ") + finding);
+    if (findings.size() > kMaxNoticeFindings)
+        lines.append(QStringLiteral("- and %1 more").arg(findings.size() - kMaxNoticeFindings));
+    lines.append(QStringLiteral("The test is opened with %1 questions.").arg(count));
+    if (unreadable)
+        lines.append(QStringLiteral("A question that cannot be read can be deleted in the question editor."));
+    return lines.join(QLatin1Char('\n'));
 }
 
 // The header and, when the test has questions, the index, as regions to write.
@@ -108,18 +89,18 @@ Status CheckMagic(AppState &state, const QString &path, bool &isTestFile)
     auto dev = state.fileAccess().open(path, QIODevice::ReadOnly, &error);
     if (!dev)
         return Status::error(error.isEmpty() ? fileErrorMessage(path, QStringLiteral("cannot open")) : error);
-    const QByteArray bytes = dev->read(sizeof(qdb::kMagic));
-    // Fewer bytes than the file has is a failed read, not a short file.
-    if (bytes.size() < qMin<qint64>(sizeof(qdb::kMagic), dev->size())) {
-        const QString reason = dev->errorString().isEmpty() ? QStringLiteral("cannot read") : dev->errorString();
-        return Status::error(fileErrorMessage(path, reason));
+    // A file too short for the magic is no test file; a read that fails is a failed read.
+    QByteArray bytes;
+    if (dev->size() >= qint64(sizeof(qdb::kMagic))) {
+        if (Status s = qdb::readAt(*dev, qdb::kMagicPos, sizeof(qdb::kMagic), bytes, path); !s)
+            return s;
     }
     isTestFile = bytes == magicBytes();
     dev->close();
     return Status::ok();
 }
 
-Status LoadTest(AppState &state, const QString &path)
+Status LoadTest(AppState &state, const QString &path, QString *notice)
 {
     if (Status s = undoInterruptedChange(state, path); !s)
         return s;
@@ -137,27 +118,46 @@ Status LoadTest(AppState &state, const QString &path)
         return Status::error(NotTestFileMessage(path));
     if (Status s = qdb::readAt(*dev, qdb::kHeaderPos, qdb::kHeaderSize, bytes, path); !s)
         return s;
-    const TestHeader header = qdb::decodeHeader(bytes);
-    if (header.nQuesCount < 0 || header.nQuesCount > kMaxQuestions) {
-        return Status::error(
-            damagedFileMessage(path, QStringLiteral("its question count %1 is out of range").arg(header.nQuesCount)));
-    }
+    TestHeader header = qdb::decodeHeader(bytes);
 
+    // A damaged count or index entry costs only what it names: the count is
+    // taken from the index, a negative entry is an empty slot, and an entry
+    // that leads to no record of its own is kept but never read.
+    QStringList findings;
     PositionTable index{};
-    if (header.nQuesCount > 0) {
+    QMap<int, DamagedEntry> damaged;
+    if (header.nQuesCount < 0) {
+        findings.append(QStringLiteral("its question count %1 is negative").arg(header.nQuesCount));
+        header.nQuesCount = 0;
+    } else if (header.nQuesCount > 0) {
         if (Status s = qdb::readAt(*dev, qdb::kIndexPos, qdb::kIndexSize, bytes, path); !s)
             return s;
-        index = qdb::decodeIndex(bytes);
-        if (Status s = validateIndex(index, header.nQuesCount, dev->size(), path); !s)
-            return s;
+        const qint64 fileSize = dev->size();
+        const IndexReview review = ReviewIndex(qdb::decodeIndex(bytes), fileSize);
+        if (review.occupied != header.nQuesCount) {
+            findings.append(QStringLiteral("its header counts %1 questions but its index lists %2")
+                                .arg(header.nQuesCount)
+                                .arg(review.occupied));
+            header.nQuesCount = qint16(review.occupied);
+        }
+        for (const EntryProblem &problem : review.problems) {
+            const QString what = DescribeEntryProblem(problem, fileSize);
+            findings.append(what);
+            if (problem.fault != EntryFault::Negative)
+                damaged.insert(problem.slot, DamagedEntry{problem.position, what});
+        }
+        index = review.index;
     }
     dev->close();
 
     state.strTestPath = path;
     state.recHeader = header;
     state.lngQuesPos = index;
+    state.damagedEntries = damaged;
     RebuildSortedPositions(state);
     state.lngStatus |= STAT_LOADED;
+    if (notice)
+        *notice = findings.isEmpty() ? QString() : loadNotice(path, findings, header.nQuesCount, !damaged.isEmpty());
     return Status::ok();
 }
 
@@ -184,6 +184,7 @@ void UnloadTest(AppState &state)
     state.recHeader.nQuesCount = 0;
     state.lngQuesPos.fill(0);
     state.lngSortedPos.fill(0);
+    state.damagedEntries.clear();
     UnlockTest(state);
 }
 
@@ -224,6 +225,7 @@ Status CreateTestFile(AppState &state, const QString &path, const TestHeader &he
     state.nCurQues = 0;
     state.lngQuesPos.fill(0);
     state.lngSortedPos.fill(0);
+    state.damagedEntries.clear();
     state.lngStatus = STAT_CREATED | STAT_LOADED;
     return Status::ok();
 }

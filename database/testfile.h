@@ -18,9 +18,16 @@ Status CheckMagic(AppState &state, const QString &path, bool &isTestFile);
 // path into state (the magic is checked again), after undoing a change that a
 // crash interrupted (database/writejournal.h) when no other program is
 // writing the test, sets strTestPath and STAT_LOADED and rebuilds the sorted
-// positions. A damaged header or index fails with a message naming the file
-// and leaves the state as it was.
-Status LoadTest(AppState &state, const QString &path);
+// positions. A file too short for its header or index, or that cannot be
+// read, fails with a message naming the file and leaves the state as it was.
+// A damaged count or index is loaded as far as it can be trusted: a negative
+// count is an empty test, a negative entry an empty slot, an entry before the
+// first record, beyond the end of the file or shared with an earlier slot is
+// kept in damagedEntries (its slot is never read), and a count that
+// disagrees with the index is taken from the occupied entries. notice then
+// receives what was found, for the user (empty for a sound file); storing
+// the header and index afterwards writes them consistent.
+Status LoadTest(AppState &state, const QString &path, QString *notice = nullptr);
 
 // Writes recHeader at 5 and, when nQuesCount >= 1, the index at 885. A header
 // text that Windows-1252 cannot hold is refused before anything is written; a
@@ -33,14 +40,14 @@ Status StoreHeaderAndIndex(AppState &state);
 Status StoreQuestionWithIndex(AppState &state, qint32 position);
 
 // Core of closing a test: when STAT_LOADED is set, writes header and index
-// back, resets nCurQues, lngStatus, nQuesCount and both position tables and
-// gives up the test's lock. When the write fails the state is left loaded and
-// unchanged. A read-only test is unloaded without writing.
+// back and resets what UnloadTest resets (giving up the test's lock). When
+// the write fails the state is left loaded and unchanged. A read-only test is
+// unloaded without writing.
 Status CloseTestFile(AppState &state);
 
 // Resets what closing a test resets (nCurQues, lngStatus, nQuesCount, both
-// position tables, the lock) without writing anything; for giving up a test
-// whose file can no longer be written.
+// position tables, damagedEntries, the lock) without writing anything; for
+// giving up a test whose file can no longer be written.
 void UnloadTest(AppState &state);
 
 // Writes a new test file (magic, header, zero index; 4,884 bytes) at path

@@ -304,11 +304,15 @@ bool FrmMain::ChooseTestFile()
         return false;
     }
     LockTest(state, path);
-    if (const Status status = LoadTest(state, path); !status) {
+    QString notice;
+    if (const Status status = LoadTest(state, path, &notice); !status) {
         UnlockTest(state);
         Dialogs::message(this, status.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return false;
     }
+    // What loading found damaged and repaired is told once, as the test is opened.
+    if (!notice.isEmpty())
+        Dialogs::message(this, notice, Dialogs::Buttons::Ok, Dialogs::Icon::Information);
     return true;
 }
 

@@ -69,7 +69,7 @@ void FrmMultiQuesView::FillList(const AppState &state)
         const bool pendingNew = state.hasStatus(STAT_NEWQUES) && slot == state.nCurQues;
         if (position <= 0 || pendingNew)
             continue;
-        const Status status = ReadQuestion(scratch, position);
+        const Status status = ReadSlot(scratch, slot);
         if (status) {
             List1->addItem(BrowserLine(qint16(slot), scratch.recQuestion));
         } else {

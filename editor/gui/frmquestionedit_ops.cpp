@@ -290,7 +290,7 @@ void FrmQuestionEdit::ShowCurrentOrNearest()
         if (!currentSlotOccupied())
             FirstQuestion(s);
     }
-    const Status read = ReadQuestion(s, s.lngQuesPos[s.nCurQues]);
+    const Status read = ReadSlot(s, s.nCurQues);
     if (!read) {
         showStoreError(read);
         ClearQuestionFields();

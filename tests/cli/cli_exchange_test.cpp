@@ -4,9 +4,11 @@
 #include "database/store.h"
 #include "database/testfile.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QtEndian>
 
 using namespace velmora;
 using namespace velmora::clitest;
@@ -87,6 +89,65 @@ TEST_F(CliExchange, ImportFillsTheLowestFreeSlotFirst)
     EXPECT_EQ(questions[2].toObject().value(QStringLiteral("answer")).toString(), QStringLiteral("one"));
     EXPECT_EQ(questions[5].toObject().value(QStringLiteral("answer")).toString(), QStringLiteral("two"));
     EXPECT_EQ(RunCli({QStringLiteral("check"), file}).out, QStringLiteral("ok\n"));
+}
+
+TEST_F(CliExchange, DamagedQuestionsAreSkippedAndNamedTheOthersGoOut)
+{
+    const QString file = makeTest(QStringLiteral("bank"), QStringLiteral("multi"), QStringLiteral("cli_multi.gift"));
+    QByteArray bytes = ReadBytes(file);
+    // Question 5's index entry points into the preamble, question 8's record
+    // lengths disagree, and the header counts one question too many.
+    qToLittleEndian<qint32>(100, bytes.data() + 884 + 4 * 4);
+    const qint32 eighth = qFromLittleEndian<qint32>(bytes.constData() + 884 + 4 * 7);
+    qToLittleEndian<qint16>(qint16(qFromLittleEndian<qint16>(bytes.constData() + eighth - 1 + 16) + 1),
+                            bytes.data() + eighth - 1 + 16);
+    qToLittleEndian<qint16>(13, bytes.data() + 394);
+    WriteBytes(file, bytes);
+
+    const auto expectSkipped = [](const CliResult &result) {
+        EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(QStringLiteral("counts 13 questions but its index lists 12")))
+            << result.err.toStdString();
+        EXPECT_EQ(result.err.count(QStringLiteral("counts 13 questions")), 1) << "the damage is told once";
+        for (const int number : {5, 8}) {
+            EXPECT_TRUE(result.err.contains(QStringLiteral("\nQuestion %1 skipped: ").arg(number)))
+                << result.err.toStdString();
+        }
+    };
+    const CliResult json = runAdmin({QStringLiteral("list"), file, QStringLiteral("--json")});
+    expectSkipped(json);
+    QList<int> numbers;
+    for (const auto &question :
+         QJsonDocument::fromJson(json.out.toUtf8()).object().value(QStringLiteral("questions")).toArray())
+        numbers.append(question.toObject().value(QStringLiteral("number")).toInt());
+    EXPECT_EQ(numbers, (QList<int>{1, 2, 3, 4, 6, 7, 9, 10, 11, 12}));
+
+    const CliResult text = runAdmin({QStringLiteral("list"), file});
+    expectSkipped(text);
+    EXPECT_EQ(text.out.count(QStringLiteral("\nQuestion ")) + int(text.out.startsWith(QStringLiteral("Question "))),
+              10);
+
+    const QString gift = path(QStringLiteral("out.gift"));
+    const CliResult exported = runAdmin({QStringLiteral("export"), file, QStringLiteral("-o"), gift});
+    expectSkipped(exported);
+    EXPECT_EQ(exported.out, QStringLiteral("Exported 10 questions.\n"));
+    EXPECT_TRUE(QFile::exists(gift));
+    EXPECT_EQ(ReadBytes(file), bytes) << "listing and exporting write nothing";
+
+    // A paper that draws a damaged question stops with the reason.
+    const CliResult key = runProctor({QStringLiteral("key"), file, QStringLiteral("238-12")});
+    EXPECT_EQ(key.exitCode, 1);
+    EXPECT_TRUE(key.err.contains(QStringLiteral("is damaged")) && key.err.contains(QStringLiteral("cannot be read.")))
+        << key.err.toStdString();
+
+    // The check still names every problem.
+    const CliResult check = RunCli({QStringLiteral("check"), file});
+    EXPECT_EQ(check.exitCode, 1);
+    for (const QString &problem :
+         {QStringLiteral("index: the record of question 5 at position 100 lies before byte 4885"),
+          QStringLiteral("index: the header counts 13 questions but 12 slots are occupied"),
+          QStringLiteral("question 8: the record length")})
+        EXPECT_TRUE(check.out.contains(problem)) << check.out.toStdString();
 }
 
 struct RefusedImport

@@ -207,6 +207,34 @@ TEST_F(CliPaper, PaperOfAThousandQuestionsIsKeyedGradedAndReprinted)
     EXPECT_EQ(score.value(QStringLiteral("total")).toInt(), 1000);
 }
 
+TEST_F(CliPaper, StandardErrorHoldsNothingButTheToolsOwnMessages)
+{
+    // Without a runtime folder Qt warns about it as soon as pages are drawn;
+    // that is no output of the tool.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    const QString pdf = path(QStringLiteral("quiet.pdf"));
+    const QList<QStringList> commands = {
+        {QStringLiteral("paper"), m_file, QStringLiteral("238-12"), QStringLiteral("-o"), pdf},
+        {QStringLiteral("key"), m_file, QStringLiteral("238-12")},
+        {QStringLiteral("list"), m_file},
+    };
+    for (const QStringList &command : commands) {
+        const CliResult result =
+            RunCli(command + QStringList{QStringLiteral("--password-stdin")}, kAdminPassword + '\n', environment);
+        EXPECT_EQ(result.exitCode, 0) << command.first().toStdString();
+        EXPECT_TRUE(result.err.isEmpty()) << command.first().toStdString() << ": " << result.err.toStdString();
+        EXPECT_FALSE(result.out.isEmpty()) << command.first().toStdString();
+    }
+    // The tool's own errors still go to standard error.
+    const CliResult refused = RunCli({QStringLiteral("paper"), m_file, QStringLiteral("238"), QStringLiteral("-o"), pdf,
+                                      QStringLiteral("--password-stdin")},
+                                     kAdminPassword + '\n', environment);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_FALSE(refused.err.isEmpty());
+    EXPECT_FALSE(refused.err.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << refused.err.toStdString();
+}
+
 TEST_F(CliPaper, CopiesAreDistinctPapersEachOnNewPages)
 {
     const QString pdf = path(QStringLiteral("class.pdf"));

@@ -28,8 +28,10 @@ QMap<int, QString> StoredTexts(const QString &file)
     const Status loaded = LoadTest(state, file);
     EXPECT_TRUE(loaded) << loaded.message().toStdString();
     QList<cli::StoredQuestion> questions;
-    const Status read = cli::ReadAllQuestions(state, questions);
+    QStringList skipped;
+    const Status read = cli::ReadAllQuestions(state, questions, skipped);
     EXPECT_TRUE(read) << read.message().toStdString();
+    EXPECT_EQ(skipped, QStringList());
     QMap<int, QString> texts;
     for (const cli::StoredQuestion &q : questions)
         texts.insert(q.number - 1, q.record.strQuestion);

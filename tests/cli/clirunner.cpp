@@ -11,11 +11,13 @@ constexpr int kTimeoutMs = 60000;
 
 } // namespace
 
-CliResult RunCli(const QStringList &args, const QByteArray &stdinData)
+CliResult RunCli(const QStringList &args, const QByteArray &stdinData, const QProcessEnvironment &environment)
 {
     QProcess process;
     process.setProgram(QStringLiteral(VELMORA_CLI));
     process.setArguments(args);
+    if (!environment.isEmpty())
+        process.setProcessEnvironment(environment);
     process.start();
     CliResult result;
     if (!process.waitForStarted(kTimeoutMs))

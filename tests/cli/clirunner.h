@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -16,8 +17,9 @@ struct CliResult
 };
 
 // Runs the built velmora-cli with args, writing stdinData to its standard
-// input (which is then closed).
-CliResult RunCli(const QStringList &args, const QByteArray &stdinData = {});
+// input (which is then closed). An empty environment means the tests' own.
+CliResult RunCli(const QStringList &args, const QByteArray &stdinData = {},
+                 const QProcessEnvironment &environment = {});
 
 inline const QByteArray kAdminPassword = "Admin-Pass";
 inline const QByteArray kProctorPassword = "proctor1";

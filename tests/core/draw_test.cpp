@@ -1,10 +1,13 @@
 #include "app/rng.h"
+#include "database/store.h"
 #include "database/testfile.h"
 #include "papers/draw.h"
 #include "papers/serial.h"
 #include "testutil.h"
 
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -183,12 +186,52 @@ TEST_F(DrawTest, FailuresStopTheDraw)
 
     ASSERT_TRUE(CloseTestFile(state));
     ASSERT_TRUE(testutil::WriteFileBytes(path, testutil::ReadFileBytes(path).left(4884 + 5)));
+    // Every entry now lies beyond the end: the test loads, but no question can be drawn.
     AppState loaded;
-    ASSERT_FALSE(LoadTest(loaded, path)) << "records beyond the end are refused at load";
+    ASSERT_TRUE(LoadTest(loaded, path));
+    s = SelectQuestions(loaded, 12, 5, {});
+    EXPECT_FALSE(s);
+    EXPECT_TRUE(s.message().contains(QStringLiteral("cannot be read"))) << s.message().toStdString();
+    // Entries that loading did not see as damaged fail when their record is read.
     state.lngStatus = STAT_LOADED;
     for (int slot = 0; slot < 6; ++slot)
         state.lngQuesPos[slot] = 4885 + slot * 200;
     s = SelectQuestions(state, 12, 5, {});
     EXPECT_FALSE(s);
     EXPECT_TRUE(s.message().contains(QStringLiteral("damaged"))) << s.message().toStdString();
+}
+
+TEST_F(DrawTest, ADamagedSlotKeepsEveryPaperAndStopsOnlyThePaperThatDrawsIt)
+{
+    makeTest(8);
+    const std::vector<Drawn> paper = draw(state, 238, 4);
+    ASSERT_EQ(paper.size(), 4u);
+    ASSERT_TRUE(CloseTestFile(state));
+    const QByteArray sound = testutil::ReadFileBytes(path);
+    const auto damageSlot = [&](int slot) {
+        QByteArray bytes = sound;
+        qToLittleEndian<qint32>(100, bytes.data() + 884 + 4 * slot); // inside the preamble
+        ASSERT_TRUE(testutil::WriteFileBytes(path, bytes));
+        AppState fresh;
+        ASSERT_TRUE(LoadTest(fresh, path));
+        ASSERT_TRUE(IsSlotDamaged(fresh, slot));
+        state = fresh;
+    };
+
+    // A question the paper does not draw: the serial number keeps its questions.
+    int undrawn = 0;
+    while (std::any_of(paper.begin(), paper.end(), [&](const Drawn &d) { return d.number == undrawn + 1; }))
+        ++undrawn;
+    damageSlot(undrawn);
+    EXPECT_EQ(draw(state, 238, 4), paper);
+
+    // One it draws: the draw stops there with a message naming it, and hands on nothing read from the preamble.
+    const int drawnSlot = paper[2].number - 1;
+    damageSlot(drawnSlot);
+    Status s;
+    const std::vector<Drawn> partial = draw(state, 238, 4, &s);
+    ASSERT_FALSE(s);
+    EXPECT_TRUE(s.message().contains(QStringLiteral("Question %1 cannot be read.").arg(drawnSlot + 1)))
+        << s.message().toStdString();
+    EXPECT_EQ(partial, std::vector<Drawn>(paper.begin(), paper.begin() + 2));
 }

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -119,6 +120,82 @@ TEST_F(ReliabilityTest, ReadingWhatAWriteReplacesFailsBeforeAnythingIsWritten)
     EXPECT_TRUE(stored.message().contains(native(existing)));
     EXPECT_FALSE(files.log().join(QLatin1Char('|')).contains(QStringLiteral("write")));
     EXPECT_EQ(testutil::ReadFileBytes(existing), existingBytes);
+}
+
+TEST_F(ReliabilityTest, AFailedReadIsNeverTakenForADamagedFile)
+{
+    // The long question is the last record: reading its text ends exactly at
+    // the end of the file, where a failed read and a file cut short look alike.
+    const QString path = dir.filePath(QStringLiteral("long.qdb"));
+    const QString longText(20000, QLatin1Char('q'));
+    AppState maker;
+    ASSERT_TRUE(testutil::CreateTest(
+        maker, path,
+        {testutil::TrueFalse(QStringLiteral("Short?"), true),
+         testutil::MultipleChoice(longText, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                  QStringLiteral("4"), QStringLiteral("reference"))}));
+    // Where the long text starts: behind the info block, the four answers and the reference.
+    const qint64 longTextAt = maker.lngQuesPos[1] + qdb::kInfoSize + 4 + 9;
+    ASSERT_TRUE(CloseTestFile(maker));
+    const QByteArray bytes = testutil::ReadFileBytes(path);
+    ASSERT_EQ(bytes.size(), longTextAt - 1 + longText.size());
+
+    // Opening the test, reading every question and finding where the next one goes.
+    const auto openAndReadAll = [&](AppState &state) {
+        bool isTestFile = false;
+        if (Status s = CheckMagic(state, path, isTestFile); !s)
+            return s;
+        if (!isTestFile)
+            return Status::error(NotTestFileMessage(path));
+        if (Status s = LoadTest(state, path); !s)
+            return s;
+        for (const qint32 position : state.lngQuesPos) {
+            if (position <= 0)
+                continue;
+            if (Status s = ReadQuestion(state, position); !s)
+                return s;
+        }
+        qint32 next = 0;
+        return NextFreePosition(state, next);
+    };
+
+    const QRegularExpression failedRead(QStringLiteral("could not be used: reading at position \\d+ failed"));
+    for (const bool partway : {false, true}) {
+        SCOPED_TRACE(partway ? "reads fail partway" : "reads deliver nothing");
+        bool longTextFailed = false;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            ASSERT_LT(n, 50) << "the reading never completes";
+            test::FaultyFileAccess files;
+            files.setReadsFailPartway(partway);
+            AppState state;
+            state.files = &files;
+            files.arm(n);
+            const Status read = openAndReadAll(state);
+            files.disarm();
+            const QString log = files.log().join(QLatin1Char('|'));
+            if (read) {
+                // A read that failed partway may still have delivered all that was asked for.
+                EXPECT_TRUE(!files.hit() || partway) << log.toStdString();
+                EXPECT_EQ(state.recQuestion.strQuestion, longText);
+                if (!files.hit())
+                    break;
+                continue;
+            }
+            ASSERT_TRUE(files.hit()) << read.message().toStdString();
+            const QString message = read.message();
+            EXPECT_TRUE(message.contains(native(path))) << message.toStdString();
+            EXPECT_FALSE(message.contains(QStringLiteral("damaged"))) << message.toStdString();
+            EXPECT_FALSE(message.contains(QStringLiteral("not a Velmora"))) << message.toStdString();
+            if (files.log().last().startsWith(QStringLiteral("read "))) {
+                EXPECT_TRUE(failedRead.match(message).hasMatch())
+                    << message.toStdString() << " after " << log.toStdString();
+                longTextFailed = longTextFailed || message.contains(QStringLiteral("position %1 ").arg(longTextAt));
+            }
+            EXPECT_EQ(testutil::ReadFileBytes(path), bytes);
+        }
+        EXPECT_TRUE(longTextFailed) << "no failed read of the long text was seen";
+    }
 }
 
 TEST_F(ReliabilityTest, OneWriterPerTest)

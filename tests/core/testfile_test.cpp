@@ -135,14 +135,6 @@ TEST_F(TestFileTest, DamagedPreambleIsRefusedAndStateKept)
         {"too short for the magic", [](QByteArray &b) { b.truncate(3); }, "is not a Velmora .QDB file."},
         {"header cut short", [](QByteArray &b) { b.truncate(200); }, "damaged"},
         {"index cut short", [](QByteArray &b) { b.truncate(2000); }, "damaged"},
-        {"negative count", [](QByteArray &b) { put16(b, 395, -1); }, "count -1"},
-        {"count above 1000", [](QByteArray &b) { put16(b, 395, 1001); }, "count 1001"},
-        {"count disagrees with the index", [](QByteArray &b) { put16(b, 395, 3); }, "counts 3 questions"},
-        {"position inside the preamble", [](QByteArray &b) { put32(b, 885, 100); }, "position 100"},
-        {"negative position", [](QByteArray &b) { put32(b, 889, -5014); }, "position -5014"},
-        {"position beyond the end", [](QByteArray &b) { put32(b, 889, 900000); }, "beyond the end"},
-        {"info block cut by the end", [](QByteArray &b) { b.truncate(5014 + 10); }, "beyond the end"},
-        {"duplicate positions", [](QByteArray &b) { put32(b, 889, 4885); }, "share the position 4885"},
     };
     for (const auto &c : cases) {
         QByteArray bytes = base;
@@ -160,6 +152,168 @@ TEST_F(TestFileTest, DamagedPreambleIsRefusedAndStateKept)
         EXPECT_TRUE(s.message().contains(QDir::toNativeSeparators(path))) << c.name;
         EXPECT_TRUE(Snapshot(state) == before) << c.name;
     }
+}
+
+TEST_F(TestFileTest, DamagedCountOrIndexCostsOnlyWhatItNames)
+{
+    // The base file: question 1 at 4885 (nRecordLen 28), question 2 at 5014.
+    const qint32 afterFirst = 4885 + 28 + 101;
+    qint32 afterSecond = 0;
+    {
+        AppState sound;
+        ASSERT_TRUE(LoadTest(sound, path));
+        ASSERT_TRUE(NextFreePosition(sound, afterSecond));
+    }
+    using Patch = std::function<void(QByteArray &)>;
+    const struct
+    {
+        const char *name;
+        Patch patch;
+        const char *notice;               // part of the notice
+        qint16 count;                     // the count the test is opened with
+        PositionTable::value_type entry2; // question 2's entry as loaded
+        QList<int> damagedSlots;          // slots that must never be read
+        qint32 nextPosition;              // where a new question goes
+    } cases[] = {
+        {"negative count", [](QByteArray &b) { put16(b, 395, -1); }, "question count -1 is negative", 0, 0, {}, 4885},
+        {"count above 1000",
+         [](QByteArray &b) { put16(b, 395, 1001); },
+         "counts 1001 questions but its index lists 2",
+         2,
+         5014,
+         {},
+         afterSecond},
+        {"count disagrees with the index",
+         [](QByteArray &b) { put16(b, 395, 3); },
+         "counts 3 questions but its index lists 2",
+         2,
+         5014,
+         {},
+         afterSecond},
+        {"position inside the preamble",
+         [](QByteArray &b) { put32(b, 885, 100); },
+         "the record of question 1 at position 100 lies before byte 4885",
+         2,
+         5014,
+         {0},
+         afterSecond},
+        {"negative position",
+         [](QByteArray &b) { put32(b, 889, -5014); },
+         "question 2 has the negative position -5014",
+         1,
+         0,
+         {},
+         afterFirst},
+        {"position beyond the end",
+         [](QByteArray &b) { put32(b, 889, 900000); },
+         "the record of question 2 at position 900000 lies beyond the end of the file",
+         2,
+         900000,
+         {1},
+         afterFirst},
+        {"info block cut by the end",
+         [](QByteArray &b) { b.truncate(5014 + 10); },
+         "the record of question 2 at position 5014 lies beyond the end of the file (5024 bytes)",
+         2,
+         5014,
+         {1},
+         afterFirst},
+        {"duplicate positions",
+         [](QByteArray &b) { put32(b, 889, 4885); },
+         "questions 1 and 2 share the record at position 4885",
+         2,
+         4885,
+         {1},
+         afterFirst},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray damaged = base;
+        c.patch(damaged);
+        ASSERT_TRUE(testutil::WriteFileBytes(path, damaged));
+
+        AppState state;
+        QString notice;
+        const Status loaded = LoadTest(state, path, &notice);
+        ASSERT_TRUE(loaded) << loaded.message().toStdString();
+        EXPECT_TRUE(notice.contains(QDir::toNativeSeparators(path))) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(QLatin1String(c.notice))) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(QStringLiteral("opened with %1 questions").arg(c.count))) << notice.toStdString();
+        EXPECT_EQ(state.recHeader.nQuesCount, c.count);
+        EXPECT_EQ(state.lngQuesPos[1], c.count > 0 ? c.entry2 : 0);
+
+        // A damaged slot is reported, never read; every other question reads as it was.
+        for (int slot = 0; slot < 2; ++slot) {
+            if (state.lngQuesPos[slot] <= 0)
+                continue;
+            const Status read = ReadSlot(state, slot);
+            if (c.damagedSlots.contains(slot)) {
+                ASSERT_FALSE(read);
+                EXPECT_TRUE(read.isDamage());
+                EXPECT_TRUE(read.message().contains(QLatin1String(c.notice))) << read.message().toStdString();
+                EXPECT_TRUE(read.message().contains(QStringLiteral("Question %1 cannot be read.").arg(slot + 1)))
+                    << read.message().toStdString();
+            } else {
+                ASSERT_TRUE(read) << read.message().toStdString();
+                EXPECT_EQ(state.recQuestion.strQuestion,
+                          slot == 0 ? QStringLiteral("first") : QStringLiteral("second"));
+            }
+        }
+        // A damaged entry is no record to append after or to grow up to.
+        const auto sorted = std::count_if(state.lngSortedPos.begin(), state.lngSortedPos.end(),
+                                          [](qint32 position) { return position > 0; });
+        EXPECT_EQ(sorted, c.count - c.damagedSlots.size());
+        qint32 next = 0;
+        ASSERT_TRUE(NextFreePosition(state, next));
+        EXPECT_EQ(next, c.nextPosition);
+
+        // Closing stores a consistent header and index and changes nothing else.
+        ASSERT_TRUE(CloseTestFile(state));
+        QByteArray expected = damaged;
+        put16(expected, 395, c.count);
+        if (QByteArrayView(c.name) == "negative position")
+            put32(expected, 889, 0);
+        EXPECT_EQ(testutil::ReadFileBytes(path), expected);
+        AppState reopened;
+        QString again;
+        ASSERT_TRUE(LoadTest(reopened, path, &again));
+        EXPECT_EQ(reopened.recHeader.nQuesCount, c.count);
+        EXPECT_EQ(again.isEmpty(), c.damagedSlots.isEmpty()) << again.toStdString();
+        EXPECT_FALSE(again.contains(QStringLiteral("counts"))) << again.toStdString();
+    }
+
+    // A sound file gives no notice.
+    ASSERT_TRUE(testutil::WriteFileBytes(path, base));
+    AppState state;
+    QString notice = QStringLiteral("left over");
+    ASSERT_TRUE(LoadTest(state, path, &notice));
+    EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
+}
+
+TEST_F(TestFileTest, ADeletedDamagedSlotTakesANewQuestion)
+{
+    QByteArray damaged = base;
+    put32(damaged, 889, 900000);
+    ASSERT_TRUE(testutil::WriteFileBytes(path, damaged));
+    AppState state;
+    ASSERT_TRUE(LoadTest(state, path));
+    ASSERT_TRUE(IsSlotDamaged(state, 1));
+
+    // Deleted as the editor deletes, then reused for a new question.
+    state.lngQuesPos[1] = 0;
+    state.recHeader.nQuesCount -= 1;
+    RebuildSortedPositions(state);
+    EXPECT_FALSE(IsSlotDamaged(state, 1));
+    ASSERT_TRUE(testutil::AddQuestion(state, testutil::TrueFalse(QStringLiteral("new"), true)));
+    ASSERT_EQ(state.lngQuesPos[1], 4885 + 28 + 101);
+    ASSERT_TRUE(ReadSlot(state, 1));
+    EXPECT_EQ(state.recQuestion.strQuestion, QStringLiteral("new"));
+    ASSERT_TRUE(CloseTestFile(state));
+
+    QString notice;
+    ASSERT_TRUE(LoadTest(state, path, &notice));
+    EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
+    EXPECT_EQ(state.recHeader.nQuesCount, 2);
 }
 
 TEST_F(TestFileTest, DamagedRecordsFailWithoutTouchingTheCurrentQuestion)
@@ -386,7 +540,7 @@ TEST(TestFileMutations, CorruptedBytesNeverBreakTheReader)
         offsets.append(i);
 
     BytesFileAccess files;
-    int refusedLoads = 0;
+    int noticedLoads = 0;
     int refusedReads = 0;
     for (const qint64 offset : offsets) {
         for (const quint8 mask : {0x80, 0xFF, 0x01}) {
@@ -394,16 +548,17 @@ TEST(TestFileMutations, CorruptedBytesNeverBreakTheReader)
             files.bytes[offset] = char(quint8(files.bytes[offset]) ^ mask);
             AppState state;
             state.files = &files;
-            if (!LoadTest(state, QStringLiteral("mutated.qdb"))) {
-                ++refusedLoads;
-                EXPECT_EQ(state.lngStatus, 0);
-                continue;
-            }
-            for (const qint32 position : state.lngQuesPos) {
-                if (position <= 0)
+            // A flipped count or index byte never locks the test away.
+            QString notice;
+            const Status loaded = LoadTest(state, QStringLiteral("mutated.qdb"), &notice);
+            ASSERT_TRUE(loaded) << offset << ": " << loaded.message().toStdString();
+            if (!notice.isEmpty())
+                ++noticedLoads;
+            for (int slot = 0; slot < kSlotCount; ++slot) {
+                if (state.lngQuesPos[slot] <= 0)
                     continue;
                 const QuestionRecord before = state.recQuestion;
-                if (!ReadQuestion(state, position)) {
+                if (!ReadSlot(state, slot)) {
                     ++refusedReads;
                     EXPECT_EQ(state.recQuestion, before);
                 } else {
@@ -419,6 +574,6 @@ TEST(TestFileMutations, CorruptedBytesNeverBreakTheReader)
                 (void)SelectQuestions(state, 238, count, {});
         }
     }
-    EXPECT_GT(refusedLoads, 0);
+    EXPECT_GT(noticedLoads, 0);
     EXPECT_GT(refusedReads, 0);
 }

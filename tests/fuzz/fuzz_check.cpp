@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QBuffer file(&bytes);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
-    (void)velmora::cli::CheckTestFile(file);
+    QStringList problems;
+    (void)velmora::cli::CheckTestFile(file, QStringLiteral("fuzz.qdb"), problems);
     return 0;
 }

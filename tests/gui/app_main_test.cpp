@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QtEndian>
 #include <optional>
 
 namespace velmora::test {
@@ -317,6 +319,41 @@ TEST_F(MainWindowTest, UnreadableTestIsReportedAndNotLoaded)
         EXPECT_TRUE(shownOf(Kind::Password).isEmpty());
         expectNoTestLoaded();
     }
+}
+
+TEST_F(MainWindowTest, DamagedIndexIsOpenedAndToldOnce)
+{
+    // The header counts 5 questions; question 4's entry points into the preamble.
+    const QString path = copyFixture(QStringLiteral("app_sample.qdb"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    qToLittleEndian<qint16>(5, bytes.data() + 394);
+    qToLittleEndian<qint32>(100, bytes.data() + 884 + 4 * 3);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+
+    openTest(path, {QStringLiteral("Secret1")});
+    const QList<Dialogs::Shown> messages = shownOf(Kind::Message);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].icon, Icon::Information);
+    for (const QString &part : {QDir::toNativeSeparators(path) + QStringLiteral(" is damaged"),
+                                QStringLiteral("its header counts 5 questions but its index lists 2"),
+                                QStringLiteral("the record of question 4 at position 100 lies before byte 4885"),
+                                QStringLiteral("The test is opened with 2 questions.")})
+        EXPECT_TRUE(messages[0].text.contains(part)) << messages[0].text.toStdString();
+    EXPECT_EQ(shownOf(Kind::Password).size(), 1);
+    EXPECT_TRUE(appState().hasStatus(STAT_ADMIN));
+    EXPECT_EQ(main->txtQuesCount->text(), QStringLiteral("2"));
+    EXPECT_TRUE(main->mnuEditQues->isEnabled());
+
+    // Closing stores the count the index holds; the entry waits to be deleted.
+    main->CloseTest();
+    QByteArray expected = bytes;
+    qToLittleEndian<qint16>(2, expected.data() + 394);
+    EXPECT_EQ(fileBytes(path), expected);
 }
 
 TEST_F(MainWindowTest, FailedWriteBackKeepsTheTestLoaded)

@@ -609,6 +609,62 @@ TEST_F(EditorStore, DeleteRemovesAnUnreadableQuestionOnlyWhileItIsOnScreen)
     appState().files = nullptr;
 }
 
+TEST_F(EditorStore, DamagedIndexEntryIsReportedNeverReadAndCanBeDeleted)
+{
+    const QString path = createTest(threeQuestions());
+    // Question 2's index entry names question 1's record.
+    QByteArray damaged = ReadFileBytes(path);
+    const qint32 first = indexEntry(damaged, 0);
+    const qint32 third = indexEntry(damaged, 2);
+    qToLittleEndian<qint32>(first, damaged.data() + qdb::kIndexPos - 1 + 4);
+    ASSERT_TRUE(testutil::WriteFileBytes(path, damaged));
+    appState() = AppState{};
+    ASSERT_TRUE(LoadTest(appState(), path));
+    appState().lngStatus |= STAT_ADMIN;
+    openEditor();
+    EXPECT_EQ(text(QStringLiteral("txtQuestion")), QStringLiteral("One?"));
+
+    // Shown as a question that cannot be read, every time it is reached.
+    for (const char *button : {"btnNextQues", "btnPrevQues"}) {
+        SCOPED_TRACE(button);
+        Dialogs::clear();
+        click(QString::fromLatin1(button));
+        ASSERT_EQ(Dialogs::shown().size(), 1);
+        EXPECT_EQ(Dialogs::shown().at(0).icon, Dialogs::Icon::Critical);
+        EXPECT_TRUE(Dialogs::shown().at(0).text.contains(
+            QStringLiteral("questions 1 and 2 share the record at position %1").arg(first)))
+            << Dialogs::shown().at(0).text.toStdString();
+        EXPECT_TRUE(Dialogs::shown().at(0).text.contains(QStringLiteral("Question 2 cannot be read.")));
+        EXPECT_TRUE(editor()->showsNoQuestion());
+        EXPECT_EQ(quesNum()->text(), QStringLiteral("2"));
+        EXPECT_TRUE(text(QStringLiteral("txtQuestion")).isEmpty()) << "question 1's text is not shown as question 2";
+        if (QByteArrayView(button) == "btnNextQues") {
+            click(QStringLiteral("btnNextQues"));
+            EXPECT_EQ(text(QStringLiteral("txtQuestion")), QStringLiteral("Three?"));
+        }
+    }
+
+    Dialogs::clear();
+    Dialogs::setNextAnswer(Dialogs::Answer::Yes);
+    click(QStringLiteral("btnDelQues"));
+    EXPECT_EQ(Dialogs::shownTexts(), QStringList{QStringLiteral("Are you sure you wish to delete this question?")});
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(appState().lngQuesPos[1], 0);
+    EXPECT_FALSE(editor()->showsNoQuestion());
+    editor()->hide();
+    ASSERT_TRUE(CloseTestFile(appState()));
+
+    // The file now holds a consistent header and index; nothing else of it changed.
+    QByteArray expected = damaged;
+    qToLittleEndian<qint16>(2, expected.data() + 394);
+    qToLittleEndian<qint32>(0, expected.data() + qdb::kIndexPos - 1 + 4);
+    EXPECT_EQ(ReadFileBytes(path), expected);
+    const auto stored = reopen(path);
+    ASSERT_EQ(stored.keys(), (QList<int>{0, 2}));
+    EXPECT_EQ(stored[0].strQuestion, QStringLiteral("One?"));
+    EXPECT_EQ(indexEntry(expected, 2), third);
+}
+
 // A file access whose writes fail, as on a full disk.
 class FullDisk : public DiskFileAccess
 {

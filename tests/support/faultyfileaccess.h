@@ -16,8 +16,11 @@
 // every read (short of the end of the file), write and resize on the devices
 // they return. A failing write
 // writes the first half of its bytes before it fails, as a full disk does; a
-// failing flush flushes nothing; a failing commit drops the new file. log()
-// names every operation in order ("write 394 at 5"), failed ones marked.
+// failing read delivers nothing, or with setReadsFailPartway(true) the first
+// half of the bytes it could read, as a disk does whose bad spot lies within
+// a long read; a failing flush flushes nothing; a failing commit drops the
+// new file. log() names every operation in order ("write 394 at 5"), failed
+// ones marked.
 
 #include "database/fileaccess.h"
 
@@ -40,6 +43,7 @@ public:
         m_log.clear();
     }
     void disarm() { m_failAt = 0; }
+    void setReadsFailPartway(bool partway) { m_readsFailPartway = partway; }
     // Whether the armed operation was reached (and failed).
     bool hit() const { return m_hit; }
     // Operations counted since arm().
@@ -148,8 +152,14 @@ private:
             if (len <= 0 || this->pos() >= this->size())
                 return Base::readData(data, len);
             if (m_owner->fails(QStringLiteral("read %1 at %2").arg(len).arg(this->pos() + 1))) {
+                qint64 delivered = -1;
+                if (m_owner->m_readsFailPartway) {
+                    // Half of what the file still holds, so that the read falls short of what was asked.
+                    const qint64 available = qMin(len, this->size() - this->pos());
+                    delivered = available >= 2 ? Base::readData(data, available / 2) : -1;
+                }
                 this->setErrorString(QStringLiteral("Input/output error"));
-                return -1;
+                return delivered > 0 ? delivered : -1;
             }
             return Base::readData(data, len);
         }
@@ -171,6 +181,7 @@ private:
     int m_failAt = 0;
     int m_count = 0;
     bool m_hit = false;
+    bool m_readsFailPartway = false;
     QStringList m_log;
 };
 
