@@ -1,6 +1,7 @@
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/filecheck.h"
+#include "database/writejournal.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,13 @@ int RunCheck(const QStringList &args, Console &console)
     QStringList problems;
     if (Status status = CheckTestFile(file, path, problems); !status)
         return console.fail(status);
+    // The file as it lies may be half way through a change; what a check of it
+    // finds can then be gone once the change is undone.
+    if (QFileInfo::exists(WriteJournalPath(path))) {
+        problems.prepend(QStringLiteral("journal: a change to the test was cut short; %1 holds the bytes it replaced, "
+                                        "and opening the test puts them back")
+                             .arg(QDir::toNativeSeparators(WriteJournalPath(path))));
+    }
     if (problems.isEmpty()) {
         console.out() << "ok\n";
         return kExitOk;

@@ -122,6 +122,16 @@ TEST_F(CliTest, CheckNamesEveryProblemOnItsOwnLine)
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("index: the record of question 8")));
 }
 
+TEST_F(CliTest, CheckTellsOfAChangeThatWasCutShort)
+{
+    const QString file = makeTest(QStringLiteral("cut"), QStringLiteral("multi"), QStringLiteral("cli_multi.gift"));
+    WriteBytes(file + QStringLiteral(".journal"), QByteArray("whatever a crash left"));
+    const CliResult result = RunCli({QStringLiteral("check"), file});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.out.startsWith(QStringLiteral("journal: a change to the test was cut short")))
+        << result.out.toStdString();
+}
+
 TEST_F(CliTest, CheckRefusesWhatIsNoFile)
 {
     const CliResult folder = RunCli({QStringLiteral("check"), m_dir.path()});
