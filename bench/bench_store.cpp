@@ -1,7 +1,7 @@
 // Loading a test and saving an edited question.
 
 #include "bench/benchenv.h"
-#include "database/store.h"
+#include "database/questionops.h"
 #include "database/testfile.h"
 
 #include <benchmark/benchmark.h>
@@ -37,32 +37,15 @@ QList<QuestionRecord> ReadAll(AppState &test)
     return questions;
 }
 
-Status SetLengths(QuestionRecord &q)
-{
-    return ComputeRecordLengths({q.strAnswer.size(), q.strDistract1.size(), q.strDistract2.size(),
-                                 q.strDistract3.size(), q.strReference.size(), q.strQuestion.size()},
-                                q.info);
-}
-
-// Saving a changed question as the editor's Save button does: the record
-// (rewritten in place when it fits, otherwise appended and the sorted list
-// rebuilt) with the header and the index, as one journaled change. Counts
-// whether it moved.
+// Saving a changed question as the editor's Save button does
+// (StoreCurrentQuestion). Counts whether the record moved to the end.
 Status SaveEdited(AppState &test, qint16 slot, const QuestionRecord &edited, bool &moved)
 {
     test.nCurQues = slot;
-    test.recQuestion = edited;
-    if (Status s = SetLengths(test.recQuestion); !s)
-        return s;
-    moved = !FitsInPlace(test);
-    if (moved) {
-        qint32 position = 0;
-        if (Status s = NextFreePosition(test, position); !s)
-            return s;
-        test.lngQuesPos[slot] = position;
-        RebuildSortedPositions(test);
-    }
-    return StoreQuestionWithIndex(test, test.lngQuesPos[slot]);
+    const qint32 before = test.lngQuesPos[slot];
+    const Status stored = StoreCurrentQuestion(test, edited);
+    moved = test.lngQuesPos[slot] != before;
+    return stored;
 }
 
 // Saves every question of a 1,000-question test in turn after edit has

@@ -1,8 +1,8 @@
 #include "cli/questionbank.h"
 
-#include "database/qdbformat.h"
+#include "database/questionops.h"
 #include "database/store.h"
-#include "database/testfile.h"
+#include "editor/questioncheck.h"
 
 namespace velmora::cli {
 
@@ -36,30 +36,6 @@ QuestionRecord ToRecord(const gift::Question &question)
         record.strDistract3 = question.wrong.value(2);
     }
     return record;
-}
-
-Status WithLengths(QuestionRecord &record)
-{
-    return ComputeRecordLengths({record.strAnswer.size(), record.strDistract1.size(), record.strDistract2.size(),
-                                 record.strDistract3.size(), record.strReference.size(), record.strQuestion.size()},
-                                record.info);
-}
-
-// The question editor's checks of a question before it is stored.
-QString EditorCheck(const gift::Question &question)
-{
-    if (question.text.isEmpty())
-        return QStringLiteral("Please supply a question in the Question Text box.");
-    if (question.kind != gift::Kind::TrueFalse && question.answer.isEmpty())
-        return QStringLiteral("Please supply a correct answer.");
-    if (question.kind == gift::Kind::MultipleChoice) {
-        for (const QString &wrong : question.wrong) {
-            if (wrong.isEmpty())
-                return QStringLiteral("Multiple choice answers require three distractors in addition to the "
-                                      "correct answer.");
-        }
-    }
-    return {};
 }
 
 QString TypeCheck(gift::Kind kind, qint16 testType)
@@ -143,14 +119,7 @@ QStringList CheckImport(const AppState &state, const QList<gift::Question> &ques
     for (const gift::Question &question : questions) {
         QString problem = TypeCheck(question.kind, testType);
         if (problem.isEmpty())
-            problem = EditorCheck(question);
-        if (problem.isEmpty()) {
-            QuestionRecord record = ToRecord(question);
-            if (Status status = WithLengths(record); !status)
-                problem = status.message();
-            else if (Status storable = CheckStorable(record); !storable)
-                problem = storable.message();
-        }
+            problem = CheckQuestion(ToRecord(question)).status.message();
         if (!problem.isEmpty())
             problems.append(QStringLiteral("line %1: %2").arg(question.line).arg(problem));
     }
@@ -166,43 +135,15 @@ QStringList CheckImport(const AppState &state, const QList<gift::Question> &ques
 
 Status ImportQuestions(AppState &state, const QList<gift::Question> &questions, QList<qint16> &numbers)
 {
-    // On a failure the state is put back; records already appended lie
-    // beyond every indexed record and are never read.
-    const TestHeader savedHeader = state.recHeader;
-    const PositionTable savedIndex = state.lngQuesPos;
-    const qint16 savedCurrent = state.nCurQues;
-    const auto restore = [&](Status status) {
-        state.recHeader = savedHeader;
-        state.lngQuesPos = savedIndex;
-        state.nCurQues = savedCurrent;
-        RebuildSortedPositions(state);
+    QList<QuestionRecord> records;
+    for (const gift::Question &question : questions)
+        records.append(ToRecord(question));
+    QList<qint16> added;
+    if (Status status = AddQuestions(state, records, &added); !status)
         return status;
-    };
-
-    QList<qint16> given;
-    for (const gift::Question &question : questions) {
-        qint32 position = qdb::kFirstRecordPos;
-        if (state.recHeader.nQuesCount > 0) {
-            FirstFreeSlot(state);
-            if (Status status = NextFreePosition(state, position); !status)
-                return restore(status);
-        } else {
-            state.nCurQues = 0;
-        }
-        state.lngQuesPos[state.nCurQues] = position;
-        RebuildSortedPositions(state);
-        ++state.recHeader.nQuesCount;
-
-        state.recQuestion = ToRecord(question);
-        if (Status status = WithLengths(state.recQuestion); !status)
-            return restore(status);
-        if (Status status = WriteQuestion(state, position); !status)
-            return restore(status);
-        given.append(qint16(state.nCurQues + 1));
-    }
-    if (Status status = StoreHeaderAndIndex(state); !status)
-        return restore(status);
-    numbers = given;
+    numbers.clear();
+    for (const qint16 slot : added)
+        numbers.append(qint16(slot + 1));
     return Status::ok();
 }
 

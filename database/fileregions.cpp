@@ -58,7 +58,10 @@ Status WriteRegions(const AppState &state, const QString &path, const QList<File
     const qint64 oldSize = dev->size();
     QList<FileRegion> old;
     Status status = saveOldContent(*dev, regions, path, old);
-    if (status)
+    // Bytes appended past the end of the file replace nothing that the file
+    // lists; only a change that overwrites needs the journal.
+    const bool journaled = !old.isEmpty();
+    if (status && journaled)
         status = WriteJournal(files, path, oldSize, old);
     if (!status) {
         dev->close();
@@ -72,13 +75,13 @@ Status WriteRegions(const AppState &state, const QString &path, const QList<File
     if (status && !files.flush(*dev))
         status = Status::error(fileErrorMessage(path, dev->errorString()));
     // Removing the journal completes the change.
-    if (status)
+    if (status && journaled)
         status = RemoveJournal(files, path);
     if (!status) {
         restore(*dev, old, oldSize);
         // Once the old bytes are back on disk the journal has done its work;
         // otherwise it stays, and the next load puts them back.
-        if (files.flush(*dev))
+        if (files.flush(*dev) && journaled)
             files.remove(WriteJournalPath(path), nullptr);
     }
     dev->close();

@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/status.h"
+#include "editor/questioncheck.h"
 
 #include <QDialog>
 #include <array>
@@ -39,9 +40,10 @@ public:
     void ShowQuestion();
     void ClearQuestionFields();
     bool LeaveQuestion();
-    Status SetRecordLengths();
     void StartNewQuestion();
     bool ValidateQuestion();
+    // After a refused check: the entries whose checks passed go into recQuestion.
+    void takeCheckedEntries(const QuestionRecord &question, const QuestionProblem &problem);
 
     // Event handlers.
     void btnNewQues_Click();
@@ -87,13 +89,11 @@ private:
     // stored question or starts a new one when there is none.
     void ShowCurrentOrNearest();
     void NavigateTo(Move move);
-    // Gives the slot of the pending new question back.
-    void ReleaseNewSlot();
-    // Steps of a new question after the boxes were cleared: type bit, slot,
-    // position, count. Fails (state untouched) when the position cannot be found.
+    // Steps of a new question after the boxes were cleared: its type bit, then
+    // its slot (ReserveNewSlot). Fails when the position cannot be found.
     Status AllocateNewSlot();
-    // Lengths, placement, and the record with the header and index as one
-    // change; on failure state is restored as it was before.
+    // Stores the boxes as the current question (StoreCurrentQuestion); on
+    // failure the state is as it was before.
     Status StoreQuestion();
     void showStoreError(const Status &status);
     bool currentSlotOccupied() const;

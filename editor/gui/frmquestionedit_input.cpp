@@ -3,7 +3,7 @@
 
 #include "app/gui/dialogs.h"
 #include "editor/gui/frmquestionedit.h"
-#include "editor/questiontexts.h"
+#include "editor/questioncheck.h"
 #include "editor/textfilter.h"
 
 #include <QKeyEvent>
@@ -58,68 +58,89 @@ void FrmQuestionEdit::setBoxText(QPlainTextEdit *box, const QString &text)
 
 bool FrmQuestionEdit::ValidateQuestion()
 {
-    QuestionRecord &rec = m_state.recQuestion;
-    qint32 &flags = rec.info.lngQuesFlags;
-
-    rec.strReference = boxText(txtReference);
-    if (boxText(txtQuestion).isEmpty()) {
-        refuse(this, QStringLiteral("Please supply a question in the Question Text box."), txtQuestion);
-        return false;
-    }
-    rec.strQuestion = boxText(txtQuestion);
-    if (!(flags & QUES_TRUEFALSE)) {
-        if (boxText(txtMultiAnswer[0]).isEmpty()) {
-            refuse(this, QStringLiteral("Please supply a correct answer."), txtMultiAnswer[0]);
-            return false;
-        }
-        rec.strAnswer = boxText(txtMultiAnswer[0]);
-    }
-    if (!(flags & QUES_WRITEIN)) {
-        if (!optMultiChoice->isChecked() && !optTrueFalse->isChecked()) {
-            refuse(this, QStringLiteral("An Answer Type must be selected."), optMultiChoice);
-            return false;
-        }
-    }
-    if (flags & QUES_MULTI) {
-        QString *distractors[3] = {&rec.strDistract1, &rec.strDistract2, &rec.strDistract3};
-        for (int i = 1; i <= 3; ++i) {
-            if (boxText(txtMultiAnswer[i]).isEmpty()) {
-                refuse(this,
-                       QStringLiteral(
-                           "Multiple choice answers require three distractors in addition to the correct answer."),
-                       txtMultiAnswer[i]);
-                return false;
-            }
-            *distractors[i - 1] = boxText(txtMultiAnswer[i]);
-        }
-    }
+    QuestionRecord question = m_state.recQuestion;
+    question.strAnswer = boxText(txtMultiAnswer[0]);
+    question.strDistract1 = boxText(txtMultiAnswer[1]);
+    question.strDistract2 = boxText(txtMultiAnswer[2]);
+    question.strDistract3 = boxText(txtMultiAnswer[3]);
+    question.strReference = boxText(txtReference);
+    question.strQuestion = boxText(txtQuestion);
+    qint32 &flags = question.info.lngQuesFlags;
     if (flags & QUES_TRUEFALSE) {
-        if (optTrue->isChecked()) {
-            flags = (flags | QUES_TRUE) & ~QUES_FALSE;
-        } else if (optFalse->isChecked()) {
-            flags = (flags | QUES_FALSE) & ~QUES_TRUE;
-        } else {
-            refuse(this, QStringLiteral("You must select either True or False for a T-F answer type."), optTrue);
-            return false;
-        }
+        flags &= ~(QUES_TRUE | QUES_FALSE);
+        if (optTrue->isChecked())
+            flags |= QUES_TRUE;
+        else if (optFalse->isChecked())
+            flags |= QUES_FALSE;
     }
+    const bool answerTypeChosen = optMultiChoice->isChecked() || optTrueFalse->isChecked();
 
-    // Last, whether the texts fit a record at all: within the 16-bit lengths
-    // and in the file's character set. Nothing is ever stored cut or replaced.
-    const QuestionTexts texts = {boxText(txtMultiAnswer[0]), boxText(txtMultiAnswer[1]), boxText(txtMultiAnswer[2]),
-                                 boxText(txtMultiAnswer[3]), boxText(txtReference),      boxText(txtQuestion)};
-    const TextProblem problem = CheckQuestionTexts(texts, flags);
+    const QuestionProblem problem = CheckQuestion(question, answerTypeChosen);
     if (!problem.status) {
-        QWidget *boxes[6] = {txtMultiAnswer[0], txtMultiAnswer[1], txtMultiAnswer[2],
-                             txtMultiAnswer[3], txtReference,      txtQuestion};
-        QWidget *focus = boxes[problem.text];
+        QWidget *focus = txtQuestion;
+        switch (problem.part) {
+        case QuestionPart::Answer:
+            focus = txtMultiAnswer[0];
+            break;
+        case QuestionPart::Distractor1:
+            focus = txtMultiAnswer[1];
+            break;
+        case QuestionPart::Distractor2:
+            focus = txtMultiAnswer[2];
+            break;
+        case QuestionPart::Distractor3:
+            focus = txtMultiAnswer[3];
+            break;
+        case QuestionPart::AnswerType:
+            focus = optMultiChoice;
+            break;
+        case QuestionPart::TrueOrFalse:
+            focus = optTrue;
+            break;
+        case QuestionPart::Reference:
+            focus = txtReference;
+            break;
+        case QuestionPart::QuestionText:
+        case QuestionPart::None:
+            break;
+        }
         // Hidden answers only count in the lengths; point at a visible box.
         if (!focus->isVisibleTo(this))
             focus = txtQuestion;
         refuse(this, problem.status.message(), focus);
+        takeCheckedEntries(question, problem);
         return false;
     }
+    m_state.recQuestion = question;
     return true;
+}
+
+void FrmQuestionEdit::takeCheckedEntries(const QuestionRecord &question, const QuestionProblem &problem)
+{
+    // The record takes each text as its check passes, in the order of the
+    // checks; the True or False choice only once every check has passed.
+    QuestionRecord &rec = m_state.recQuestion;
+    const qint32 flags = question.info.lngQuesFlags;
+    rec.strReference = question.strReference;
+    if (problem.part == QuestionPart::QuestionText && !problem.unstorable)
+        return;
+    rec.strQuestion = question.strQuestion;
+    if (!(flags & QUES_TRUEFALSE)) {
+        if (problem.part == QuestionPart::Answer && !problem.unstorable)
+            return;
+        rec.strAnswer = question.strAnswer;
+    }
+    if (problem.part == QuestionPart::AnswerType || !(flags & QUES_MULTI))
+        return;
+    const std::pair<QuestionPart, QString QuestionRecord::*> distractors[] = {
+        {QuestionPart::Distractor1, &QuestionRecord::strDistract1},
+        {QuestionPart::Distractor2, &QuestionRecord::strDistract2},
+        {QuestionPart::Distractor3, &QuestionRecord::strDistract3}};
+    for (const auto &[part, text] : distractors) {
+        if (problem.part == part && !problem.unstorable)
+            return;
+        rec.*text = question.*text;
+    }
 }
 
 void FrmQuestionEdit::optMultiChoice_Click()

@@ -3,6 +3,7 @@
 
 #include "app/gui/dialogs.h"
 #include "database/qdbformat.h"
+#include "database/questionops.h"
 #include "database/store.h"
 #include "database/testfile.h"
 #include "editor/gui/editornotice.h"
@@ -124,67 +125,18 @@ void FrmQuestionEdit::ClearQuestionFields()
     txtQuesNum->setText(QString());
 }
 
-Status FrmQuestionEdit::SetRecordLengths()
-{
-    const std::array<qsizetype, 6> lengths = {boxText(txtMultiAnswer[0]).size(), boxText(txtMultiAnswer[1]).size(),
-                                              boxText(txtMultiAnswer[2]).size(), boxText(txtMultiAnswer[3]).size(),
-                                              boxText(txtReference).size(),      boxText(txtQuestion).size()};
-    return ComputeRecordLengths(lengths, m_state.recQuestion.info);
-}
-
-void FrmQuestionEdit::ReleaseNewSlot()
-{
-    m_state.lngStatus &= ~STAT_NEWQUES;
-    m_state.recHeader.nQuesCount -= 1;
-    if (m_state.nCurQues >= 0 && m_state.nCurQues < kSlotCount)
-        m_state.lngQuesPos[m_state.nCurQues] = 0;
-    RebuildSortedPositions(m_state);
-}
-
 Status FrmQuestionEdit::StoreQuestion()
 {
-    AppState &s = m_state;
-    const PositionTable quesPos = s.lngQuesPos;
-    const PositionTable sortedPos = s.lngSortedPos;
-    const qint32 status = s.lngStatus;
-    const QuestionRecord question = s.recQuestion;
-    const auto failWith = [&](const Status &error) {
-        s.lngQuesPos = quesPos;
-        s.lngSortedPos = sortedPos;
-        s.lngStatus = status;
-        s.recQuestion = question;
-        return error;
-    };
-
-    Status result = SetRecordLengths();
-    if (!result)
-        return failWith(result);
     // Texts the record does not carry (hidden answers) still count in its
     // lengths; the record keeps them as the boxes hold them.
-    QuestionRecord &rec = s.recQuestion;
-    rec.strAnswer = boxText(txtMultiAnswer[0]);
-    rec.strDistract1 = boxText(txtMultiAnswer[1]);
-    rec.strDistract2 = boxText(txtMultiAnswer[2]);
-    rec.strDistract3 = boxText(txtMultiAnswer[3]);
-    rec.strReference = boxText(txtReference);
-    rec.strQuestion = boxText(txtQuestion);
-    if (s.hasStatus(STAT_NEWQUES)) {
-        // The position was allocated when the question was started.
-        s.lngStatus &= ~STAT_NEWQUES;
-    } else if (!FitsInPlace(s)) {
-        qint32 position = 0;
-        result = NextFreePosition(s, position);
-        if (!result)
-            return failWith(result);
-        s.lngQuesPos[s.nCurQues] = position;
-        RebuildSortedPositions(s);
-    }
-    // The record, header and index go to the file as one change, so the file
-    // never points at space that a later edit reuses.
-    result = StoreQuestionWithIndex(s, s.lngQuesPos[s.nCurQues]);
-    if (!result)
-        return failWith(result);
-    return Status::ok();
+    QuestionRecord question = m_state.recQuestion;
+    question.strAnswer = boxText(txtMultiAnswer[0]);
+    question.strDistract1 = boxText(txtMultiAnswer[1]);
+    question.strDistract2 = boxText(txtMultiAnswer[2]);
+    question.strDistract3 = boxText(txtMultiAnswer[3]);
+    question.strReference = boxText(txtReference);
+    question.strQuestion = boxText(txtQuestion);
+    return StoreCurrentQuestion(m_state, question);
 }
 
 bool FrmQuestionEdit::LeaveQuestion()
@@ -211,7 +163,7 @@ bool FrmQuestionEdit::LeaveQuestion()
             return false;
     }
     if (m_state.hasStatus(STAT_NEWQUES)) {
-        ReleaseNewSlot();
+        ReleaseNewSlot(m_state);
         if (m_state.recHeader.nQuesCount <= 0) {
             m_noQuestion = true;
             return false;
@@ -224,31 +176,14 @@ bool FrmQuestionEdit::LeaveQuestion()
 
 Status FrmQuestionEdit::AllocateNewSlot()
 {
-    AppState &s = m_state;
-    qint32 &flags = s.recQuestion.info.lngQuesFlags;
-    if (s.recHeader.nTestType == TYPE_WRITEIN)
+    qint32 &flags = m_state.recQuestion.info.lngQuesFlags;
+    if (m_state.recHeader.nTestType == TYPE_WRITEIN)
         flags |= QUES_WRITEIN;
     else
         flags |= optMultiChoice->isChecked() ? QUES_MULTI : QUES_TRUEFALSE;
-
-    if (s.recHeader.nQuesCount > 0) {
-        const qint16 before = s.nCurQues;
-        FirstFreeSlot(s);
-        qint32 position = 0;
-        Status found = NextFreePosition(s, position);
-        if (!found) {
-            s.nCurQues = before;
-            return found;
-        }
-        s.lngQuesPos[s.nCurQues] = position;
-    } else {
-        s.nCurQues = 0;
-        s.lngQuesPos[0] = qdb::kFirstRecordPos;
-    }
-    txtQuesNum->setText(QString::number(s.nCurQues + 1));
-    RebuildSortedPositions(s);
-    s.lngStatus |= STAT_NEWQUES;
-    s.recHeader.nQuesCount += 1;
+    if (Status reserved = ReserveNewSlot(m_state); !reserved)
+        return reserved;
+    txtQuesNum->setText(QString::number(m_state.nCurQues + 1));
     m_noQuestion = false;
     return Status::ok();
 }
@@ -279,7 +214,7 @@ void FrmQuestionEdit::ShowCurrentOrNearest()
     AppState &s = m_state;
     // A pending new question has no record yet: its slot is given back.
     if (s.hasStatus(STAT_NEWQUES))
-        ReleaseNewSlot();
+        ReleaseNewSlot(m_state);
     if (!currentSlotOccupied()) {
         if (s.recHeader.nQuesCount <= 0) {
             ClearQuestionFields();
@@ -429,24 +364,13 @@ void FrmQuestionEdit::btnDelQues_Click()
         StartNewQuestion();
         return;
     }
-    const bool stored = !s.hasStatus(STAT_NEWQUES);
-    if (!stored) {
-        s.lngStatus &= ~STAT_NEWQUES;
-    } else if (!askDelete(this)) {
-        return;
-    }
-    const qint32 position = s.lngQuesPos[s.nCurQues];
-    s.lngQuesPos[s.nCurQues] = 0;
-    RebuildSortedPositions(s);
-    s.recHeader.nQuesCount -= 1;
-    if (stored) {
-        // The file stops listing the question at once: its space may be
-        // reused by the next edit.
-        const Status removed = StoreHeaderAndIndex(s);
-        if (!removed) {
-            s.lngQuesPos[s.nCurQues] = position;
-            RebuildSortedPositions(s);
-            s.recHeader.nQuesCount += 1;
+    if (s.hasStatus(STAT_NEWQUES)) {
+        // A new question has nothing in the file yet: its slot is given back.
+        ReleaseNewSlot(s);
+    } else {
+        if (!askDelete(this))
+            return;
+        if (const Status removed = RemoveCurrentQuestion(s); !removed) {
             showStoreError(removed);
             return;
         }

@@ -20,6 +20,7 @@
 
 #include "access/passwords.h"
 #include "app/appstate.h"
+#include "database/questionops.h"
 #include "database/store.h"
 #include "database/testfile.h"
 
@@ -104,35 +105,11 @@ inline TestHeader MakeHeader(AppState &state, const TestOptions &options = {})
     return h;
 }
 
-// Adds q to the loaded test as the editor adds a new question: the lowest free
-// slot, the next free position (4885 for the first), then writes the header,
-// the index and the record. On success nCurQues is the new question's slot.
-inline Status AddQuestion(AppState &state, QuestionRecord q)
+// Adds q to the loaded test as the program adds a new question
+// (AddQuestions). On success nCurQues is the new question's slot.
+inline Status AddQuestion(AppState &state, const QuestionRecord &q)
 {
-    if (Status s = SetLengths(q); !s)
-        return s;
-    qint32 position = 0;
-    if (state.recHeader.nQuesCount == 0) {
-        state.nCurQues = 0;
-        position = 4885;
-    } else {
-        FirstFreeSlot(state);
-        if (state.lngQuesPos[state.nCurQues] > 0)
-            return Status::error(QStringLiteral("no free slot"));
-        if (Status s = NextFreePosition(state, position); !s)
-            return s;
-    }
-    const AppState before = state;
-    state.lngQuesPos[state.nCurQues] = position;
-    RebuildSortedPositions(state);
-    state.recHeader.nQuesCount = qint16(state.recHeader.nQuesCount + 1);
-    state.recQuestion = q;
-    Status s = StoreHeaderAndIndex(state);
-    if (s)
-        s = WriteQuestion(state, position);
-    if (!s)
-        state = before;
-    return s;
+    return AddQuestions(state, {q});
 }
 
 // Creates a test at path (see the top of this file) and adds the questions.
@@ -141,11 +118,7 @@ inline Status CreateTest(AppState &state, const QString &path, const QList<Quest
 {
     if (Status s = CreateTestFile(state, path, MakeHeader(state, options)); !s)
         return s;
-    for (const QuestionRecord &q : questions) {
-        if (Status s = AddQuestion(state, q); !s)
-            return s;
-    }
-    return Status::ok();
+    return AddQuestions(state, questions);
 }
 
 // The whole content of a file on disk (empty when it cannot be read).
