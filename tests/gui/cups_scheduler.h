@@ -4,22 +4,28 @@
 // configuration, socket, spool, state and logs, and one queue without a
 // driver that writes every job unchanged into a folder through the project's
 // backend (scripts/cups-backend.sh). While it runs, this process prints to it:
-// CUPS_SERVER names its socket and LPDEST its queue, so the system's print
-// service, its queues and its default printer are neither used nor changed,
-// whether the system's scheduler runs or not.
+// CUPS_SERVER names its socket and LPDEST its queue, and HOME and
+// CUPS_SERVERROOT name an empty folder, so that no lpoptions or client.conf of
+// the user or the system comes in between (a user's lpoptions whose default
+// printer has the queue's name even hides the default from the CUPS library).
+// The system's print service, its queues and its default printer are neither
+// used nor changed, whether the system's scheduler runs or not.
 //
 // start() must come before this process first uses the print system: the
-// CUPS library reads CUPS_SERVER once.
+// CUPS library reads its environment once.
 
 #include "app/status.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QList>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <optional>
+#include <utility>
 
 namespace velmora::test {
 
@@ -58,17 +64,19 @@ public:
         if (const Status up = waitUntilRunning(); !up)
             return up;
 
+        // No driver: the job reaches the backend as the program sent it.
         const QString uri = QStringLiteral("velmora-file:") + jobsDir();
-        if (const Status added = lpadmin({QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"), uri});
-            !added)
+        const QStringList add = {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"), uri};
+        if (const Status added = lpadmin(add); !added)
             return added;
         m_queue = queue;
         if (const Status chosen = lpadmin({QStringLiteral("-d"), queue}); !chosen)
             return chosen;
 
-        m_savedServer = saveAndSet("CUPS_SERVER", socket().toLocal8Bit());
-        m_savedDestination = saveAndSet("LPDEST", queue.toLocal8Bit());
-        m_pointed = true;
+        setForThisProcess("CUPS_SERVER", socket());
+        setForThisProcess("CUPS_SERVERROOT", path("client"));
+        setForThisProcess("HOME", path("client"));
+        setForThisProcess("LPDEST", queue);
         return Status::ok();
     }
 
@@ -76,10 +84,12 @@ public:
     // settings are as they were before start().
     void stop()
     {
-        if (m_pointed) {
-            restore("CUPS_SERVER", m_savedServer);
-            restore("LPDEST", m_savedDestination);
-            m_pointed = false;
+        while (!m_savedEnvironment.isEmpty()) {
+            const auto [name, value] = m_savedEnvironment.takeLast();
+            if (value)
+                qputenv(name.constData(), *value);
+            else
+                qunsetenv(name.constData());
         }
         if (m_cupsd.state() == QProcess::NotRunning)
             return;
@@ -102,12 +112,6 @@ public:
     }
 
 private:
-    struct SavedVariable
-    {
-        bool wasSet = false;
-        QByteArray value;
-    };
-
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
     QString socket() const { return path("cups.sock"); }
 
@@ -117,8 +121,8 @@ private:
         const QString onPath = QStandardPaths::findExecutable(name);
         if (!onPath.isEmpty())
             return onPath;
-        return QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin"),
-                                                     QStringLiteral("/sbin")});
+        return QStandardPaths::findExecutable(
+            name, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin"), QStringLiteral("/sbin")});
     }
 
     // The folder of the system's CUPS filters, backends and helper programs.
@@ -140,7 +144,7 @@ private:
     Status makeServerRoot(const QString &systemBin)
     {
         const QDir root(m_dir.path());
-        for (const char *sub : {"bin/backend", "spool", "cache", "state", "tmp", "log", "jobs"}) {
+        for (const char *sub : {"bin/backend", "spool", "cache", "state", "tmp", "log", "jobs", "client"}) {
             if (!root.mkpath(QString::fromLatin1(sub)))
                 return Status::error(QStringLiteral("cannot make ") + path(sub));
         }
@@ -164,8 +168,7 @@ private:
                                              "Printcap %1/printcap\n"
                                              "AccessLog %1/log/access_log\n"
                                              "ErrorLog %1/log/error_log\n"
-                                             "PageLog %1/log/page_log\n"
-                                             "SystemGroup root\n")
+                                             "PageLog %1/log/page_log\n")
                                   .arg(m_dir.path());
         // Anyone who can reach the socket in this private folder may do anything.
         const QString conf = QStringLiteral("Listen %1\n"
@@ -193,9 +196,15 @@ private:
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     }
 
+    struct Reply
+    {
+        int exitCode = -1;
+        QString text; // standard output and error
+    };
+
     // Runs a CUPS command-line program against this scheduler, in the C
     // locale so that its answers can be read.
-    QString run(const QString &program, QStringList arguments, int &exitCode) const
+    Reply run(const QString &program, QStringList arguments) const
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -205,17 +214,19 @@ private:
         arguments.prepend(socket());
         arguments.prepend(QStringLiteral("-h"));
         process.start(program, arguments);
-        const bool finished = process.waitForFinished(30000);
-        exitCode = finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        return QString::fromLocal8Bit(process.readAll()).trimmed();
+        Reply reply;
+        if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit)
+            reply.exitCode = process.exitCode();
+        reply.text = QString::fromLocal8Bit(process.readAll()).trimmed();
+        return reply;
     }
 
     Status lpadmin(const QStringList &arguments) const
     {
-        int exitCode = 0;
-        const QString said = run(m_lpadmin, arguments, exitCode);
-        if (exitCode != 0)
-            return Status::error(QStringLiteral("lpadmin %1 failed: %2").arg(arguments.join(QLatin1Char(' ')), said));
+        const Reply reply = run(m_lpadmin, arguments);
+        if (reply.exitCode != 0)
+            return Status::error(
+                QStringLiteral("lpadmin %1 failed: %2").arg(arguments.join(QLatin1Char(' ')), reply.text));
         return Status::ok();
     }
 
@@ -226,8 +237,7 @@ private:
         while (waited.elapsed() < 20000) {
             if (m_cupsd.state() == QProcess::NotRunning || m_cupsd.waitForFinished(0))
                 return Status::error(QStringLiteral("cupsd ended at once:\n") + errorLog());
-            int exitCode = 0;
-            if (run(m_lpstat, {QStringLiteral("-r")}, exitCode) == QStringLiteral("scheduler is running"))
+            if (run(m_lpstat, {QStringLiteral("-r")}).text == QStringLiteral("scheduler is running"))
                 return Status::ok();
             QThread::msleep(100);
         }
@@ -235,19 +245,14 @@ private:
                              errorLog());
     }
 
-    static SavedVariable saveAndSet(const char *name, const QByteArray &value)
+    // Sets an environment variable of this process until stop().
+    void setForThisProcess(const char *name, const QString &value)
     {
-        SavedVariable saved{qEnvironmentVariableIsSet(name), qgetenv(name)};
-        qputenv(name, value);
-        return saved;
-    }
-
-    static void restore(const char *name, const SavedVariable &saved)
-    {
-        if (saved.wasSet)
-            qputenv(name, saved.value);
-        else
-            qunsetenv(name);
+        std::optional<QByteArray> old;
+        if (qEnvironmentVariableIsSet(name))
+            old = qgetenv(name);
+        m_savedEnvironment.append({QByteArray(name), old});
+        qputenv(name, value.toLocal8Bit());
     }
 
     QTemporaryDir m_dir;
@@ -255,9 +260,7 @@ private:
     QString m_lpadmin;
     QString m_lpstat;
     QString m_queue;
-    bool m_pointed = false;
-    SavedVariable m_savedServer;
-    SavedVariable m_savedDestination;
+    QList<std::pair<QByteArray, std::optional<QByteArray>>> m_savedEnvironment;
 };
 
 } // namespace velmora::test
