@@ -3,7 +3,8 @@
 // A CUPS scheduler of the test's own, run from a temporary folder: its own
 // configuration, socket, spool, state and logs, and one queue without a
 // driver that writes every job unchanged into a folder through the project's
-// backend (scripts/cups-backend.sh). While it runs, this process prints to it:
+// backend (scripts/cups-backend.sh, named by VELMORA_CUPS_BACKEND, which
+// tests/CMakeLists.txt defines for the test that uses it). While it runs, this process prints to it:
 // CUPS_SERVER names its socket and LPDEST its queue, and HOME and
 // CUPS_SERVERROOT name an empty folder, so that no lpoptions or client.conf of
 // the user or the system comes in between (a user's lpoptions whose default
