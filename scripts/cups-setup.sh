@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Sets up a print system for the end-to-end printing test: installs CUPS when
-# missing, starts the scheduler (directly, without systemd) and makes a
-# file-backed queue the default printer. Safe to run again.
+# Sets up a PDF printer on the system's print service, for printing papers by
+# hand. The test command does not use it: the printing test runs a CUPS
+# scheduler of its own. This script changes the machine: it installs CUPS when
+# missing, installs the backend scripts/cups-backend.sh as
+# /usr/lib/cups/backend/velmora-file, starts the system's scheduler (directly,
+# without systemd) and makes a file-backed queue the system's default printer.
+# Safe to run again.
 #
-# The queue passes every job through unchanged (the program sends PDF) to a
-# small backend that writes it as $VELMORA_PRINT_DIR/job-<id>.pdf (default
-# /var/spool/velmora-print), which the test reads with pdftotext. A cups-pdf queue is no use here: it
-# rebuilds the PDF from PostScript and loses the text of the fonts.
+# The queue passes every job through unchanged (the program sends PDF) to the
+# backend, which writes it as $VELMORA_PRINT_DIR/job-<id>.pdf (default
+# /var/spool/velmora-print); pdftotext reads the text back. A cups-pdf queue is
+# no use here: it rebuilds the PDF from PostScript and loses the text of the
+# fonts.
 # Needs root (or sudo).
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 
 QUEUE="${VELMORA_PRINT_QUEUE:-Velmora_PDF}"
 OUT_DIR="${VELMORA_PRINT_DIR:-/var/spool/velmora-print}"
@@ -39,21 +45,11 @@ wait_for_scheduler() {
   exit 1
 }
 
-# The backend of the queue: writes each job, unchanged, as
-# $OUT_DIR/job-<id>.pdf.
+# The backend of the queue: writes each job, unchanged, into the folder its
+# device URI names.
 backend=/usr/lib/cups/backend/velmora-file
-backend_text=$(cat <<BACKEND
-#!/bin/sh
-# CUPS backend of the Velmora test printer: job-id user title copies options [file]
-if [ \$# -eq 0 ]; then echo 'file velmora-file:/ "Velmora test printer" "Velmora test printer"'; exit 0; fi
-out="${OUT_DIR}/job-\$1.pdf"
-if [ -n "\$6" ]; then cat "\$6" > "\$out.part" || exit 1; else cat > "\$out.part" || exit 1; fi
-chmod 644 "\$out.part" && mv "\$out.part" "\$out"
-BACKEND
-)
-if [ ! -x "$backend" ] || [ "$(cat "$backend")" != "$backend_text" ]; then
-  printf '%s\n' "$backend_text" | $SUDO tee "$backend" >/dev/null
-  $SUDO chmod 755 "$backend"
+if ! cmp -s "$here/cups-backend.sh" "$backend"; then
+  $SUDO install -m 755 "$here/cups-backend.sh" "$backend"
 fi
 
 $SUDO mkdir -p "$OUT_DIR"
@@ -66,7 +62,7 @@ if ! scheduler_running; then
 fi
 
 # The queue: no driver, so the job's PDF reaches the backend unchanged.
-uri="velmora-file:/"
+uri="velmora-file:$OUT_DIR"
 current=$(lpoptions -p "$QUEUE" 2>/dev/null | tr ' ' '\n' | sed -n 's/^device-uri=//p')
 if [ "$current" != "$uri" ]; then
   $SUDO lpadmin -x "$QUEUE" 2>/dev/null || true

@@ -1,18 +1,17 @@
 #!/usr/bin/env bash
 # Builds Velmora and runs every test: the normal build, the same suite built
 # with AddressSanitizer and UndefinedBehaviorSanitizer, and bounded fuzz runs.
+# Apart from the Debian packages that scripts/deps.sh installs, the machine is
+# left as it was: the printing test runs a CUPS scheduler of its own from a
+# temporary folder and does not touch the system's print service.
 # Environment: VELMORA_FUZZ_SECONDS (default 30 per target), VELMORA_SKIP_SANITIZE=1,
-# VELMORA_SKIP_FUZZ=1 to leave a stage out when working locally.
+# VELMORA_SKIP_FUZZ=1 to leave a stage out when working locally, VELMORA_NO_PRINTER=1
+# to skip the printing test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 scripts/deps.sh build test
 jobs=$(nproc)
-
-# The paper tests print through the system's print service to a PDF queue.
-if [ -x scripts/cups-setup.sh ] && [ -z "${VELMORA_NO_PRINTER:-}" ]; then
-  scripts/cups-setup.sh
-fi
 
 echo "== Build and test =="
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

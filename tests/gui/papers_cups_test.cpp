@@ -1,9 +1,11 @@
 // Prints a paper through the program's Print Test path on the computer's
-// default printer and reads the result back. Needs a print system whose
-// default printer writes its jobs as PDF files below VELMORA_PRINT_DIR
-// (scripts/cups-setup.sh sets one up); skipped only when VELMORA_NO_PRINTER
-// is set.
+// default printer and reads the result back. The default printer is the queue
+// of a CUPS scheduler that the test runs from a temporary folder, which writes
+// each job unchanged as a PDF file; the system's print service is left alone.
+// Needs the CUPS scheduler and tools (scripts/deps.sh test); skipped only when
+// VELMORA_NO_PRINTER is set.
 
+#include "cups_scheduler.h"
 #include "papers/gui/papercommands.h"
 #include "papers/serial.h"
 #include "papers_fixture.h"
@@ -23,12 +25,6 @@ using namespace velmora;
 using namespace velmora::test;
 
 namespace {
-
-QString PdfRoot()
-{
-    const QString configured = qEnvironmentVariable("VELMORA_PRINT_DIR");
-    return configured.isEmpty() ? QStringLiteral("/var/spool/velmora-print") : configured;
-}
 
 // PDF files below root written at or after since.
 QStringList NewPdfs(const QString &root, const QDateTime &since)
@@ -73,13 +69,17 @@ protected:
         setPaperDestination(nullptr); // the real default printer
         if (qEnvironmentVariableIsSet("VELMORA_NO_PRINTER"))
             GTEST_SKIP() << "VELMORA_NO_PRINTER is set";
+        const Status started = cups.start(queue);
+        ASSERT_TRUE(started) << started.message().toStdString();
     }
+
+    const QString queue = QStringLiteral("Velmora_PDF");
+    PrivateCupsScheduler cups;
 };
 
 TEST_F(CupsTest, PrintsAPaperOnTheDefaultPrinter)
 {
-    ASSERT_FALSE(QPrinterInfo::defaultPrinter().isNull())
-        << "no default printer: run scripts/cups-setup.sh (or set VELMORA_NO_PRINTER)";
+    ASSERT_EQ(QPrinterInfo::defaultPrinter().printerName(), queue);
 
     // A name of its own, so the paper is told apart from other print jobs.
     const QString name = QStringLiteral("Paper check %1").arg(QRandomGenerator::global()->bounded(100000, 999999));
@@ -102,7 +102,7 @@ TEST_F(CupsTest, PrintsAPaperOnTheDefaultPrinter)
     QElapsedTimer waited;
     waited.start();
     while (text.isEmpty() && waited.elapsed() < 90000) {
-        for (const QString &candidate : NewPdfs(PdfRoot(), started)) {
+        for (const QString &candidate : NewPdfs(cups.jobsDir(), started)) {
             const QString content = PdfText(candidate);
             if (content.contains(name)) {
                 text = content;
@@ -113,7 +113,8 @@ TEST_F(CupsTest, PrintsAPaperOnTheDefaultPrinter)
             QThread::msleep(500);
     }
     ASSERT_FALSE(text.isEmpty()) << "no printed paper titled \"" << name.toStdString() << "\" below "
-                                 << PdfRoot().toStdString();
+                                 << cups.jobsDir().toStdString() << "\n"
+                                 << cups.errorLog().toStdString();
 
     const QRegularExpressionMatch serial = QRegularExpression(QStringLiteral("Serial #: (\\d+)-(\\d+)")).match(text);
     ASSERT_TRUE(serial.hasMatch()) << text.toStdString();
