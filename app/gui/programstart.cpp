@@ -1,8 +1,8 @@
 #include "app/gui/programstart.h"
 
-#include "access/gui/frmpassword.h"
-#include "app/gui/dialogs.h"
-#include "app/gui/fonts.h"
+#include "widgets/dialogs.h"
+#include "widgets/fonts.h"
+#include "widgets/frmpassword.h"
 
 #include <QApplication>
 

@@ -1,13 +1,13 @@
 // Showing, leaving, starting, storing, deleting and finding questions in the
 // question editor.
 
-#include "app/gui/dialogs.h"
 #include "database/qdbformat.h"
 #include "database/store.h"
 #include "database/testfile.h"
 #include "editor/gui/editornotice.h"
 #include "editor/gui/frmmultiquesview.h"
 #include "editor/gui/frmquestionedit.h"
+#include "widgets/dialogs.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>

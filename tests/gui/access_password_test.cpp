@@ -1,12 +1,12 @@
 // The password prompt window and the three-attempt password rules.
 
-#include "access/gui/frmpassword.h"
 #include "access/passwords.h"
 #include "app/appstate.h"
-#include "app/gui/dialogs.h"
 #include "app/gui/frmmain.h"
 #include "database/testfile.h"
 #include "tests/gui/base/guitestbase.h"
+#include "widgets/dialogs.h"
+#include "widgets/frmpassword.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

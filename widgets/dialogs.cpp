@@ -1,6 +1,6 @@
-#include "app/gui/dialogs.h"
+#include "widgets/dialogs.h"
 
-#include "app/gui/frmquietmsg.h"
+#include "widgets/frmquietmsg.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
