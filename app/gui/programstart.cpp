@@ -1,8 +1,6 @@
 #include "app/gui/programstart.h"
 
-#include "widgets/dialogs.h"
 #include "widgets/fonts.h"
-#include "widgets/frmpassword.h"
 
 #include <QApplication>
 
@@ -12,7 +10,6 @@ ProgramStart::ProgramStart()
 {
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     InstallFonts();
-    Dialogs::setPasswordImpl(&PromptForPassword);
 }
 
 ProgramStart::~ProgramStart() = default;
