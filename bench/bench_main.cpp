@@ -3,9 +3,9 @@
 // Google Benchmark's own output, a table of medians against their targets.
 // Exit status 0 when every target was met, 1 otherwise.
 
-#include "app/gui/fonts.h"
 #include "bench/benchenv.h"
 #include "bench/tablereporter.h"
+#include "widgets/fonts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

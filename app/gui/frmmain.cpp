@@ -3,16 +3,16 @@
 #include "access/gui/frmnewtest.h"
 #include "access/passwords.h"
 #include "app/appstate.h"
-#include "app/gui/controls.h"
-#include "app/gui/dialogs.h"
-#include "app/gui/fonts.h"
-#include "app/gui/shapes.h"
-#include "app/gui/twips.h"
-#include "app/gui/windowstyle.h"
 #include "database/testfile.h"
 #include "database/testlock.h"
 #include "editor/gui/questioneditor.h"
 #include "papers/gui/papercommands.h"
+#include "widgets/controls.h"
+#include "widgets/dialogs.h"
+#include "widgets/fonts.h"
+#include "widgets/shapes.h"
+#include "widgets/twips.h"
+#include "widgets/windowstyle.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/gui/mainwindowops.h"
+#include "widgets/mainwindowops.h"
 
 #include <QMainWindow>
 #include <functional>

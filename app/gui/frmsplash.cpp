@@ -1,9 +1,9 @@
 #include "app/gui/frmsplash.h"
 
-#include "app/gui/fonts.h"
 #include "app/gui/singlecopy.h"
-#include "app/gui/twips.h"
-#include "app/gui/windowstyle.h"
+#include "widgets/fonts.h"
+#include "widgets/twips.h"
+#include "widgets/windowstyle.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,8 +1,6 @@
 #include "app/gui/programstart.h"
 
-#include "access/gui/frmpassword.h"
-#include "app/gui/dialogs.h"
-#include "app/gui/fonts.h"
+#include "widgets/fonts.h"
 
 #include <QApplication>
 
@@ -12,7 +10,6 @@ ProgramStart::ProgramStart()
 {
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     InstallFonts();
-    Dialogs::setPasswordImpl(&PromptForPassword);
 }
 
 ProgramStart::~ProgramStart() = default;

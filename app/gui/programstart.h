@@ -9,16 +9,15 @@
 
 namespace velmora {
 
-// The program's start-up: fonts, the real password prompt, the single-copy
-// guard, the splash window and, after "Continue", the main window. The
-// program and the start-up benchmark both start through this class.
+// The program's start-up: fonts, the single-copy guard, the splash window
+// and, after "Continue", the main window. The program and the start-up
+// benchmark both start through this class.
 class ProgramStart : public QObject
 {
     Q_OBJECT
 
 public:
-    // Prepares the application (name, fonts, password prompt). A QApplication
-    // must exist.
+    // Prepares the application (name, fonts). A QApplication must exist.
     ProgramStart();
     ~ProgramStart() override;
 

@@ -1,7 +1,7 @@
 #include "app/gui/singlecopy.h"
 
-#include "app/gui/dialogs.h"
 #include "app/gui/foreground.h"
+#include "widgets/dialogs.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

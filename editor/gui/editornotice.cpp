@@ -1,6 +1,6 @@
 #include "editor/gui/editornotice.h"
 
-#include "app/gui/frmquietmsg.h"
+#include "widgets/frmquietmsg.h"
 
 namespace velmora {
 

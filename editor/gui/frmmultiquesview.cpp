@@ -1,10 +1,10 @@
 #include "editor/gui/frmmultiquesview.h"
 
-#include "app/gui/fonts.h"
-#include "app/gui/twips.h"
-#include "app/gui/windowstyle.h"
 #include "database/store.h"
 #include "editor/textfilter.h"
+#include "widgets/fonts.h"
+#include "widgets/twips.h"
+#include "widgets/windowstyle.h"
 
 #include <QFont>
 #include <QListWidget>

@@ -1,10 +1,10 @@
 // Validation, answer-type layouts, edited marking and key filters of the
 // question editor.
 
-#include "app/gui/dialogs.h"
 #include "editor/gui/frmquestionedit.h"
 #include "editor/questioncheck.h"
 #include "editor/textfilter.h"
+#include "widgets/dialogs.h"
 
 #include <QKeyEvent>
 #include <QLabel>

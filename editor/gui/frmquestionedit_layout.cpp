@@ -1,10 +1,10 @@
 // Controls, menus and wiring of the question editor.
 
-#include "app/gui/controls.h"
-#include "app/gui/fonts.h"
-#include "app/gui/twips.h"
-#include "app/gui/windowstyle.h"
 #include "editor/gui/frmquestionedit.h"
+#include "widgets/controls.h"
+#include "widgets/fonts.h"
+#include "widgets/twips.h"
+#include "widgets/windowstyle.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,6 @@
 // Showing, leaving, starting, storing, deleting and finding questions in the
 // question editor.
 
-#include "app/gui/dialogs.h"
 #include "database/qdbformat.h"
 #include "database/questionops.h"
 #include "database/store.h"
@@ -9,6 +8,7 @@
 #include "editor/gui/editornotice.h"
 #include "editor/gui/frmmultiquesview.h"
 #include "editor/gui/frmquestionedit.h"
+#include "widgets/dialogs.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>

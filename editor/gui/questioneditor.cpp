@@ -1,7 +1,7 @@
 #include "editor/gui/questioneditor.h"
 
-#include "app/gui/windowstyle.h"
 #include "editor/gui/frmquestionedit.h"
+#include "widgets/windowstyle.h"
 
 #include <QTimer>
 

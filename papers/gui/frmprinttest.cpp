@@ -1,12 +1,12 @@
 #include "papers/gui/frmprinttest.h"
 
-#include "app/gui/dialogs.h"
-#include "app/gui/fonts.h"
-#include "app/gui/twips.h"
-#include "app/gui/windowstyle.h"
 #include "papers/layout.h"
 #include "papers/serial.h"
 #include "papers/setnumber.h"
+#include "widgets/dialogs.h"
+#include "widgets/fonts.h"
+#include "widgets/twips.h"
+#include "widgets/windowstyle.h"
 
 #include <QLabel>
 #include <QLineEdit>

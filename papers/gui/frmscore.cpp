@@ -1,9 +1,9 @@
 #include "papers/gui/frmscore.h"
 
-#include "app/gui/fonts.h"
-#include "app/gui/twips.h"
-#include "app/gui/windowstyle.h"
 #include "papers/render/paintersurface.h"
+#include "widgets/fonts.h"
+#include "widgets/twips.h"
+#include "widgets/windowstyle.h"
 
 #include <QPainter>
 #include <QScrollBar>

@@ -2,8 +2,6 @@
 
 #include "access/passwords.h"
 #include "app/appstate.h"
-#include "app/gui/dialogs.h"
-#include "app/gui/mainwindowops.h"
 #include "papers/answerkey.h"
 #include "papers/gui/frmprinttest.h"
 #include "papers/gui/frmscore.h"
@@ -14,6 +12,8 @@
 #include "papers/render/pdfpaper.h"
 #include "papers/serial.h"
 #include "papers/setnumber.h"
+#include "widgets/dialogs.h"
+#include "widgets/mainwindowops.h"
 
 #include <QLineEdit>
 #include <QPointer>

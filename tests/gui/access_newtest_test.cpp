@@ -4,10 +4,10 @@
 #include "access/gui/frmnewtest.h"
 #include "access/passwords.h"
 #include "app/appstate.h"
-#include "app/gui/dialogs.h"
 #include "app/gui/frmmain.h"
 #include "database/testfile.h"
 #include "tests/gui/base/guitestbase.h"
+#include "widgets/dialogs.h"
 
 #include <QButtonGroup>
 #include <QClipboard>

@@ -1,12 +1,12 @@
 // The password prompt window and the three-attempt password rules.
 
-#include "access/gui/frmpassword.h"
 #include "access/passwords.h"
 #include "app/appstate.h"
-#include "app/gui/dialogs.h"
 #include "app/gui/frmmain.h"
 #include "database/testfile.h"
 #include "tests/gui/base/guitestbase.h"
+#include "widgets/dialogs.h"
+#include "widgets/frmpassword.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -86,6 +86,31 @@ TEST_F(PasswordPromptTest, EnterConfirmsAndClosingCountsAsEmpty)
         QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
     });
     EXPECT_EQ(PromptForPassword(&owner, QStringLiteral("p")), QStringLiteral("x"));
+}
+
+// Unscripted, the Dialogs seam shows frmPassword itself: nothing has to be
+// installed first for a window to reach the real prompt.
+TEST_F(PasswordPromptTest, DialogsSeamShowsThePromptWindow)
+{
+    QWidget owner;
+    showActive(&owner);
+    Dialogs::setScripted(false);
+    QString prompt;
+    whenModal([&prompt](QWidget *modal) {
+        auto *window = qobject_cast<FrmPassword *>(modal);
+        EXPECT_NE(window, nullptr) << "the seam showed " << modal->metaObject()->className();
+        if (window == nullptr) {
+            modal->close();
+            return;
+        }
+        prompt = window->txtPrompt->toPlainText();
+        QTest::keyClicks(window->txtPassword, QStringLiteral("Pass"));
+        QTest::keyClick(window->txtPassword, Qt::Key_Return);
+    });
+    const QString entered = Dialogs::password(&owner, kAccessPrompt);
+    Dialogs::setScripted(true);
+    EXPECT_EQ(entered, QStringLiteral("Pass"));
+    EXPECT_EQ(prompt, kAccessPrompt);
 }
 
 // Equal Administrator and Proctor passwords grant Administrator access to

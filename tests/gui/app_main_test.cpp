@@ -2,7 +2,6 @@
 // closing the window, with the messages they show.
 
 #include "app/appstate.h"
-#include "app/gui/dialogs.h"
 #include "app/gui/frmmain.h"
 #include "app/gui/frmsplash.h"
 #include "database/fileaccess.h"
@@ -10,6 +9,7 @@
 #include "papers/gui/frmscore.h"
 #include "papers/gui/papercommands.h"
 #include "tests/gui/base/guitestbase.h"
+#include "widgets/dialogs.h"
 
 #include <QAction>
 #include <QDate>

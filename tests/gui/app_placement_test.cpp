@@ -3,9 +3,7 @@
 // edge.
 
 #include "access/gui/frmnewtest.h"
-#include "access/gui/frmpassword.h"
 #include "app/gui/frmmain.h"
-#include "app/gui/frmquietmsg.h"
 #include "app/gui/frmsplash.h"
 #include "database/testfile.h"
 #include "editor/gui/frmmultiquesview.h"
@@ -13,6 +11,8 @@
 #include "papers/gui/frmprinttest.h"
 #include "papers/gui/frmscore.h"
 #include "tests/gui/base/guitestbase.h"
+#include "widgets/frmpassword.h"
+#include "widgets/frmquietmsg.h"
 
 #include <QScreen>
 #include <QTest>

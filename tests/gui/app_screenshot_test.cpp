@@ -3,13 +3,13 @@
 // check that the window renders.
 
 #include "access/gui/frmnewtest.h"
-#include "access/gui/frmpassword.h"
-#include "app/gui/dialogs.h"
 #include "app/gui/frmmain.h"
-#include "app/gui/frmquietmsg.h"
 #include "app/gui/frmsplash.h"
 #include "app/gui/singlecopy.h"
 #include "tests/gui/base/guitestbase.h"
+#include "widgets/dialogs.h"
+#include "widgets/frmpassword.h"
+#include "widgets/frmquietmsg.h"
 
 #include <QLabel>
 #include <QLineEdit>

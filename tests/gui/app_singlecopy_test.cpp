@@ -1,9 +1,9 @@
 // The single-copy guard: a later copy brings the running one to the front
 // and ends; a copy that is reported but cannot be reached is told so.
 
-#include "app/gui/dialogs.h"
 #include "app/gui/singlecopy.h"
 #include "tests/gui/base/guitestbase.h"
+#include "widgets/dialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>

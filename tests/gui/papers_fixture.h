@@ -4,7 +4,6 @@
 // window, a paper destination that records instead of printing, test files
 // made with the core procedures, and a way to act on the modal print dialog.
 
-#include "app/gui/mainwindowops.h"
 #include "database/testfile.h"
 #include "papers/gui/frmprinttest.h"
 #include "papers/gui/paperdestination.h"
@@ -13,6 +12,7 @@
 #include "tests/core/papers_fixtures.h"
 #include "tests/core/testutil.h"
 #include "tests/gui/base/guitestbase.h"
+#include "widgets/mainwindowops.h"
 
 #include <QApplication>
 #include <QLineEdit>

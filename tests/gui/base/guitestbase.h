@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/appstate.h"
-#include "app/gui/dialogs.h"
+#include "widgets/dialogs.h"
 
 #include <QApplication>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/gui/fonts.h"
+#include "widgets/fonts.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -44,7 +44,7 @@ public:
     // extension receives defaultSuffix.
     static QString openFile(QWidget *parent, const QString &title, const QString &filter, const QString &defaultSuffix);
     static QString saveFile(QWidget *parent, const QString &title, const QString &filter, const QString &defaultSuffix);
-    // Shows the password prompt; returns what was typed, empty when closed.
+    // Shows the password prompt frmPassword; returns what was typed, empty when closed.
     static QString password(QWidget *parent, const QString &prompt);
     // Shows text in the program's own notice window (frmQuietMsg), modal over parent.
     static void quietMessage(QWidget *parent, const QString &text);
@@ -65,11 +65,6 @@ public:
     static void clear();
     // Unanswered prompts left in the script (a test should end with none).
     static int pendingAnswers();
-
-    // Production implementation of the password prompt, installed by the
-    // program at start-up (the prompt window lives above this seam).
-    using PasswordImpl = QString (*)(QWidget *parent, const QString &prompt);
-    static void setPasswordImpl(PasswordImpl impl);
 };
 
 } // namespace velmora

@@ -1,4 +1,4 @@
-#include "app/gui/fieldchecks.h"
+#include "widgets/fieldchecks.h"
 
 #include <QApplication>
 #include <QMouseEvent>

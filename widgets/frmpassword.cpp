@@ -1,7 +1,7 @@
-#include "access/gui/frmpassword.h"
+#include "widgets/frmpassword.h"
 
-#include "app/gui/twips.h"
-#include "app/gui/windowstyle.h"
+#include "widgets/twips.h"
+#include "widgets/windowstyle.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "app/gui/wrapradiobutton.h"
+#include "widgets/wrapradiobutton.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

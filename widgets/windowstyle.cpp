@@ -1,4 +1,4 @@
-#include "app/gui/windowstyle.h"
+#include "widgets/windowstyle.h"
 
 #include <QApplication>
 #include <QEvent>

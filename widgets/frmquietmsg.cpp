@@ -1,8 +1,8 @@
-#include "app/gui/frmquietmsg.h"
+#include "widgets/frmquietmsg.h"
 
-#include "app/gui/fonts.h"
-#include "app/gui/twips.h"
-#include "app/gui/windowstyle.h"
+#include "widgets/fonts.h"
+#include "widgets/twips.h"
+#include "widgets/windowstyle.h"
 
 #include <QLabel>
 #include <QPushButton>

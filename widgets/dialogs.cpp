@@ -1,6 +1,7 @@
-#include "app/gui/dialogs.h"
+#include "widgets/dialogs.h"
 
-#include "app/gui/frmquietmsg.h"
+#include "widgets/frmpassword.h"
+#include "widgets/frmquietmsg.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,7 +22,6 @@ struct Script
     std::deque<QString> fileNames;
     std::deque<QString> passwords;
     QList<Dialogs::Shown> shown;
-    Dialogs::PasswordImpl passwordImpl = nullptr;
 };
 
 Script &script()
@@ -149,12 +149,7 @@ QString Dialogs::password(QWidget *parent, const QString &prompt)
         s.shown.append({Kind::Password, QStringLiteral("Velmora"), prompt, Buttons::Ok, Icon::None, {}, {}});
         return takeOr(s.passwords, QString(), "password", prompt);
     }
-    if (s.passwordImpl)
-        return s.passwordImpl(parent, prompt);
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(parent, QStringLiteral("Velmora"), prompt, QLineEdit::Password, QString(), &ok);
-    return ok ? text : QString();
+    return PromptForPassword(parent, prompt);
 }
 
 void Dialogs::quietMessage(QWidget *parent, const QString &text)
@@ -236,11 +231,6 @@ int Dialogs::pendingAnswers()
 {
     const Script &s = script();
     return int(s.answers.size() + s.texts.size() + s.fileNames.size() + s.passwords.size());
-}
-
-void Dialogs::setPasswordImpl(PasswordImpl impl)
-{
-    script().passwordImpl = impl;
 }
 
 } // namespace velmora

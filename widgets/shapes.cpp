@@ -1,6 +1,6 @@
-#include "app/gui/shapes.h"
+#include "widgets/shapes.h"
 
-#include "app/gui/twips.h"
+#include "widgets/twips.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,0 +1,125 @@
+# Checks that the includes of the product code run one way:
+#
+#   core (QtCore only) < render (QtGui) < widgets (the kit) < windows < shell
+#
+#   core     files directly in app/, database/, access/, editor/, papers/
+#   render   papers/render/
+#   widgets  widgets/
+#   windows  access/gui/, editor/gui/, papers/gui/
+#   shell    app/gui/ and the program's app/main.cpp
+#   cli      cli/: core and render only, no Qt Widgets
+#
+# A file may include its own layer and the layers below it. Qt headers count
+# by their module: core takes QtCore only, render and cli no more than QtGui.
+#
+#   cmake -DSOURCE_DIR=<checkout> [-DQT_HEADERS=<Qt include folder>] -P scripts/check-layers.cmake
+#
+# Without QT_HEADERS only module-qualified Qt includes (<QtGui/QFont>) are
+# recognised; with it also <QFont> and the module headers such as <QtGui>. Prints every wrong include and fails when there is one.
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT SOURCE_DIR)
+  get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+endif()
+
+set(_subsystems app database access editor papers)
+set(_rank_core 0)
+set(_rank_render 1)
+set(_rank_widgets 2)
+set(_rank_windows 3)
+set(_rank_shell 4)
+
+# The layer of a file or include path relative to the checkout; empty for
+# anything outside the product folders (Qt, tests, generated files).
+function(layer_of path out)
+  set(_layer "")
+  if(path STREQUAL "app/main.cpp" OR path MATCHES "^app/gui/")
+    set(_layer shell)
+  elseif(path MATCHES "^widgets/")
+    set(_layer widgets)
+  elseif(path MATCHES "^cli/")
+    set(_layer cli)
+  elseif(path MATCHES "^([a-z]+)/")
+    list(FIND _subsystems "${CMAKE_MATCH_1}" _index)
+    if(_index GREATER_EQUAL 0)
+      if(path MATCHES "^[a-z]+/gui/")
+        set(_layer windows)
+      elseif(path MATCHES "^[a-z]+/render/")
+        set(_layer render)
+      else()
+        set(_layer core)
+      endif()
+    endif()
+  endif()
+  set(${out} "${_layer}" PARENT_SCOPE)
+endfunction()
+
+# The Qt module of an angle-bracket include, empty when it is not Qt's.
+function(qt_module_of header out)
+  set(_module "")
+  if(header MATCHES "^(Qt[A-Za-z]+)/")
+    set(_module "${CMAKE_MATCH_1}")
+  elseif(QT_HEADERS AND header MATCHES "^Q[A-Za-z0-9]*$")
+    file(GLOB _found LIST_DIRECTORIES false "${QT_HEADERS}/Qt*/${header}")
+    if(_found)
+      list(GET _found 0 _first)
+      get_filename_component(_dir "${_first}" DIRECTORY)
+      get_filename_component(_module "${_dir}" NAME)
+    endif()
+  endif()
+  set(${out} "${_module}" PARENT_SCOPE)
+endfunction()
+
+set(_roots)
+foreach(_dir IN LISTS _subsystems ITEMS widgets cli)
+  list(APPEND _roots "${SOURCE_DIR}/${_dir}/*.h" "${SOURCE_DIR}/${_dir}/*.cpp")
+endforeach()
+file(GLOB_RECURSE _files RELATIVE "${SOURCE_DIR}" ${_roots})
+list(SORT _files)
+
+set(_problems 0)
+foreach(_file IN LISTS _files)
+  layer_of("${_file}" _layer)
+  if(NOT _layer)
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/${_file}" _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(_line IN LISTS _lines)
+    set(_wrong "")
+    if(_line MATCHES "\"([^\"]+)\"")
+      set(_included "${CMAKE_MATCH_1}")
+      layer_of("${_included}" _target)
+      if(NOT _target)
+        continue()
+      endif()
+      if(_layer STREQUAL "cli")
+        if(NOT _target MATCHES "^(core|render|cli)$")
+          set(_wrong "cli includes ${_target}")
+        endif()
+      elseif(_target STREQUAL "cli" OR _rank_${_target} GREATER _rank_${_layer})
+        set(_wrong "${_layer} includes ${_target}")
+      endif()
+    elseif(_line MATCHES "<([^>]+)>")
+      set(_included "${CMAKE_MATCH_1}")
+      qt_module_of("${_included}" _module)
+      if(NOT _module OR _module STREQUAL "QtCore")
+        continue()
+      endif()
+      if(_layer STREQUAL "core")
+        set(_wrong "core includes ${_module}")
+      elseif(_layer MATCHES "^(render|cli)$" AND NOT _module STREQUAL "QtGui")
+        set(_wrong "${_layer} includes ${_module}")
+      endif()
+    endif()
+    if(_wrong)
+      message("${_file}: ${_wrong}: ${_included}")
+      math(EXPR _problems "${_problems} + 1")
+    endif()
+  endforeach()
+endforeach()
+
+list(LENGTH _files _count)
+if(_problems GREATER 0)
+  message(FATAL_ERROR "${_problems} include(s) against the layers")
+endif()
+message("layers: ${_count} files, every include runs downwards")
