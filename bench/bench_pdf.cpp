@@ -4,6 +4,7 @@
 #include "papers/render/pdfpaper.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
 #include <benchmark/benchmark.h>
 
 namespace velmora::bench {
@@ -19,8 +20,17 @@ void Pdf(benchmark::State &state, const QString &fixture, qint16 count)
     }
     const QString path = ScratchPath(QStringLiteral("paper-%1.pdf").arg(count));
     for (auto _ : state) {
-        if (Status s = RenderPaperToPdf(test, 238, count, path); !s) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            SkipWithError(state, file.errorString());
+            break;
+        }
+        if (Status s = RenderPapersToPdf(test, {Serial{238, count}}, file); !s) {
             SkipWithError(state, s.message());
+            break;
+        }
+        if (!file.commit()) {
+            SkipWithError(state, file.errorString());
             break;
         }
     }

@@ -1,13 +1,15 @@
 #include "cli/access.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
-#include "cli/paperpdf.h"
 #include "database/testfile.h"
 #include "database/testlock.h"
 #include "papers/layout.h"
+#include "papers/render/pdfpaper.h"
 #include "papers/serial.h"
 #include "papers/setnumber.h"
 
+#include <QDir>
+#include <QSaveFile>
 #include <QSet>
 
 namespace velmora::cli {
@@ -31,6 +33,20 @@ QList<qint16> FreshSeeds(Rng &rng, int copies)
         }
     }
     return seeds;
+}
+
+// Renders the papers into one PDF file at path, written whole or not at all.
+Status WritePapers(AppState &state, const QList<Serial> &papers, const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::error(QStringLiteral("Cannot write %1: %2").arg(shown, file.errorString()));
+    if (Status rendered = RenderPapersToPdf(state, papers, file); !rendered)
+        return rendered;
+    if (!file.commit())
+        return Status::error(QStringLiteral("Cannot write %1: %2").arg(shown, file.errorString()));
+    return Status::ok();
 }
 
 } // namespace
@@ -123,12 +139,12 @@ int RunPaper(const QStringList &args, Console &console)
     }
 
     const QList<qint16> seeds = reprint ? QList<qint16>{seed} : FreshSeeds(state.rng, copyCount);
-    QList<PaperSerial> papers;
+    QList<Serial> papers;
     for (const qint16 paperSeed : seeds)
-        papers.append(PaperSerial{paperSeed, paperCount});
-    if (Status status = RenderPapersToPdf(state, papers, parser.value(output)); !status)
+        papers.append(Serial{paperSeed, paperCount});
+    if (Status status = WritePapers(state, papers, parser.value(output)); !status)
         return console.fail(status);
-    for (const PaperSerial &paper : papers)
+    for (const Serial &paper : papers)
         console.out() << SerialText(paper.seed, paper.count) << '\n';
 
     // A random paper changes the last printed count, which reaches the file

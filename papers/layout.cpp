@@ -215,9 +215,18 @@ Status PrintPaper(AppState &state, Surface &surface, qint16 seed, qint16 count)
             }
             return Status::ok();
         });
-    if (!drawn) {
-        surface.abortDoc();
-        return drawn;
+    return drawn;
+}
+
+Status PrintPapers(AppState &state, Surface &surface, const QList<Serial> &papers)
+{
+    for (qsizetype i = 0; i < papers.size(); ++i) {
+        if (i > 0)
+            surface.newPage();
+        if (Status printed = PrintPaper(state, surface, papers[i].seed, papers[i].count); !printed) {
+            surface.abortDoc();
+            return printed;
+        }
     }
     return surface.endDoc();
 }

@@ -2,8 +2,10 @@
 
 #include "app/appstate.h"
 #include "app/status.h"
+#include "papers/serial.h"
 #include "papers/surface.h"
 
+#include <QList>
 #include <QString>
 
 namespace velmora {
@@ -44,9 +46,18 @@ void PrintQuestion(Surface &surface, qint16 number, qint16 kind, QString &questi
 QString WrapLine(QString &text, double width, const Surface &surface);
 
 // Prints the paper seed-count of the loaded test on surface: SetupPage, the
-// header, every drawn question, then ends the document. count must lie within
-// 1..nQuesCount. When a question cannot be read the document is aborted
-// (abortDoc) and the error returned; otherwise the result of endDoc.
+// header and every drawn question. count must lie within 1..nQuesCount. The
+// document stays open, whether the paper was printed or a question could not
+// be read: its owner ends it (endDoc), drops it (abortDoc) or starts the next
+// paper on a new page. PrintPapers does all that for a whole document.
 Status PrintPaper(AppState &state, Surface &surface, qint16 seed, qint16 count);
+
+// Prints the papers of the loaded test into the document of surface, one after
+// another, each after the first starting on a new page, then ends the
+// document. Every count must lie within 1..nQuesCount. When a paper cannot be
+// printed the document is dropped (abortDoc), so no part of it reaches the
+// destination, and the paper's error is returned; otherwise the result of
+// endDoc.
+Status PrintPapers(AppState &state, Surface &surface, const QList<Serial> &papers);
 
 } // namespace velmora

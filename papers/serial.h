@@ -10,6 +10,14 @@ class Rng;
 inline const QString kInvalidSerialMessage =
     QStringLiteral("The serial number is invalid. Be sure to include the dash. \r\nExample: 238-40");
 
+// The serial number of a paper: the seed of its draw and its number of
+// questions.
+struct Serial
+{
+    qint16 seed = 0;
+    qint16 count = 0;
+};
+
 // Serial number text: seed and count in decimal joined by "-".
 QString SerialText(qint16 seed, qint16 count);
 

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSaveFile>
 
 namespace velmora {
 
@@ -66,6 +67,19 @@ FrmPrintTest &PrintDialog(QWidget *owner)
     return *g_printDialog;
 }
 
+// Writes the paper to a PDF file at path, whole or not at all.
+Status SavePaperAsPdf(AppState &state, const Serial &paper, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
+    if (Status rendered = RenderPapersToPdf(state, {paper}, file); !rendered)
+        return rendered;
+    if (!file.commit())
+        return Status::error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
+    return Status::ok();
+}
+
 // The printer could not print the paper: say why and offer a PDF file
 // instead. Returns true when the paper was saved.
 bool OfferPdf(QWidget *owner, const Status &failure, qint16 seed, qint16 count)
@@ -78,7 +92,7 @@ bool OfferPdf(QWidget *owner, const Status &failure, qint16 seed, qint16 count)
                                            QStringLiteral("PDF Files (*.pdf)"), QStringLiteral("pdf"));
     if (path.isEmpty())
         return false;
-    if (const Status saved = RenderPaperToPdf(appState(), seed, count, path); !saved) {
+    if (const Status saved = SavePaperAsPdf(appState(), Serial{seed, count}, path); !saved) {
         Dialogs::message(owner, saved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return false;
     }

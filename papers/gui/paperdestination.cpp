@@ -1,6 +1,5 @@
 #include "papers/gui/paperdestination.h"
 
-#include "database/testfile.h"
 #include "papers/layout.h"
 #include "papers/render/paintersurface.h"
 
@@ -52,15 +51,15 @@ Status DefaultPrinterDestination::print(AppState &state, qint16 seed, qint16 cou
         return Status::error(NotPrinted(name, QStringLiteral("reports an error")));
 
     QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(TrimTrailing(state.recHeader.strTestName));
-    printer.setCreator(QStringLiteral("Velmora"));
+    printer.setDocName(PaperDocumentTitle(state));
+    printer.setCreator(kPaperCreator);
     if (!printer.isValid())
         return Status::error(NotPrinted(name, QStringLiteral("cannot be used")));
 
     PrinterSurface surface(&printer);
     if (!surface.beginStatus())
         return Status::error(NotPrinted(name, QStringLiteral("could not start the document")));
-    const Status printed = PrintPaper(state, surface, seed, count);
+    const Status printed = PrintPapers(state, surface, {Serial{seed, count}});
     if (!printed)
         return Status::error(NotPrinted(name, QStringLiteral("reported an error (%1)").arg(printed.message())));
     if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)

@@ -1,5 +1,6 @@
 #include "papers/render/paintersurface.h"
 
+#include "database/testfile.h"
 #include "papers/textlines.h"
 
 #include <QFontMetricsF>
@@ -45,6 +46,11 @@ QFont PaperFont()
     font.setStyleHint(QFont::Serif);
     font.setPointSizeF(10);
     return font;
+}
+
+QString PaperDocumentTitle(const AppState &state)
+{
+    return TrimTrailing(state.recHeader.strTestName);
 }
 
 PainterSurface::PainterSurface(QPagedPaintDevice *device, const QFont &font)

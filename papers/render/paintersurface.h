@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/appstate.h"
 #include "papers/surface.h"
 
 #include <QFont>
@@ -17,6 +18,12 @@ namespace velmora {
 // The serif font of printed papers: Times New Roman, with Liberation Serif as
 // its metric-compatible substitute where Times New Roman is not installed.
 QFont PaperFont();
+
+// The title of a paper's document, printed or saved as PDF: the name of the
+// test without trailing blanks. The print queue shows it, a PDF viewer too.
+QString PaperDocumentTitle(const AppState &state);
+// The program named as the creator of a paper's document.
+inline const QString kPaperCreator = QStringLiteral("Velmora");
 
 // A Surface over a QPainter. The user scale maps the drawable area of the
 // device (in device pixels) to width x height units, separately in X and in Y;

@@ -2,20 +2,24 @@
 
 #include "app/appstate.h"
 #include "app/status.h"
+#include "papers/serial.h"
 
+#include <QList>
 #include <QPageLayout>
-#include <QString>
+
+class QIODevice;
 
 namespace velmora {
 
 // The page of a paper saved as PDF: A4 portrait with half-inch margins.
 QPageLayout DefaultPaperPageLayout();
 
-// Renders the paper seed-count of the loaded test into a PDF file at path,
-// with the layout of a printed paper (PrintPaper on a PainterSurface over a
-// QPdfWriter). count must lie in 1..nQuesCount. The file is written whole or
-// not at all: on failure an existing file at path is left as it was.
-Status RenderPaperToPdf(AppState &state, qint16 seed, qint16 count, const QString &path,
-                        const QPageLayout &layout = DefaultPaperPageLayout());
+// Renders the papers of the loaded test one after another into one PDF
+// document written to device (open for writing), each with the layout of a
+// printed paper and starting on a new page (PrintPapers on a PainterSurface
+// over a QPdfWriter). Every count must lie in 1..nQuesCount. On failure device
+// holds a partial document, which a caller writing a file drops (QSaveFile).
+Status RenderPapersToPdf(AppState &state, const QList<Serial> &papers, QIODevice &device,
+                         const QPageLayout &layout = DefaultPaperPageLayout());
 
 } // namespace velmora

@@ -148,9 +148,51 @@ TEST_F(AgreementTest, ReprintEqualsFirstPrint)
         RecordingSurface reprint;
         ASSERT_TRUE(PrintPaper(state, reprint, seed, count));
         EXPECT_EQ(reprint.ops(), first.ops()) << SerialText(seed, count).toStdString();
-        ASSERT_FALSE(first.ops().isEmpty());
-        EXPECT_EQ(first.ops().last().kind, OpKind::EndDoc);
     }
+}
+
+bool HasOp(const RecordingSurface &surface, OpKind kind)
+{
+    return std::ranges::any_of(surface.ops(), [kind](const RecordingSurface::Op &op) { return op.kind == kind; });
+}
+
+// An operation without text or place: a new page, the end of the document.
+RecordingSurface::Op DocumentOp(OpKind kind, int page)
+{
+    RecordingSurface::Op op;
+    op.kind = kind;
+    op.page = page;
+    return op;
+}
+
+// A paper leaves its document open. The papers of a class set follow one
+// another in one document, each after the first from a new page, as each is
+// printed on its own, and the document ends after the last.
+TEST_F(AgreementTest, PapersFollowOneAnotherInOneDocument)
+{
+    AppState state = load({"mixed.qdb", papertest::MixedQuestions(25), TYPE_MULTI});
+    const QList<Serial> serials = {{238, 20}, {3, 25}, {10000, 1}};
+    QList<RecordingSurface::Op> expected;
+    int pages = 0;
+    for (const Serial &serial : serials) {
+        RecordingSurface paper;
+        ASSERT_TRUE(PrintPaper(state, paper, serial.seed, serial.count));
+        EXPECT_FALSE(HasOp(paper, OpKind::EndDoc)) << SerialText(serial.seed, serial.count).toStdString();
+        EXPECT_FALSE(HasOp(paper, OpKind::AbortDoc));
+        if (pages > 0)
+            expected.append(DocumentOp(OpKind::NewPage, pages + 1));
+        for (RecordingSurface::Op op : paper.ops()) {
+            op.page += pages;
+            expected.append(op);
+        }
+        pages += paper.page();
+    }
+    expected.append(DocumentOp(OpKind::EndDoc, pages));
+    EXPECT_GT(pages, 3); // the long papers take more than a page
+
+    RecordingSurface document;
+    ASSERT_TRUE(PrintPapers(state, document, serials));
+    EXPECT_EQ(document.ops(), expected);
 }
 
 // A paper of every question of a full test carries a serial number with four
@@ -209,12 +251,18 @@ TEST_F(AgreementTest, UnreadableQuestionAbortsThePaper)
         if (position > 0)
             position = 1 << 24;
     }
+    // The paper leaves its document to its owner ...
     RecordingSurface paper;
     EXPECT_FALSE(PrintPaper(state, paper, 5, 2));
-    ASSERT_FALSE(paper.ops().isEmpty());
-    EXPECT_EQ(paper.ops().last().kind, OpKind::AbortDoc);
-    for (const auto &op : paper.ops())
-        EXPECT_NE(op.kind, OpKind::EndDoc);
+    EXPECT_FALSE(HasOp(paper, OpKind::AbortDoc));
+    EXPECT_FALSE(HasOp(paper, OpKind::EndDoc));
+    // ... and the document of the papers is dropped, never ended.
+    RecordingSurface document;
+    EXPECT_FALSE(PrintPapers(state, document, {{5, 2}, {6, 1}}));
+    ASSERT_FALSE(document.ops().isEmpty());
+    EXPECT_EQ(document.ops().last().kind, OpKind::AbortDoc);
+    EXPECT_FALSE(HasOp(document, OpKind::EndDoc));
+    EXPECT_FALSE(HasOp(document, OpKind::NewPage)); // the first paper already failed
 }
 
 } // namespace

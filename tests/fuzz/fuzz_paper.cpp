@@ -49,9 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
 
     // The paper draws the same questions as the key, so it reads the same
-    // records: when the key could be built, the paper prints.
+    // records: when the key could be built, the paper prints. Its document is
+    // ended when it printed and dropped when it did not.
     RecordingSurface paper;
-    const bool printed = bool(PrintPaper(state, paper, seed, count));
+    const bool printed = bool(PrintPapers(state, paper, {Serial{seed, count}}));
     if (keyBuilt && !printed)
         std::abort();
     if (paper.ops().isEmpty())

@@ -58,7 +58,7 @@ public:
         if (!failWith.isEmpty())
             return Status::error(failWith);
         auto paper = std::make_shared<RecordingSurface>();
-        const Status printed = PrintPaper(state, *paper, seed, count);
+        const Status printed = PrintPapers(state, *paper, {Serial{seed, count}});
         papers.append(paper);
         return printed;
     }

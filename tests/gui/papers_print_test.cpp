@@ -340,6 +340,57 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrinterFailureTest,
                                            FallbackCase{"SavedAsPdf", Dialogs::Answer::Yes, true, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The words of a PDF file with their pages and places, its page sizes, title
+// and creator, as pdftotext reads them; the time it was made is left out.
+QString PdfWords(const QString &pdf)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(pdftotext.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
+    EXPECT_EQ(pdftotext.exitCode(), 0) << pdftotext.readAllStandardError().toStdString();
+    QStringList lines = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\n'));
+    lines.removeIf([](const QString &line) { return line.contains(QStringLiteral("CreationDate")); });
+    return lines.join(QLatin1Char('\n'));
+}
+
+// A paper the program saves as PDF and the paper of the same serial number
+// that velmora-cli paper makes are the same pages: the same words in the same
+// places, under the same title.
+TEST_F(PrintTest, SavedPdfEqualsTheCommandLinePaper)
+{
+    testutil::TestOptions options;
+    options.testName = QStringLiteral("Shared Paper   ");
+    const QString test = createTest(papertest::MixedQuestions(40), options);
+    load(test, STAT_ADMIN);
+    destination.failWith = QStringLiteral("No printer is set up on this computer, so the test paper was not printed.");
+    const QString saved = tempPath(QStringLiteral("program.pdf"));
+    Dialogs::setNextAnswer(Dialogs::Answer::Yes);
+    Dialogs::setNextFileName(saved);
+    onPrintDialog([](FrmPrintTest &d) {
+        d.optReprint->setChecked(true);
+        d.txtSerNum->setText(QStringLiteral("238-40"));
+        d.btnPrint->click();
+    });
+    RunPrintTest(main);
+    ASSERT_TRUE(QFile::exists(saved)) << Dialogs::shownTexts().join(QStringLiteral(" | ")).toStdString();
+
+    const QString made = tempPath(QStringLiteral("cli.pdf"));
+    QProcess cli;
+    cli.start(QStringLiteral(VELMORA_CLI), {QStringLiteral("paper"), test, QStringLiteral("238-40"),
+                                            QStringLiteral("-o"), made, QStringLiteral("--password-stdin")});
+    cli.write(options.proctorPassword.toUtf8() + '\n');
+    cli.closeWriteChannel();
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    EXPECT_EQ(cli.readAllStandardOutput(), QByteArray("238-40\n"));
+
+    const QString words = PdfWords(saved);
+    EXPECT_TRUE(words.contains(QStringLiteral("<title>Shared Paper</title>"))) << words.left(400).toStdString();
+    EXPECT_TRUE(words.contains(QStringLiteral(">238-40</word>")));
+    EXPECT_GT(words.count(QStringLiteral("<page ")), 1);
+    EXPECT_EQ(PdfWords(made), words);
+}
+
 TEST_F(PrintTest, DamagedQuestionIsReportedBeforeAnythingIsPrinted)
 {
     load(mixedTest(3), STAT_ADMIN);

@@ -54,8 +54,11 @@ TEST_F(Screenshot, PaperPage)
 {
     load(createTest(papertest::MixedQuestions(30)), STAT_ADMIN);
     const QString pdf = tempPath(QStringLiteral("paper.pdf"));
-    const Status rendered = RenderPaperToPdf(appState(), 238, 20, pdf);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const Status rendered = RenderPapersToPdf(appState(), {Serial{238, 20}}, file);
     ASSERT_TRUE(rendered) << rendered.message().toStdString();
+    file.close();
     const QString base = tempPath(QStringLiteral("page1"));
     const int exitCode = QProcess::execute(QStringLiteral("pdftoppm"),
                                            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
