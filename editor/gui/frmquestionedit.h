@@ -110,6 +110,8 @@ private:
     void activateAfterModal();
 
     QString boxText(const QPlainTextEdit *box) const;
+    // recQuestion with the texts of the boxes.
+    QuestionRecord questionFromBoxes() const;
     void setBoxText(QPlainTextEdit *box, const QString &text);
     void applyLineFilter(QPlainTextEdit *box);
     bool filterKey(QObject *watched, QKeyEvent *event);

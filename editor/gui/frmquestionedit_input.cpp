@@ -51,13 +51,10 @@ QString FrmQuestionEdit::boxText(const QPlainTextEdit *box) const
     return text;
 }
 
-void FrmQuestionEdit::setBoxText(QPlainTextEdit *box, const QString &text)
+QuestionRecord FrmQuestionEdit::questionFromBoxes() const
 {
-    box->setPlainText(text);
-}
-
-bool FrmQuestionEdit::ValidateQuestion()
-{
+    // Texts the record does not carry (hidden answers) still count in its
+    // lengths; the record keeps them as the boxes hold them.
     QuestionRecord question = m_state.recQuestion;
     question.strAnswer = boxText(txtMultiAnswer[0]);
     question.strDistract1 = boxText(txtMultiAnswer[1]);
@@ -65,6 +62,17 @@ bool FrmQuestionEdit::ValidateQuestion()
     question.strDistract3 = boxText(txtMultiAnswer[3]);
     question.strReference = boxText(txtReference);
     question.strQuestion = boxText(txtQuestion);
+    return question;
+}
+
+void FrmQuestionEdit::setBoxText(QPlainTextEdit *box, const QString &text)
+{
+    box->setPlainText(text);
+}
+
+bool FrmQuestionEdit::ValidateQuestion()
+{
+    QuestionRecord question = questionFromBoxes();
     qint32 &flags = question.info.lngQuesFlags;
     if (flags & QUES_TRUEFALSE) {
         flags &= ~(QUES_TRUE | QUES_FALSE);

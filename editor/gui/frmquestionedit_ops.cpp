@@ -127,16 +127,7 @@ void FrmQuestionEdit::ClearQuestionFields()
 
 Status FrmQuestionEdit::StoreQuestion()
 {
-    // Texts the record does not carry (hidden answers) still count in its
-    // lengths; the record keeps them as the boxes hold them.
-    QuestionRecord question = m_state.recQuestion;
-    question.strAnswer = boxText(txtMultiAnswer[0]);
-    question.strDistract1 = boxText(txtMultiAnswer[1]);
-    question.strDistract2 = boxText(txtMultiAnswer[2]);
-    question.strDistract3 = boxText(txtMultiAnswer[3]);
-    question.strReference = boxText(txtReference);
-    question.strQuestion = boxText(txtQuestion);
-    return StoreCurrentQuestion(m_state, question);
+    return StoreCurrentQuestion(m_state, questionFromBoxes());
 }
 
 bool FrmQuestionEdit::LeaveQuestion()
