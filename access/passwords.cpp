@@ -11,7 +11,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kMaxAttempts = 3;
 constexpr int kCodeBase = 38;
 
 } // namespace
@@ -57,38 +56,32 @@ bool PasswordMatches(const QString &entered, const QString &expected)
     return entered == expected;
 }
 
-bool AskAdminPassword(AppState &state, const PasswordPrompt &prompt)
-{
-    const QString expected = DecodePassword(state.recHeader.nAdminPassCode, state.recHeader.strAdminPass, kAdminKey);
-    QString entered;
-    int prompts = 0;
-    while (!PasswordMatches(entered, expected) && prompts < kMaxAttempts) {
-        entered = prompt(kAdminPrompt);
-        ++prompts;
-    }
-    if (!PasswordMatches(entered, expected))
-        return false;
-    state.lngStatus |= STAT_ADMIN;
-    return true;
-}
-
-bool AskAccessPassword(AppState &state, const PasswordPrompt &prompt)
+Status CheckAccess(AppState &state, Access needed, const PasswordPrompt &prompt, int attempts)
 {
     const TestHeader &h = state.recHeader;
     const QString admin = DecodePassword(h.nAdminPassCode, h.strAdminPass, kAdminKey);
-    const QString proctor = DecodePassword(h.nProctorPassCode, h.strProctorPass, kProctorKey);
-    for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-        const QString entered = prompt(kAccessPrompt);
-        if (PasswordMatches(entered, admin)) {
+    const bool adminOnly = needed == Access::Administrator;
+    const QString proctor = adminOnly ? QString() : DecodePassword(h.nProctorPassCode, h.strProctorPass, kProctorKey);
+    const QString &promptText = adminOnly ? kAdminPrompt : kAccessPrompt;
+
+    if (adminOnly && PasswordMatches(QString(), admin)) {
+        state.lngStatus |= STAT_ADMIN;
+        return Status::ok();
+    }
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const std::optional<QString> entered = prompt(promptText);
+        if (!entered)
+            break;
+        if (PasswordMatches(*entered, admin)) {
             state.lngStatus |= STAT_ADMIN;
-            return true;
+            return Status::ok();
         }
-        if (PasswordMatches(entered, proctor)) {
+        if (!adminOnly && PasswordMatches(*entered, proctor)) {
             state.lngStatus |= STAT_PROCTOR;
-            return true;
+            return Status::ok();
         }
     }
-    return false;
+    return Status::error(adminOnly ? kAdminRefused : kAccessRefused);
 }
 
 } // namespace velmora

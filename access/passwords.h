@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace velmora {
 
@@ -38,16 +39,26 @@ QString DecodePassword(qint16 code, const QByteArray &field, const char *key);
 // Exact, case-sensitive comparison; the entry is not trimmed.
 bool PasswordMatches(const QString &entered, const QString &expected);
 
-// Shows the password prompt with a prompt text and returns what was typed
-// (empty when the prompt was closed).
-using PasswordPrompt = std::function<QString(const QString &prompt)>;
+// How many passwords an access check takes at most when nothing else is said.
+inline constexpr int kPasswordAttempts = 3;
 
-// Administrator check of Open Test: compares before the first prompt, at most
-// three prompts; sets STAT_ADMIN on success.
-bool AskAdminPassword(AppState &state, const PasswordPrompt &prompt);
+// Which passwords an access check accepts.
+enum class Access {
+    Administrator,          // Open Test and the editing commands
+    AdministratorOrProctor, // Print Test, Scoring and the commands that print or grade
+};
 
-// Administrator-or-Proctor check of Print Test and Scoring: up to three
-// prompts; sets STAT_ADMIN (tested first) or STAT_PROCTOR.
-bool AskAccessPassword(AppState &state, const PasswordPrompt &prompt);
+// Shows the password prompt with a prompt text and returns what was typed,
+// or no value when the user cancelled or no more input can be had.
+using PasswordPrompt = std::function<std::optional<QString>(const QString &prompt)>;
+
+// The access check of the loaded test: asks prompt up to attempts times and
+// compares each entry with the stored passwords, the Administrator password
+// first, so that equal passwords grant Administrator access. The
+// Administrator check compares an empty entry before the first prompt, so a
+// test whose Administrator password is empty opens without one. A cancelled
+// prompt ends the check. Sets STAT_ADMIN or STAT_PROCTOR on success; fails
+// with the refusal message (kAdminRefused, kAccessRefused) otherwise.
+Status CheckAccess(AppState &state, Access needed, const PasswordPrompt &prompt, int attempts = kPasswordAttempts);
 
 } // namespace velmora

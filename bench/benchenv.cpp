@@ -1,6 +1,6 @@
 #include "bench/benchenv.h"
 
-#include "database/testfile.h"
+#include "database/opentest.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,12 +42,7 @@ QString FixtureCopy(const QString &fixture, const QString &name)
 
 bool OpenFixture(AppState &state, const QString &path)
 {
-    bool isTestFile = false;
-    Status status = CheckMagic(state, path, isTestFile);
-    if (status && !isTestFile)
-        status = Status::error(NotTestFileMessage(path));
-    if (status)
-        status = LoadTest(state, path);
+    const Status status = OpenTestFile(state, path, OpenMode::NoLock);
     if (!status)
         QTextStream(stderr) << status.message() << '\n';
     return bool(status);

@@ -20,8 +20,9 @@ QString ScratchPath(const QString &name);
 // copy's file name in the temporary folder.
 QString FixtureCopy(const QString &fixture, const QString &name);
 
-// Checks the magic and loads the test at path into state, as opening a test
-// does; false (after reporting on standard error) when that fails.
+// Opens the test at path into state as the command-line tool's reading
+// commands do (OpenTestFile without a lock); false (after reporting on
+// standard error) when that fails.
 bool OpenFixture(AppState &state, const QString &path);
 
 // Ends a benchmark with why it failed.

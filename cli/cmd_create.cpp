@@ -1,12 +1,9 @@
-#include "access/passwords.h"
+#include "access/newtest.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/passwordsource.h"
-#include "database/qdbformat.h"
 #include "database/testfile.h"
 #include "database/testlock.h"
-#include "papers/serial.h"
-#include "papers/setnumber.h"
 
 #include <QDate>
 #include <QDir>
@@ -16,75 +13,36 @@ namespace velmora::cli {
 
 namespace {
 
-constexpr int kMinPassword = 4;
-constexpr int kMaxPassword = 15;
-constexpr int kMaxCountChars = 3;
-
-// The entries of the new-test window that come from the command line.
-struct NewTest
+bool IsPasswordField(NewTestField field)
 {
-    QString path;
-    TestHeader header;
-};
-
-// The window's checks of its fields, in its order, for the entries given on
-// the command line; the passwords are asked afterwards.
-Status CheckEntries(const QCommandLineParser &parser, const QCommandLineOption &name, const QCommandLineOption &author,
-                    const QCommandLineOption &description, const QCommandLineOption &type,
-                    const QCommandLineOption &fixedCount, const QCommandLineOption &scoring, NewTest &test)
-{
-    TestHeader &header = test.header;
-    const QString nameText = parser.value(name);
-    if (nameText.isEmpty())
-        return Status::error(QStringLiteral("A test name is required"));
-    if (nameText.size() > kTestNameWidth)
-        return Status::error(QStringLiteral("The test name may have at most 40 characters."));
-    const QString authorText = parser.value(author);
-    if (authorText.isEmpty())
-        return Status::error(QStringLiteral("An author's name is required"));
-    if (authorText.size() > kAuthorNameWidth)
-        return Status::error(QStringLiteral("The author's name may have at most 40 characters."));
-    const QString descriptionText = parser.value(description);
-    if (descriptionText.size() > kTestDescripWidth)
-        return Status::error(QStringLiteral("The test description may have at most 250 characters."));
-    header.strTestName = FixedWidth(nameText, kTestNameWidth);
-    header.strAuthorName = FixedWidth(authorText, kAuthorNameWidth);
-    header.strTestDescrip = FixedWidth(descriptionText, kTestDescripWidth);
-
-    header.lngTestOptions = 0;
-    header.nSetNumQues = 0;
-    if (parser.isSet(fixedCount)) {
-        const QString countText = parser.value(fixedCount);
-        qint16 count = 0;
-        if (countText.size() > kMaxCountChars || !ToInt16(countText, count))
-            return Status::error(
-                QStringLiteral("A number must be entered in the allowed number of proctor questions."));
-        if (Status usable = CheckNewSetNumber(count); !usable)
-            return usable;
-        header.lngTestOptions |= OPT_FIXEDNUM;
-        header.nSetNumQues = count;
+    switch (field) {
+    case NewTestField::AdminPassword:
+    case NewTestField::AdminConfirmation:
+    case NewTestField::ProctorPassword:
+    case NewTestField::ProctorConfirmation:
+        return true;
+    default:
+        return false;
     }
+}
 
-    if (!parser.isSet(type))
-        return Status::error(QStringLiteral("You must select a test type."));
-    const QString typeText = parser.value(type);
-    if (typeText == QLatin1String("multi"))
-        header.nTestType = TYPE_MULTI;
-    else if (typeText == QLatin1String("writein"))
-        header.nTestType = TYPE_WRITEIN;
-    else
-        return Status::error(QStringLiteral("Unknown test type \"%1\": use multi or writein.").arg(typeText));
-
-    const QString scoringText = parser.value(scoring);
-    if (scoringText == QLatin1String("printer"))
-        header.lngTestOptions |= OPT_PROCPRINT;
-    else if (scoringText != QLatin1String("screen"))
-        return Status::error(
-            QStringLiteral("Unknown proctor scoring option \"%1\": use printer or screen.").arg(scoringText));
-
-    Status encodable;
-    (void)qdb::encodeHeader(header, &encodable);
-    return encodable;
+// The window's checks of its entries, in its order, for the entries given on
+// the command line; the passwords are asked afterwards. An option value that
+// names no choice of the window is refused where the window checks that
+// choice.
+Status CheckOptionEntries(const NewTestEntries &entries, const Status &typeOption, const Status &scoringOption)
+{
+    for (const NewTestField field : kNewTestFieldOrder) {
+        if (IsPasswordField(field))
+            continue;
+        if (field == NewTestField::TestType && !typeOption)
+            return typeOption;
+        if (field == NewTestField::Scoring && !scoringOption)
+            return scoringOption;
+        if (Status status = CheckNewTestField(entries, field); !status)
+            return status;
+    }
+    return CheckNewTestTexts(entries);
 }
 
 // The file name as the save dialog gives it: ".QDB" added to a name without
@@ -92,12 +50,11 @@ Status CheckEntries(const QCommandLineParser &parser, const QCommandLineOption &
 // replaced.
 Status CheckPath(const QString &given, QString &path)
 {
-    const QFileInfo info(given);
     path = given;
-    if (info.suffix().isEmpty())
+    if (QFileInfo(given).suffix().isEmpty())
         path += QStringLiteral(".QDB");
-    else if (info.suffix().compare(QLatin1String("QDB"), Qt::CaseInsensitive) != 0)
-        return Status::error(QStringLiteral("You must use the .QDB file extension"));
+    if (Status status = CheckNewTestPath(path); !status)
+        return status;
     if (QFileInfo::exists(path)) {
         return Status::error(
             QStringLiteral("The file %1 already exists; choose another name.").arg(QDir::toNativeSeparators(path)));
@@ -105,56 +62,35 @@ Status CheckPath(const QString &given, QString &path)
     return Status::ok();
 }
 
-// One password pair of the window, asked twice and compared like its
-// password and confirmation boxes. On a terminal a refused pair is asked
-// again, up to three times.
-Status AskNewPassword(PasswordSource &source, Console &console, const QString &role, QString &password)
+// One password pair of the window (passwordField and its confirmation),
+// asked twice and checked like its password and confirmation boxes. At the
+// end of input a missing entry counts as empty. On a terminal a refused pair
+// is asked again, up to three times.
+Status AskNewPassword(PasswordSource &source, Console &console, NewTestField passwordField, NewTestEntries &entries)
 {
-    const QString tooShort = QStringLiteral("An %1 password of at least 4 characters must be created.").arg(role);
-    Status result = Status::error(tooShort);
+    const bool admin = passwordField == NewTestField::AdminPassword;
+    const QString role = admin ? QStringLiteral("Administrator") : QStringLiteral("Proctor");
+    const NewTestField confirmationField = admin ? NewTestField::AdminConfirmation : NewTestField::ProctorConfirmation;
+    QString &password = admin ? entries.adminPassword : entries.proctorPassword;
+    QString &confirmation = admin ? entries.adminConfirmation : entries.proctorConfirmation;
+    Status result;
     for (int attempt = 0; attempt < source.attempts(); ++attempt) {
         if (attempt > 0)
             console.error(result.message());
-        QString first;
-        QString second;
-        if (!source.read(QStringLiteral("%1 password for the new test").arg(role), first))
-            return Status::error(tooShort);
-        if (first.size() < kMinPassword) {
-            result = Status::error(tooShort);
+        password.clear();
+        confirmation.clear();
+        const bool gotPassword = source.read(QStringLiteral("%1 password for the new test").arg(role), password);
+        result = CheckNewTestField(entries, passwordField);
+        if (!gotPassword)
+            return result;
+        if (!result)
             continue;
-        }
-        if (first.size() > kMaxPassword) {
-            result = Status::error(QStringLiteral("A password may have at most 15 characters."));
-            continue;
-        }
-        if (Status storable = CheckPasswordStorable(first, role); !storable) {
-            result = storable;
-            continue;
-        }
-        if (!source.read(QStringLiteral("Confirm the %1 password").arg(role), second))
-            return Status::error(QStringLiteral("%1 passwords do not match.").arg(role));
-        if (second != first) {
-            result = Status::error(QStringLiteral("%1 passwords do not match.").arg(role));
-            continue;
-        }
-        password = first;
-        return Status::ok();
+        const bool gotConfirmation = source.read(QStringLiteral("Confirm the %1 password").arg(role), confirmation);
+        result = CheckNewTestField(entries, confirmationField);
+        if (result || !gotConfirmation)
+            return result;
     }
     return result;
-}
-
-Status EncodeBoth(AppState &state, const QString &admin, const QString &proctor, TestHeader &header)
-{
-    StoredPassword stored;
-    if (Status status = EncodePassword(admin, kAdminKey, state.rng, stored); !status)
-        return status;
-    header.nAdminPassCode = stored.code;
-    header.strAdminPass = stored.field;
-    if (Status status = EncodePassword(proctor, kProctorKey, state.rng, stored); !status)
-        return status;
-    header.nProctorPassCode = stored.code;
-    header.strProctorPass = stored.field;
-    return Status::ok();
 }
 
 } // namespace
@@ -197,35 +133,55 @@ int RunCreate(const QStringList &args, Console &console)
                                      1, 1))
         return *done;
 
-    NewTest test;
-    if (Status status = CheckEntries(parser, name, author, description, type, fixedCount, scoring, test); !status)
+    NewTestEntries entries;
+    entries.testName = parser.value(name);
+    entries.authorName = parser.value(author);
+    entries.description = parser.value(description);
+    entries.fixedNumber = parser.isSet(fixedCount);
+    entries.setNumber = parser.value(fixedCount);
+    Status typeOption;
+    if (const QString typeText = parser.value(type); typeText == QLatin1String("multi"))
+        entries.testType = TYPE_MULTI;
+    else if (typeText == QLatin1String("writein"))
+        entries.testType = TYPE_WRITEIN;
+    else if (parser.isSet(type))
+        typeOption = Status::error(QStringLiteral("Unknown test type \"%1\": use multi or writein.").arg(typeText));
+    Status scoringOption;
+    if (const QString scoringText = parser.value(scoring); scoringText == QLatin1String("printer"))
+        entries.scoring = ProctorScoring::PrinterOrScreen;
+    else if (scoringText == QLatin1String("screen"))
+        entries.scoring = ProctorScoring::ScreenOnly;
+    else
+        scoringOption = Status::error(
+            QStringLiteral("Unknown proctor scoring option \"%1\": use printer or screen.").arg(scoringText));
+
+    if (Status status = CheckOptionEntries(entries, typeOption, scoringOption); !status)
         return console.fail(status);
-    if (Status status = CheckPath(parser.positionalArguments().at(0), test.path); !status)
+    QString path;
+    if (Status status = CheckPath(parser.positionalArguments().at(0), path); !status)
         return console.fail(status);
 
     PasswordSource source(console, parser.isSet(passwordStdin));
     if (QString unavailable; !source.available(unavailable))
         return console.fail(unavailable);
-    QString admin;
-    QString proctor;
-    if (Status status = AskNewPassword(source, console, QStringLiteral("Administrator"), admin); !status)
-        return console.fail(status);
-    if (Status status = AskNewPassword(source, console, QStringLiteral("Proctor"), proctor); !status)
-        return console.fail(status);
+    for (const NewTestField field : {NewTestField::AdminPassword, NewTestField::ProctorPassword}) {
+        if (Status status = AskNewPassword(source, console, field, entries); !status)
+            return console.fail(status);
+    }
 
     AppState state;
     state.rng.reseedFromClock();
-    test.header.dtCreated = OleDateFromDate(QDate::currentDate());
-    if (Status status = EncodeBoth(state, admin, proctor, test.header); !status)
+    TestHeader header;
+    if (Status status = MakeTestHeader(entries, QDate::currentDate(), state.rng, header); !status)
         return console.fail(status);
-    if (Status status = LockTestForChange(state, test.path); !status)
+    if (Status status = LockTestForChange(state, path); !status)
         return console.fail(status);
     // The file may have appeared while the passwords were typed.
-    if (Status status = CheckPath(parser.positionalArguments().at(0), test.path); !status)
+    if (Status status = CheckPath(parser.positionalArguments().at(0), path); !status)
         return console.fail(status);
-    if (Status status = CreateTestFile(state, test.path, test.header); !status)
+    if (Status status = CreateTestFile(state, path, header); !status)
         return console.fail(status);
-    console.out() << "Created " << QDir::toNativeSeparators(test.path) << ".\n";
+    console.out() << "Created " << QDir::toNativeSeparators(path) << ".\n";
     return kExitOk;
 }
 

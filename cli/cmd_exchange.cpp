@@ -4,7 +4,6 @@
 #include "cli/gift.h"
 #include "cli/questionbank.h"
 #include "database/testfile.h"
-#include "database/testlock.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +45,7 @@ int RunExport(const QStringList &args, Console &console)
         return console.fail(QStringLiteral("Name the GIFT file to write with -o OUT.gift."));
 
     AppState state;
-    if (int code = OpenWithAccess(state, parser.positionalArguments().at(0), Access::Administrator,
+    if (int code = OpenWithAccess(state, parser.positionalArguments().at(0), OpenMode::NoLock, Access::Administrator,
                                   parser.isSet(passwordStdin), console);
         code != kExitOk) {
         return code;
@@ -89,11 +88,10 @@ int RunImport(const QStringList &args, Console &console)
 
     const QStringList positional = parser.positionalArguments();
     AppState state;
-    // The test is locked before it is read, so that what is added builds on
+    // The test is locked before it is loaded, so that what is added builds on
     // what no one else is changing.
-    if (Status status = LockTestForChange(state, positional.at(0)); !status)
-        return console.fail(status);
-    if (int code = OpenWithAccess(state, positional.at(0), Access::Administrator, parser.isSet(passwordStdin), console);
+    if (int code = OpenWithAccess(state, positional.at(0), OpenMode::LockForChange, Access::Administrator,
+                                  parser.isSet(passwordStdin), console);
         code != kExitOk) {
         return code;
     }

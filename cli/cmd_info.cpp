@@ -17,7 +17,7 @@ int RunInfo(const QStringList &args, Console &console)
         return *done;
 
     AppState state;
-    if (Status status = OpenTest(state, parser.positionalArguments().at(0), console); !status)
+    if (Status status = OpenTest(state, parser.positionalArguments().at(0), OpenMode::NoLock, console); !status)
         return console.fail(status);
 
     const TestHeader &header = state.recHeader;

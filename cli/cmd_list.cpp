@@ -67,7 +67,7 @@ int RunList(const QStringList &args, Console &console)
         return *done;
 
     AppState state;
-    if (int code = OpenWithAccess(state, parser.positionalArguments().at(0), Access::Administrator,
+    if (int code = OpenWithAccess(state, parser.positionalArguments().at(0), OpenMode::NoLock, Access::Administrator,
                                   parser.isSet(passwordStdin), console);
         code != kExitOk) {
         return code;

@@ -2,7 +2,6 @@
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "database/testfile.h"
-#include "database/testlock.h"
 #include "papers/layout.h"
 #include "papers/render/pdfpaper.h"
 #include "papers/serial.h"
@@ -95,10 +94,9 @@ int RunPaper(const QStringList &args, Console &console)
     AppState state;
     // A random paper stores its count in the test; a test that is read-only
     // or open elsewhere is printed without storing it, as Print Test does.
-    if (!reprint)
-        LockTest(state, positional.at(0));
-    if (int code = OpenWithAccess(state, positional.at(0), Access::AdministratorOrProctor, parser.isSet(passwordStdin),
-                                  console);
+    const OpenMode mode = reprint ? OpenMode::NoLock : OpenMode::Lock;
+    if (int code = OpenWithAccess(state, positional.at(0), mode, Access::AdministratorOrProctor,
+                                  parser.isSet(passwordStdin), console);
         code != kExitOk) {
         return code;
     }

@@ -64,7 +64,8 @@ Status ParseScoringSerial(const AppState &state, const QString &text, qint16 &se
 int OpenPaperKey(AppState &state, const QString &path, const QString &serialText, bool passwordStdin, Console &console,
                  qint16 &seed, qint16 &count, QList<KeyEntry> &entries)
 {
-    if (int code = OpenWithAccess(state, path, Access::AdministratorOrProctor, passwordStdin, console);
+    if (int code =
+            OpenWithAccess(state, path, OpenMode::NoLock, Access::AdministratorOrProctor, passwordStdin, console);
         code != kExitOk) {
         return code;
     }

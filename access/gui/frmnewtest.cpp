@@ -1,11 +1,9 @@
 #include "access/gui/frmnewtest.h"
 
-#include "access/passwords.h"
+#include "access/newtest.h"
 #include "app/appstate.h"
 #include "database/testfile.h"
 #include "database/testlock.h"
-#include "papers/serial.h"
-#include "papers/setnumber.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
 #include "widgets/fieldchecks.h"
@@ -18,7 +16,6 @@
 
 #include <QButtonGroup>
 #include <QDate>
-#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,12 +27,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr int kNameLength = 40;
-constexpr int kDescripLength = 250;
-constexpr int kPasswordLength = 15;
-constexpr int kMinPasswordLength = 4;
-constexpr int kNumQuesLength = 3;
 
 const QString kSaveTitle = QStringLiteral("New Test Filename");
 const QString kSaveFilter = QStringLiteral("Question Database (*.QDB)|*.QDB");
@@ -105,11 +96,12 @@ FrmNewTest::FrmNewTest(QWidget *owner)
 void FrmNewTest::buildControls()
 {
     addLabel(this, "Label5", QStringLiteral("Test Name"), TwipsRect(240, 240, 1215, 255));
-    txtTestName = addLineBox(this, QStringLiteral("txtTestName"), TwipsRect(1560, 240, 3975, 375), kNameLength);
+    txtTestName = addLineBox(this, QStringLiteral("txtTestName"), TwipsRect(1560, 240, 3975, 375), kTestNameWidth);
     addLabel(this, "Label7", QStringLiteral("Author Name"), TwipsRect(240, 720, 1215, 255));
-    txtAuthorName = addLineBox(this, QStringLiteral("txtAuthorName"), TwipsRect(1560, 720, 3975, 375), kNameLength);
+    txtAuthorName =
+        addLineBox(this, QStringLiteral("txtAuthorName"), TwipsRect(1560, 720, 3975, 375), kAuthorNameWidth);
     addLabel(this, "Label6", QStringLiteral("Test Description (optional)"), TwipsRect(240, 1200, 2535, 255));
-    txtTestDescrip = MakeNamed<LimitedTextEdit>(this, QStringLiteral("txtTestDescrip"), kDescripLength);
+    txtTestDescrip = MakeNamed<LimitedTextEdit>(this, QStringLiteral("txtTestDescrip"), kTestDescripWidth);
     PlaceTwips(txtTestDescrip, 240, 1560, 5295, 1815);
     txtTestDescrip->setFont(boxFont());
     txtTestDescrip->setTabChangesFocus(true);
@@ -121,9 +113,9 @@ void FrmNewTest::buildControls()
     for (int i = 0; i < 2; ++i) {
         const int left = i == 0 ? 480 : 2880;
         txtAdminPass[i] = addLineBox(this, QStringLiteral("txtAdminPass(%1)").arg(i), TwipsRect(left, 3960, 1800, 375),
-                                     kPasswordLength);
+                                     kNewPasswordMaxLength);
         txtProctorPass[i] = addLineBox(this, QStringLiteral("txtProctorPass(%1)").arg(i),
-                                       TwipsRect(left, 4920, 1800, 375), kPasswordLength);
+                                       TwipsRect(left, 4920, 1800, 375), kNewPasswordMaxLength);
         MaskWithAsterisks(txtAdminPass[i]);
         MaskWithAsterisks(txtProctorPass[i]);
     }
@@ -144,7 +136,7 @@ void FrmNewTest::buildControls()
     addLabel(this, "Label9", QStringLiteral("If not, what is the set number?"), TwipsRect(1920, 6960, 2655, 255),
              Qt::AlignRight | Qt::AlignTop);
     txtProctorNumQues =
-        addLineBox(this, QStringLiteral("txtProctorNumQues"), TwipsRect(4680, 6960, 975, 375), kNumQuesLength);
+        addLineBox(this, QStringLiteral("txtProctorNumQues"), TwipsRect(4680, 6960, 975, 375), kSetNumberMaxChars);
     txtProctorNumQues->setAlignment(Qt::AlignCenter);
 
     QFrame *scoringFrame = addGroup(this, "fraScoring", TwipsRect(120, 7320, 5535, 855));
@@ -257,140 +249,163 @@ QString FrmNewTest::descriptionText() const
     return text;
 }
 
-namespace {
-
-void refuse(QWidget *window, const QString &message, bool &cancel)
+NewTestEntries FrmNewTest::entries() const
 {
-    Dialogs::message(window, message, Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-    cancel = true;
+    NewTestEntries entries;
+    entries.testName = txtTestName->text();
+    entries.authorName = txtAuthorName->text();
+    entries.description = descriptionText();
+    entries.adminPassword = txtAdminPass[0]->text();
+    entries.adminConfirmation = txtAdminPass[1]->text();
+    entries.proctorPassword = txtProctorPass[0]->text();
+    entries.proctorConfirmation = txtProctorPass[1]->text();
+    entries.fixedNumber = optProctorNo->isChecked();
+    entries.setNumber = txtProctorNumQues->text();
+    if (optMultiChoice->isChecked())
+        entries.testType = TYPE_MULTI;
+    else if (optWriteIn->isChecked())
+        entries.testType = TYPE_WRITEIN;
+    if (optProcPrint->isChecked())
+        entries.scoring = ProctorScoring::PrinterOrScreen;
+    else if (optProcScreen->isChecked())
+        entries.scoring = ProctorScoring::ScreenOnly;
+    return entries;
 }
 
-// The check of one box of a password pair: box 0 needs the minimum length
-// and characters a test file can hold, box 1 must repeat box 0 exactly; a
-// refused repetition empties both. which names the password in messages.
-void checkPasswordPair(QWidget *window, const std::array<QLineEdit *, 2> &boxes, int index, bool &match,
-                       const QString &which, const QString &tooShort, const QString &mismatch, bool &cancel)
+QWidget *FrmNewTest::controlOf(NewTestField field) const
 {
-    match = true;
-    if (index == 0) {
-        if (boxes[0]->text().size() < kMinPasswordLength)
-            refuse(window, tooShort, cancel);
-        else if (const Status storable = CheckPasswordStorable(boxes[0]->text(), which); !storable)
-            refuse(window, storable.message(), cancel);
+    switch (field) {
+    case NewTestField::TestName:
+        return txtTestName;
+    case NewTestField::AuthorName:
+        return txtAuthorName;
+    case NewTestField::Description:
+        return txtTestDescrip;
+    case NewTestField::AdminPassword:
+        return txtAdminPass[0];
+    case NewTestField::AdminConfirmation:
+        return txtAdminPass[1];
+    case NewTestField::ProctorPassword:
+        return txtProctorPass[0];
+    case NewTestField::ProctorConfirmation:
+        return txtProctorPass[1];
+    case NewTestField::SetNumber:
+        return txtProctorNumQues;
+    case NewTestField::TestType:
+        return optMultiChoice;
+    case NewTestField::Scoring:
+        return optProcPrint;
+    }
+    return nullptr;
+}
+
+void FrmNewTest::noteCheckRun(NewTestField field, bool accepted)
+{
+    // A refused confirmation empties both boxes of its pair; leaving it then
+    // sends the focus back to the password box.
+    const auto note = [&](std::array<QLineEdit *, 2> &boxes, bool &match, NewTestField password,
+                          NewTestField confirmation) {
+        if (field != password && field != confirmation)
+            return;
+        match = accepted || field != confirmation;
+        if (!match) {
+            boxes[0]->clear();
+            boxes[1]->clear();
+        }
+    };
+    note(txtAdminPass, bolAdminPassMatch, NewTestField::AdminPassword, NewTestField::AdminConfirmation);
+    note(txtProctorPass, bolProctorPassMatch, NewTestField::ProctorPassword, NewTestField::ProctorConfirmation);
+}
+
+void FrmNewTest::refuse(NewTestField field, const Status &status)
+{
+    noteCheckRun(field, false);
+    Dialogs::message(this, status.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+}
+
+void FrmNewTest::checkField(NewTestField field, bool &cancel)
+{
+    if (const Status status = CheckNewTestField(entries(), field); !status) {
+        refuse(field, status);
+        cancel = true;
         return;
     }
-    if (boxes[1]->text() != boxes[0]->text()) {
-        boxes[0]->clear();
-        boxes[1]->clear();
-        match = false;
-        refuse(window, mismatch, cancel);
-    }
+    noteCheckRun(field, true);
 }
-
-} // namespace
 
 void FrmNewTest::txtTestName_Validate(bool &cancel)
 {
-    if (txtTestName->text().isEmpty())
-        refuse(this, QStringLiteral("A test name is required"), cancel);
+    checkField(NewTestField::TestName, cancel);
 }
 
 void FrmNewTest::txtAuthorName_Validate(bool &cancel)
 {
-    if (txtAuthorName->text().isEmpty())
-        refuse(this, QStringLiteral("An author's name is required"), cancel);
+    checkField(NewTestField::AuthorName, cancel);
 }
 
 void FrmNewTest::txtAdminPass_Validate(int index, bool &cancel)
 {
-    checkPasswordPair(this, txtAdminPass, index, bolAdminPassMatch, QStringLiteral("Administrator"),
-                      QStringLiteral("An Administrator password of at least 4 characters must be created."),
-                      QStringLiteral("Administrator passwords do not match."), cancel);
+    checkField(index == 0 ? NewTestField::AdminPassword : NewTestField::AdminConfirmation, cancel);
 }
 
 void FrmNewTest::txtProctorPass_Validate(int index, bool &cancel)
 {
-    checkPasswordPair(this, txtProctorPass, index, bolProctorPassMatch, QStringLiteral("Proctor"),
-                      QStringLiteral("An Proctor password of at least 4 characters must be created."),
-                      QStringLiteral("Proctor passwords do not match."), cancel);
+    checkField(index == 0 ? NewTestField::ProctorPassword : NewTestField::ProctorConfirmation, cancel);
 }
 
 void FrmNewTest::txtProctorNumQues_Validate(bool &cancel)
 {
-    if (!txtProctorNumQues->isEnabled())
-        return;
-    qint16 number = 0;
-    if (!ToInt16(txtProctorNumQues->text(), number))
-        refuse(this, QStringLiteral("A number must be entered in the allowed number of proctor questions."), cancel);
-    else if (const Status usable = CheckNewSetNumber(number); !usable)
-        refuse(this, usable.message(), cancel);
+    checkField(NewTestField::SetNumber, cancel);
 }
 
 void FrmNewTest::optMultiChoice_Validate(bool &cancel)
 {
-    if (!optMultiChoice->isChecked() && !optWriteIn->isChecked())
-        refuse(this, QStringLiteral("You must select a test type."), cancel);
+    checkField(NewTestField::TestType, cancel);
 }
 
 void FrmNewTest::optProcPrint_Validate(bool &cancel)
 {
-    if (!optProcPrint->isChecked() && !optProcScreen->isChecked())
-        refuse(this, QStringLiteral("You must choose the proctor scoring option."), cancel);
+    checkField(NewTestField::Scoring, cancel);
 }
 
 void FrmNewTest::btnCreateTest_Click()
 {
-    const QList<QWidget *> order = {txtTestName,       txtAuthorName,     txtAdminPass[0],
-                                    txtAdminPass[1],   txtProctorPass[0], txtProctorPass[1],
-                                    txtProctorNumQues, optMultiChoice,    optProcPrint};
-    if (!m_checks->runInOrder(order))
+    const NewTestEntries entered = entries();
+    NewTestField bad = NewTestField::TestName;
+    const Status checked = CheckNewTestEntries(entered, &bad);
+    // The checks that ran before the refusal (or all of them) passed.
+    for (const NewTestField field : kNewTestFieldOrder) {
+        if (!checked && field == bad)
+            break;
+        noteCheckRun(field, true);
+    }
+    if (!checked) {
+        refuse(bad, checked);
+        m_checks->setFocusTo(controlOf(bad));
         return;
+    }
 
     const QString path = Dialogs::saveFile(this, kSaveTitle, kSaveFilter, kSaveSuffix);
     appState().strTestPath = path;
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().compare(kSaveSuffix, Qt::CaseInsensitive) != 0) {
-        Dialogs::message(this, QStringLiteral("You must use the .QDB file extension"), Dialogs::Buttons::Ok,
-                         Dialogs::Icon::Critical);
+    if (const Status named = CheckNewTestPath(path); !named) {
+        Dialogs::message(this, named.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return;
     }
-    if (CreateTestFileFromEntries(path))
+    if (CreateTestFileFromEntries(entered, path))
         accept();
 }
 
-bool FrmNewTest::CreateTestFileFromEntries(const QString &path)
+bool FrmNewTest::CreateTestFileFromEntries(const NewTestEntries &entered, const QString &path)
 {
     AppState &state = appState();
-    StoredPassword admin;
-    StoredPassword proctor;
-    Status status = EncodePassword(txtAdminPass[0]->text(), kAdminKey, state.rng, admin);
-    if (status)
-        status = EncodePassword(txtProctorPass[0]->text(), kProctorKey, state.rng, proctor);
+    TestHeader header;
+    Status status = MakeTestHeader(entered, QDate::currentDate(), state.rng, header);
     if (!status) {
         Dialogs::message(this, status.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return false;
     }
-
-    const bool fixedNumber = optProctorNo->isChecked();
-    qint16 setNumber = 0;
-    if (fixedNumber)
-        (void)ToInt16(txtProctorNumQues->text(), setNumber);
-
-    TestHeader header;
-    header.nAdminPassCode = admin.code;
-    header.strAdminPass = admin.field;
-    header.nProctorPassCode = proctor.code;
-    header.strProctorPass = proctor.field;
-    header.strTestName = FixedWidth(txtTestName->text(), kTestNameWidth);
-    header.strTestDescrip = FixedWidth(descriptionText(), kTestDescripWidth);
-    header.strAuthorName = FixedWidth(txtAuthorName->text(), kAuthorNameWidth);
-    header.dtCreated = OleDateFromDate(QDate::currentDate());
-    header.lngTestOptions = (fixedNumber ? OPT_FIXEDNUM : 0) | (optProcPrint->isChecked() ? OPT_PROCPRINT : 0);
-    header.nSetNumQues = fixedNumber ? setNumber : qint16(0);
-    header.nTestType = optMultiChoice->isChecked() ? TYPE_MULTI : TYPE_WRITEIN;
-    header.nQuesCount = 0;
-    header.nLastPrintNum = 0;
 
     // Nobody may have the chosen file open while it is replaced.
     status = LockTestForChange(state, path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "access/newtest.h"
+
 #include <QDialog>
 #include <array>
 
@@ -62,7 +64,15 @@ private:
     void txtProctorPass_LostFocus(int index);
     // The stored description: typed line breaks as CR LF.
     QString descriptionText() const;
-    bool CreateTestFileFromEntries(const QString &path);
+    NewTestEntries entries() const;
+    QWidget *controlOf(NewTestField field) const;
+    // Runs the core check of field; a refusal is shown and sets cancel.
+    void checkField(NewTestField field, bool &cancel);
+    void refuse(NewTestField field, const Status &status);
+    // Keeps what the check of a password pair leaves behind: whether the
+    // confirmation matched, and both boxes emptied when it did not.
+    void noteCheckRun(NewTestField field, bool accepted);
+    bool CreateTestFileFromEntries(const NewTestEntries &entered, const QString &path);
 
     FieldChecks *m_checks = nullptr;
     bool bolAdminPassMatch = false;

@@ -3,8 +3,8 @@
 #include "access/gui/frmnewtest.h"
 #include "access/passwords.h"
 #include "app/appstate.h"
+#include "database/opentest.h"
 #include "database/testfile.h"
-#include "database/testlock.h"
 #include "editor/gui/questioneditor.h"
 #include "papers/gui/papercommands.h"
 #include "widgets/controls.h"
@@ -291,22 +291,8 @@ bool FrmMain::ChooseTestFile()
 
     AppState &state = appState();
     state.strTestPath = path;
-    bool isTestFile = false;
-    if (const Status status = CheckMagic(state, path, isTestFile); !status) {
-        Dialogs::message(this, status.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-        return false;
-    }
-    if (!isTestFile) {
-        Dialogs::message(this,
-                         QStringLiteral("The file: ") + QDir::toNativeSeparators(path) +
-                             QStringLiteral(" is not a Velmora .QDB file."),
-                         Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-        return false;
-    }
-    LockTest(state, path);
     QString notice;
-    if (const Status status = LoadTest(state, path, &notice); !status) {
-        UnlockTest(state);
+    if (const Status status = OpenTestFile(state, path, OpenMode::Lock, &notice); !status) {
         Dialogs::message(this, status.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return false;
     }
@@ -334,10 +320,10 @@ void FrmMain::mnuOpenTest_Click()
         DiscardTest();
         return;
     }
-    const bool granted =
-        AskAdminPassword(appState(), [this](const QString &prompt) { return Dialogs::password(this, prompt); });
+    const Status granted = CheckAccess(appState(), Access::Administrator,
+                                       [this](const QString &prompt) { return Dialogs::password(this, prompt); });
     if (!granted) {
-        Dialogs::message(this, kAdminRefused);
+        Dialogs::message(this, granted.message());
         DiscardTest();
         return;
     }

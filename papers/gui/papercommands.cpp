@@ -40,10 +40,10 @@ bool EnsureAccess(MainWindowOps &main, bool enableEditing)
     if (!main.ChooseTestFile())
         return false;
     QWidget *owner = main.window();
-    const bool granted =
-        AskAccessPassword(state, [owner](const QString &prompt) { return Dialogs::password(owner, prompt); });
+    const Status granted = CheckAccess(state, Access::AdministratorOrProctor,
+                                       [owner](const QString &prompt) { return Dialogs::password(owner, prompt); });
     if (!granted) {
-        Dialogs::message(owner, kAccessRefused);
+        Dialogs::message(owner, granted.message());
         main.DiscardTest();
         return false;
     }

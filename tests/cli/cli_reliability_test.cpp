@@ -5,6 +5,7 @@
 #include "cli/gift.h"
 #include "cli/questionbank.h"
 #include "clirunner.h"
+#include "database/opentest.h"
 #include "database/store.h"
 #include "database/testfile.h"
 #include "database/testlock.h"
@@ -71,14 +72,7 @@ TEST_F(CliReliability, ImportAtEveryFailurePointAddsAllOrNothing)
         state.files = &files;
         files.arm(n);
         // The calls of velmora-cli import, in its order.
-        Status status = LockTestForChange(state, file);
-        bool isTestFile = false;
-        if (status)
-            status = CheckMagic(state, file, isTestFile);
-        if (status && !isTestFile)
-            status = Status::error(NotTestFileMessage(file));
-        if (status)
-            status = LoadTest(state, file);
+        Status status = OpenTestFile(state, file, OpenMode::LockForChange);
         const AppState loaded = state;
         QList<qint16> numbers;
         if (status) {

@@ -145,7 +145,7 @@ TEST(Passwords, AdminCheck)
     for (const auto &c : cases) {
         AppState state = stateWithPasswords(c.stored, QStringLiteral("proctor"));
         ScriptedPrompt prompt{c.answers, {}};
-        EXPECT_EQ(AskAdminPassword(state, prompt.callback()), c.granted) << c.name;
+        EXPECT_EQ(CheckAccess(state, Access::Administrator, prompt.callback()).isOk(), c.granted) << c.name;
         EXPECT_EQ(prompt.shown.size(), c.prompts) << c.name;
         for (const QString &shown : prompt.shown)
             EXPECT_EQ(shown, QStringLiteral("Enter the Administrator Password"));
@@ -189,10 +189,53 @@ TEST(Passwords, AccessCheck)
     for (const auto &c : cases) {
         AppState state = stateWithPasswords(c.admin, c.proctor);
         ScriptedPrompt prompt{c.answers, {}};
-        EXPECT_EQ(AskAccessPassword(state, prompt.callback()), c.flag != 0) << c.name;
+        EXPECT_EQ(CheckAccess(state, Access::AdministratorOrProctor, prompt.callback()).isOk(), c.flag != 0) << c.name;
         EXPECT_EQ(prompt.shown.size(), c.prompts) << c.name;
         for (const QString &shown : prompt.shown)
             EXPECT_EQ(shown, QStringLiteral("Enter Administrator OR Proctor password."));
         EXPECT_EQ(state.lngStatus & (STAT_ADMIN | STAT_PROCTOR), c.flag) << c.name;
+    }
+}
+
+// The command-line tool reads one password from standard input and ends the
+// check at the end of its input; the window keeps three attempts.
+TEST(Passwords, AttemptsAndACancelledPromptEndTheCheck)
+{
+    const struct
+    {
+        const char *name;
+        Access needed;
+        int attempts;
+        QList<std::optional<QString>> answers;
+        int prompts;
+        qint32 flag; // 0 = refused
+    } cases[] = {
+        {"one attempt, wrong", Access::AdministratorOrProctor, 1, {QStringLiteral("x"), QStringLiteral("pro1")}, 1, 0},
+        {"one attempt, right", Access::AdministratorOrProctor, 1, {QStringLiteral("pro1")}, 1, STAT_PROCTOR},
+        {"cancelled first", Access::Administrator, 3, {std::nullopt, QStringLiteral("adm1")}, 1, 0},
+        {"cancelled after a wrong one",
+         Access::AdministratorOrProctor,
+         3,
+         {QStringLiteral("x"), std::nullopt, QStringLiteral("adm1")},
+         2,
+         0},
+        {"no attempts", Access::Administrator, 0, {QStringLiteral("adm1")}, 0, 0},
+    };
+    for (const auto &c : cases) {
+        AppState state = stateWithPasswords(QStringLiteral("adm1"), QStringLiteral("pro1"));
+        QList<std::optional<QString>> answers = c.answers;
+        int prompts = 0;
+        const Status granted = CheckAccess(
+            state, c.needed,
+            [&](const QString &) {
+                ++prompts;
+                return answers.takeFirst();
+            },
+            c.attempts);
+        EXPECT_EQ(granted.isOk(), c.flag != 0) << c.name;
+        EXPECT_EQ(prompts, c.prompts) << c.name;
+        EXPECT_EQ(state.lngStatus & (STAT_ADMIN | STAT_PROCTOR), c.flag) << c.name;
+        if (!granted)
+            EXPECT_EQ(granted.message(), c.needed == Access::Administrator ? kAdminRefused : kAccessRefused) << c.name;
     }
 }

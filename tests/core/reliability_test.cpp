@@ -2,6 +2,7 @@
 // lock between two states and against another computer, and read-only tests.
 
 #include "database/fileaccess.h"
+#include "database/opentest.h"
 #include "database/qdbformat.h"
 #include "database/store.h"
 #include "database/testfile.h"
@@ -142,12 +143,7 @@ TEST_F(ReliabilityTest, AFailedReadIsNeverTakenForADamagedFile)
 
     // Opening the test, reading every question and finding where the next one goes.
     const auto openAndReadAll = [&](AppState &state) {
-        bool isTestFile = false;
-        if (Status s = CheckMagic(state, path, isTestFile); !s)
-            return s;
-        if (!isTestFile)
-            return Status::error(NotTestFileMessage(path));
-        if (Status s = LoadTest(state, path); !s)
+        if (Status s = OpenTestFile(state, path, OpenMode::NoLock); !s)
             return s;
         for (const qint32 position : state.lngQuesPos) {
             if (position <= 0)

@@ -123,7 +123,8 @@ TEST_F(PasswordPromptTest, EqualPasswordsGrantAdministrator)
     ASSERT_TRUE(LoadTest(state, copyFixture(QStringLiteral("app_trailing.qdb"))).isOk());
     QString prompt;
     answerPrompt(QStringLiteral(" Pass"), &prompt);
-    EXPECT_TRUE(AskAccessPassword(state, [&owner](const QString &p) { return PromptForPassword(&owner, p); }));
+    EXPECT_TRUE(CheckAccess(state, Access::AdministratorOrProctor,
+                            [&owner](const QString &p) { return PromptForPassword(&owner, p); }));
     EXPECT_EQ(prompt, kAccessPrompt);
     EXPECT_TRUE(state.hasStatus(STAT_ADMIN));
     EXPECT_FALSE(state.hasStatus(STAT_PROCTOR));
