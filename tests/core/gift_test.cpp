@@ -1,9 +1,9 @@
-#include "cli/gift.h"
+#include "database/gift.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
-using namespace velmora::cli;
+using namespace velmora;
 
 namespace {
 
