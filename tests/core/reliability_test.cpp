@@ -7,7 +7,6 @@
 #include "database/testfile.h"
 #include "database/testlock.h"
 #include "tests/support/faultyfileaccess.h"
-#include "tests/support/readonlyfileaccess.h"
 #include "testutil.h"
 
 #include <QDateTime>
@@ -271,7 +270,8 @@ TEST_F(ReliabilityTest, LockFromAnotherComputerIsNeverTakenOverByItsAge)
 
 TEST_F(ReliabilityTest, ReadOnlyTestIsLoadedButNeverWritten)
 {
-    test::ReadOnlyFileAccess files;
+    test::FaultyFileAccess files;
+    files.setReadOnly(true);
     AppState state;
     state.files = &files;
     EXPECT_FALSE(LockTestForChange(state, existing));
