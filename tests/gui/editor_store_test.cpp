@@ -510,8 +510,9 @@ TEST_F(EditorStore, DeleteWithNoQuestionOnScreenAsksForTextAndRemovesNoStoredQue
         EXPECT_EQ(ReadFileBytes(path), file);
         // No stored question is removed.
         for (int slot = 0; slot < kSlotCount; ++slot) {
-            if (positions[slot] > 0)
+            if (positions[slot] > 0) {
                 EXPECT_EQ(appState().lngQuesPos[slot], positions[slot]) << "slot " << slot;
+            }
         }
         if (c.numberAfter == nullptr) {
             EXPECT_TRUE(editor()->showsNoQuestion());
