@@ -9,12 +9,6 @@
 
 namespace velmora {
 
-namespace {
-
-constexpr int kCodeBase = 38;
-
-} // namespace
-
 Status CheckPasswordStorable(const QString &password, const QString &which)
 {
     const auto bad = cp1252::firstUnencodable(password);
@@ -29,7 +23,7 @@ Status EncodePassword(const QString &password, const char *key, Rng &rng, Stored
 {
     const qsizetype length = password.size();
     // (L + 38) * 38 must fit a signed 16-bit code.
-    if (length > std::numeric_limits<qint16>::max() / kCodeBase - kCodeBase)
+    if (length > std::numeric_limits<qint16>::max() / kPasswordCodeBase - kPasswordCodeBase)
         return Status::error(QStringLiteral("The password is too long."));
     if (Status storable = CheckPasswordStorable(password); !storable)
         return storable;
@@ -37,15 +31,20 @@ Status EncodePassword(const QString &password, const char *key, Rng &rng, Stored
     (void)cp1252::encode(password, field);
     field = field.leftJustified(kPassFieldWidth, ' ', true);
     ScrambleText(field, QByteArray(key), qint16(length), rng);
-    out.code = qint16((length + kCodeBase) * kCodeBase);
+    out.code = qint16((length + kPasswordCodeBase) * kPasswordCodeBase);
     out.field = field;
     return Status::ok();
 }
 
-QString DecodePassword(qint16 code, const QByteArray &field, const char *key)
+int PasswordLengthFromCode(qint16 code)
 {
     // Halves round to the even integer (default rounding mode of nearbyint).
-    const auto length = qint16(std::nearbyint(double(code) / kCodeBase - kCodeBase));
+    return int(std::nearbyint(double(code) / kPasswordCodeBase - kPasswordCodeBase));
+}
+
+QString DecodePassword(qint16 code, const QByteArray &field, const char *key)
+{
+    const auto length = qint16(PasswordLengthFromCode(code));
     QByteArray bytes = field;
     UnscrambleText(bytes, QByteArray(key), length);
     return TrimTrailing(cp1252::decode(bytes));

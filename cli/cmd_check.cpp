@@ -1,11 +1,6 @@
 #include "cli/commandline.h"
 #include "cli/commands.h"
-#include "cli/filecheck.h"
-#include "database/writejournal.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "database/filecheck.h"
 
 namespace velmora::cli {
 
@@ -20,25 +15,9 @@ int RunCheck(const QStringList &args, Console &console)
     if (auto done = ParseCommandLine(parser, {}, args, console, QStringLiteral("check FILE"), 1, 1))
         return *done;
 
-    const QString path = parser.positionalArguments().at(0);
-    const QString shown = QDir::toNativeSeparators(path);
-    // Only regular files: opening a pipe or a device could block.
-    if (!QFileInfo(path).isFile())
-        return console.fail(QStringLiteral("%1 is not a file.").arg(shown));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return console.fail(QStringLiteral("Cannot open %1: %2").arg(shown, file.errorString()));
-
     QStringList problems;
-    if (Status status = CheckTestFile(file, path, problems); !status)
+    if (Status status = CheckTestFileAt(parser.positionalArguments().at(0), problems); !status)
         return console.fail(status);
-    // The file as it lies may be half way through a change; what a check of it
-    // finds can then be gone once the change is undone.
-    if (QFileInfo::exists(WriteJournalPath(path))) {
-        problems.prepend(QStringLiteral("journal: a change to the test was cut short; %1 holds the bytes it replaced, "
-                                        "and opening the test puts them back")
-                             .arg(QDir::toNativeSeparators(WriteJournalPath(path))));
-    }
     if (problems.isEmpty()) {
         console.out() << "ok\n";
         return kExitOk;

@@ -1,8 +1,8 @@
 #include "cli/access.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
-#include "cli/gift.h"
 #include "cli/questionbank.h"
+#include "database/gift.h"
 #include "database/testfile.h"
 
 #include <QDir>

@@ -1,9 +1,10 @@
 #include "cli/access.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
-#include "cli/grading.h"
+#include "cli/paperkey.h"
 #include "cli/questionbank.h"
 #include "database/testfile.h"
+#include "papers/grading.h"
 #include "papers/serial.h"
 
 #include <QJsonArray>

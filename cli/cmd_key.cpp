@@ -1,7 +1,7 @@
 #include "cli/access.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
-#include "cli/keyentries.h"
+#include "cli/paperkey.h"
 #include "cli/questionbank.h"
 #include "cli/textblock.h"
 #include "database/testfile.h"

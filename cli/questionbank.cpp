@@ -52,15 +52,6 @@ QString TypeCheck(gift::Kind kind, qint16 testType)
 
 } // namespace
 
-gift::Kind KindOf(qint32 flags)
-{
-    if (flags & QUES_WRITEIN)
-        return gift::Kind::WriteIn;
-    if (flags & QUES_TRUEFALSE)
-        return gift::Kind::TrueFalse;
-    return gift::Kind::MultipleChoice;
-}
-
 QString KindName(gift::Kind kind)
 {
     switch (kind) {
@@ -99,7 +90,7 @@ gift::Question ToGift(const StoredQuestion &stored)
     const QuestionRecord &record = stored.record;
     gift::Question question;
     question.number = stored.number;
-    question.kind = KindOf(record.info.lngQuesFlags);
+    question.kind = gift::KindOf(record.info.lngQuesFlags);
     question.title = record.strReference;
     question.text = record.strQuestion;
     if (question.kind != gift::Kind::TrueFalse)

@@ -2,16 +2,13 @@
 
 #include "app/appstate.h"
 #include "app/status.h"
-#include "cli/gift.h"
+#include "database/gift.h"
 
 #include <QList>
 #include <QString>
 
 namespace velmora::cli {
 
-// The kind of a stored question, decided from its flags the way the store
-// decides which texts a record carries: write-in first, then True-False.
-gift::Kind KindOf(qint32 flags);
 // "multi", "truefalse" or "writein".
 QString KindName(gift::Kind kind);
 

@@ -83,6 +83,13 @@ Status encodeTextField(const QString &text, qsizetype width, const QString &fiel
 
 } // namespace
 
+std::array<int, kTextCount> textLengths(const QuestionInfo &info)
+{
+    return {info.nAnswerEnd - kInfoLenBase,          info.nDistract1End - info.nAnswerEnd,
+            info.nDistract2End - info.nDistract1End, info.nDistract3End - info.nDistract2End,
+            info.nReferenceEnd - info.nDistract3End, info.nQuestionLen};
+}
+
 CarriedTexts carriedTexts(qint32 flags)
 {
     if (flags & QUES_WRITEIN)
@@ -90,6 +97,23 @@ CarriedTexts carriedTexts(qint32 flags)
     if (flags & QUES_TRUEFALSE)
         return CarriedTexts::TrueFalse;
     return CarriedTexts::All;
+}
+
+qint64 carriedLength(qint32 flags, const std::array<int, kTextCount> &lengths)
+{
+    // Reference and question text are always carried.
+    qint64 length = qint64(lengths[4]) + lengths[5];
+    switch (carriedTexts(flags)) {
+    case CarriedTexts::WriteIn:
+        length += lengths[0];
+        break;
+    case CarriedTexts::TrueFalse:
+        break;
+    case CarriedTexts::All:
+        length += qint64(lengths[0]) + lengths[1] + lengths[2] + lengths[3];
+        break;
+    }
+    return length;
 }
 
 QByteArray encodeHeader(const TestHeader &header, Status *status)

@@ -4,6 +4,7 @@
 #include "app/status.h"
 
 #include <QIODevice>
+#include <array>
 
 namespace velmora::qdb {
 
@@ -20,10 +21,24 @@ inline constexpr qint64 kInfoSize = 18;
 inline constexpr qint32 kAppendGap = 101;
 inline constexpr char kMagic[4] = {'X', 'Y', 'Z', 0x1A};
 
+// A record holds six texts: answer, distractors 1 to 3, reference and
+// question text, in this order. Their ends in the info block count from 19,
+// the first byte after the info block.
+inline constexpr int kTextCount = 6;
+inline constexpr int kInfoLenBase = 19;
+
+// The text lengths that an info block gives, in record order; a damaged block
+// can give negative ones.
+std::array<int, kTextCount> textLengths(const QuestionInfo &info);
+
 // Which texts a record with these flags carries (write-in tested first, then
 // True/False, otherwise all six).
 enum class CarriedTexts { WriteIn, TrueFalse, All };
 CarriedTexts carriedTexts(qint32 flags);
+
+// Bytes that the texts a record with these flags carries take in the file,
+// from their lengths.
+qint64 carriedLength(qint32 flags, const std::array<int, kTextCount> &lengths);
 
 // Serialisation of the fixed parts. Each works at the device's current
 // position or at an explicit 1-based position.

@@ -14,7 +14,7 @@ namespace velmora {
 
 namespace {
 
-constexpr int kInfoLenBase = 19;
+using qdb::kInfoLenBase;
 constexpr int kMax16 = std::numeric_limits<qint16>::max();
 
 enum TextIndex { Answer, Distract1, Distract2, Distract3, Reference, Question, TextCount };
@@ -55,11 +55,7 @@ QString textName(int index)
 // do not add up to nRecordLen.
 std::optional<std::array<int, TextCount>> lengthsOf(const QuestionInfo &info)
 {
-    const std::array<int, TextCount> lengths = {
-        info.nAnswerEnd - kInfoLenBase,          info.nDistract1End - info.nAnswerEnd,
-        info.nDistract2End - info.nDistract1End, info.nDistract3End - info.nDistract2End,
-        info.nReferenceEnd - info.nDistract3End, info.nQuestionLen,
-    };
+    const std::array<int, TextCount> lengths = qdb::textLengths(info);
     if (std::any_of(lengths.begin(), lengths.end(), [](int l) { return l < 0; }))
         return std::nullopt;
     if (info.nReferenceEnd + info.nQuestionLen != info.nRecordLen)

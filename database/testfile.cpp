@@ -238,9 +238,8 @@ double OleDateFromDate(const QDate &date)
 QDate DateFromOleDate(double oleDate)
 {
     // The date part of an OLE date is its integer part, also for days before the epoch.
-    constexpr double kMaxDays = 2958465.0; // 31 December 9999
     constexpr double kMinDays = -657434.0; // 1 January 100
-    if (!std::isfinite(oleDate) || oleDate < kMinDays - 1 || oleDate > kMaxDays + 1)
+    if (!std::isfinite(oleDate) || oleDate < kMinDays - 1 || oleDate > kLastOleDate + 1)
         return {};
     return kOleEpoch.addDays(qint64(std::trunc(oleDate)));
 }

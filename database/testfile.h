@@ -57,7 +57,9 @@ void UnloadTest(AppState &state);
 // existing file at path as it was. The caller closes any loaded test first.
 Status CreateTestFile(AppState &state, const QString &path, const TestHeader &header);
 
-// OLE Automation dates (days since 1899-12-30).
+// OLE Automation dates (days since 1899-12-30). kLastOleDate is
+// 31 December 9999, the last day a date field can name.
+inline constexpr double kLastOleDate = 2958465.0;
 double OleDateFromDate(const QDate &date);
 QDate DateFromOleDate(double oleDate);
 

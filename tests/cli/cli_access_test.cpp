@@ -40,8 +40,9 @@ TEST_P(CliAccessLevels, GrantOrRefuse)
         args.replace(out, path(QStringLiteral("out")));
     const CliResult result = runWith(c.password, args);
     EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
-    if (*c.message)
+    if (*c.message) {
         EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -102,10 +102,12 @@ TEST_F(CliKey, KeyHasEveryQuestionOnceWithItsLetter)
     for (const auto &value : questions) {
         const QJsonObject row = value.toObject();
         const int number = row.value(QStringLiteral("number")).toInt();
-        if (number == 3)
+        if (number == 3) {
             EXPECT_EQ(row.value(QStringLiteral("letter")).toString(), QStringLiteral("A"));
-        if (number == 5)
+        }
+        if (number == 5) {
             EXPECT_EQ(row.value(QStringLiteral("letter")).toString(), QStringLiteral("B"));
+        }
     }
 }
 

@@ -2,10 +2,10 @@
 // command makes, in process), and the one-writer lock against a second
 // program that holds a test open or has died holding it.
 
-#include "cli/gift.h"
 #include "cli/questionbank.h"
 #include "clirunner.h"
 #include "database/opentest.h"
+#include "database/gift.h"
 #include "database/store.h"
 #include "database/testfile.h"
 #include "database/testlock.h"
@@ -56,9 +56,9 @@ TEST_F(CliReliability, ImportAtEveryFailurePointAddsAllOrNothing)
     }
     const QByteArray original = ReadBytes(file);
     const QMap<int, QString> before = StoredTexts(file);
-    const cli::gift::ParseResult parsed = cli::gift::Parse(QStringLiteral("Added one? {=yes ~no ~maybe ~never}\n\n"
-                                                                          "Added two? {T}\n\n"
-                                                                          "Added three? {=a ~b ~c ~d}\n"));
+    const gift::ParseResult parsed = gift::Parse(QStringLiteral("Added one? {=yes ~no ~maybe ~never}\n\n"
+                                                                "Added two? {T}\n\n"
+                                                                "Added three? {=a ~b ~c ~d}\n"));
     ASSERT_TRUE(parsed.problems.isEmpty());
     ASSERT_EQ(parsed.questions.size(), 3);
 

@@ -1,5 +1,5 @@
-#include "cli/filecheck.h"
 #include "clirunner.h"
+#include "database/filecheck.h"
 #include "tests/support/faultyfileaccess.h"
 
 #include <QBuffer>
@@ -7,7 +7,7 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
-using namespace velmora::cli;
+using namespace velmora;
 using namespace velmora::clitest;
 
 namespace {

@@ -313,8 +313,9 @@ TEST(PageBreak, RowEndingAtTheLimitStaysOnThePageAtPrinterRowHeights)
                 EXPECT_EQ(texts.front().y, below == 0 ? startY : 50);
                 // True/False and multiple choice print a text on their last
                 // counted row.
-                if (below == 0 && k.kind != 4)
+                if (below == 0 && k.kind != 4) {
                     EXPECT_EQ(texts.back().y + h, 980);
+                }
             }
         }
     }

@@ -235,7 +235,8 @@ TEST(Passwords, AttemptsAndACancelledPromptEndTheCheck)
         EXPECT_EQ(granted.isOk(), c.flag != 0) << c.name;
         EXPECT_EQ(prompts, c.prompts) << c.name;
         EXPECT_EQ(state.lngStatus & (STAT_ADMIN | STAT_PROCTOR), c.flag) << c.name;
-        if (!granted)
+        if (!granted) {
             EXPECT_EQ(granted.message(), c.needed == Access::Administrator ? kAdminRefused : kAccessRefused) << c.name;
+        }
     }
 }

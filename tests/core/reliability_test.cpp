@@ -8,7 +8,6 @@
 #include "database/testfile.h"
 #include "database/testlock.h"
 #include "tests/support/faultyfileaccess.h"
-#include "tests/support/readonlyfileaccess.h"
 #include "testutil.h"
 
 #include <QDateTime>
@@ -267,7 +266,8 @@ TEST_F(ReliabilityTest, LockFromAnotherComputerIsNeverTakenOverByItsAge)
 
 TEST_F(ReliabilityTest, ReadOnlyTestIsLoadedButNeverWritten)
 {
-    test::ReadOnlyFileAccess files;
+    test::FaultyFileAccess files;
+    files.setReadOnly(true);
     AppState state;
     state.files = &files;
     EXPECT_FALSE(LockTestForChange(state, existing));

@@ -79,8 +79,9 @@ TEST(SampleFile, ProgramWritesTheCommittedSampleByteForByte)
     ASSERT_TRUE(makeSample(state, made));
     const QByteArray bytes = testutil::ReadFileBytes(made);
     const QString committed = QStringLiteral(VELMORA_TEST_DATA "/core_sample.qdb");
-    if (qEnvironmentVariableIsSet("VELMORA_WRITE_FIXTURES"))
+    if (qEnvironmentVariableIsSet("VELMORA_WRITE_FIXTURES")) {
         ASSERT_TRUE(testutil::WriteFileBytes(committed, bytes));
+    }
     EXPECT_EQ(bytes, testutil::ReadFileBytes(committed));
 }
 

@@ -2,11 +2,11 @@
 #include "database/qdbformat.h"
 #include "database/store.h"
 #include "database/testfile.h"
-#include "failingfileaccess.h"
 #include "papers/draw.h"
+#include "tests/support/faultyfileaccess.h"
+#include "tests/support/memoryfileaccess.h"
 #include "testutil.h"
 
-#include <QBuffer>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <functional>
@@ -390,7 +390,7 @@ TEST_F(TestFileTest, MissingFileIsReportedWithItsName)
 
 TEST_F(TestFileTest, FailingDeviceLeavesFileAndStateAsTheyWere)
 {
-    test::FailingFileAccess files;
+    test::FaultyFileAccess files;
     AppState state;
     state.files = &files;
     ASSERT_TRUE(LoadTest(state, path));
@@ -416,15 +416,15 @@ TEST_F(TestFileTest, FailingDeviceLeavesFileAndStateAsTheyWere)
         {"flush fails", -1, -1, true, changed, 4885},
     };
     for (const auto &c : cases) {
-        files.sizeLimit = c.sizeLimit;
-        files.failAfter = c.failAfter;
-        files.failFlush = c.failFlush;
+        files.setSizeLimit(c.sizeLimit);
+        files.failAfterBytes(c.failAfter);
+        files.setFlushFails(c.failFlush);
         state.recQuestion = c.question;
         const Snapshot before(state);
         const Status s = WriteQuestion(state, c.position);
-        files.sizeLimit = -1;
-        files.failAfter = -1;
-        files.failFlush = false;
+        files.setSizeLimit(-1);
+        files.failAfterBytes(-1);
+        files.setFlushFails(false);
         ASSERT_FALSE(s) << c.name;
         EXPECT_TRUE(s.message().contains(QDir::toNativeSeparators(path))) << c.name;
         EXPECT_TRUE(Snapshot(state) == before) << c.name;
@@ -435,7 +435,7 @@ TEST_F(TestFileTest, FailingDeviceLeavesFileAndStateAsTheyWere)
     state.recHeader.nLastPrintNum = 12;
     state.lngQuesPos[2] = 6000; // not a real record; only to see the index not half written
     state.recHeader.nQuesCount = 3;
-    files.failAfter = 394 + 100;
+    files.failAfterBytes(394 + 100);
     const Snapshot before(state);
     EXPECT_FALSE(CloseTestFile(state));
     EXPECT_TRUE(Snapshot(state) == before);
@@ -448,13 +448,13 @@ TEST_F(TestFileTest, FailingDeviceLeavesFileAndStateAsTheyWere)
 
 TEST_F(TestFileTest, FailedCreateLeavesNoFileBehind)
 {
-    test::FailingFileAccess files;
+    test::FaultyFileAccess files;
     AppState state;
     state.files = &files;
     const TestHeader header = testutil::MakeHeader(state);
 
     const QString fresh = dir.filePath(QStringLiteral("fresh.qdb"));
-    files.failAfter = 1000;
+    files.failAfterBytes(1000);
     Status s = CreateTestFile(state, fresh, header);
     ASSERT_FALSE(s);
     EXPECT_TRUE(s.message().contains(QDir::toNativeSeparators(fresh)));
@@ -462,15 +462,15 @@ TEST_F(TestFileTest, FailedCreateLeavesNoFileBehind)
     EXPECT_EQ(state.lngStatus, 0);
 
     // An existing file chosen for the new test stays as it was.
-    files.failAfter = 1000;
+    files.failAfterBytes(1000);
     EXPECT_FALSE(CreateTestFile(state, path, header));
     EXPECT_EQ(testutil::ReadFileBytes(path), base);
 
-    files.failOpen = true;
+    files.setOpenFails(true);
     EXPECT_FALSE(CreateTestFile(state, fresh, header));
     EXPECT_FALSE(QFile::exists(fresh));
 
-    files.failOpen = false;
+    files.setOpenFails(false);
     ASSERT_TRUE(CreateTestFile(state, path, header));
     EXPECT_EQ(testutil::ReadFileBytes(path).size(), 4884);
     EXPECT_EQ(state.lngStatus, STAT_CREATED | STAT_LOADED);
@@ -478,54 +478,29 @@ TEST_F(TestFileTest, FailedCreateLeavesNoFileBehind)
     // A header text that cannot be stored is refused before any file is touched.
     TestHeader bad = header;
     bad.strAuthorName = FixedWidth(QStringLiteral("\u0416"), kAuthorNameWidth);
-    const int opens = files.opens;
+    const int operations = files.count();
     EXPECT_FALSE(CreateTestFile(state, fresh, bad));
-    EXPECT_EQ(files.opens, opens);
+    EXPECT_EQ(files.count(), operations);
 }
 
 TEST_F(TestFileTest, EveryOperationOpensAndClosesTheFile)
 {
-    test::FailingFileAccess files;
+    test::FaultyFileAccess files;
     AppState state;
     state.files = &files;
     ASSERT_TRUE(LoadTest(state, path));
-    files.failOpen = true;
+    files.setOpenFails(true);
     EXPECT_FALSE(ReadQuestion(state, 4885));
     qint32 next = 0;
     EXPECT_FALSE(NextFreePosition(state, next));
     EXPECT_FALSE(StoreHeaderAndIndex(state));
-    files.failOpen = false;
+    files.setOpenFails(false);
     // Nothing is held open: the file can be replaced between operations.
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(testutil::WriteFileBytes(path, base));
     EXPECT_TRUE(ReadQuestion(state, 5014));
     EXPECT_EQ(state.recQuestion.strQuestion, QStringLiteral("second"));
 }
-
-namespace {
-
-// Serves one file from memory, read-only.
-class BytesFileAccess : public FileAccess
-{
-public:
-    QByteArray bytes;
-
-    std::unique_ptr<QIODevice> open(const QString &, QIODevice::OpenMode mode, QString *error) override
-    {
-        if (mode & QIODevice::WriteOnly) {
-            if (error)
-                *error = QStringLiteral("read-only");
-            return nullptr;
-        }
-        auto buffer = std::make_unique<QBuffer>();
-        buffer->setData(bytes);
-        buffer->open(QIODevice::ReadOnly);
-        return buffer;
-    }
-    bool flush(QIODevice &) override { return true; }
-};
-
-} // namespace
 
 TEST(TestFileMutations, CorruptedBytesNeverBreakTheReader)
 {
@@ -539,18 +514,20 @@ TEST(TestFileMutations, CorruptedBytesNeverBreakTheReader)
     for (qint64 i = 4884; i < sample.size(); ++i) // every record byte
         offsets.append(i);
 
-    BytesFileAccess files;
+    const QString path = QStringLiteral("mutated.qdb");
     int noticedLoads = 0;
     int refusedReads = 0;
     for (const qint64 offset : offsets) {
         for (const quint8 mask : {0x80, 0xFF, 0x01}) {
-            files.bytes = sample;
-            files.bytes[offset] = char(quint8(files.bytes[offset]) ^ mask);
+            QByteArray mutated = sample;
+            mutated[offset] = char(quint8(mutated[offset]) ^ mask);
+            test::MemoryFileAccess files;
+            files.setFile(path, mutated);
             AppState state;
             state.files = &files;
             // A flipped count or index byte never locks the test away.
             QString notice;
-            const Status loaded = LoadTest(state, QStringLiteral("mutated.qdb"), &notice);
+            const Status loaded = LoadTest(state, path, &notice);
             ASSERT_TRUE(loaded) << offset << ": " << loaded.message().toStdString();
             if (!notice.isEmpty())
                 ++noticedLoads;

@@ -1,5 +1,5 @@
-// Runs the structure check of the command-line tool on arbitrary bytes.
-#include "cli/filecheck.h"
+// Runs the structure check of a test file on arbitrary bytes.
+#include "database/filecheck.h"
 #include "tests/fuzz/quietqt.h"
 
 #include <QBuffer>
@@ -19,6 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     QStringList problems;
-    (void)velmora::cli::CheckTestFile(file, QStringLiteral("fuzz.qdb"), problems);
+    (void)velmora::CheckTestFile(file, QStringLiteral("fuzz.qdb"), problems);
     return 0;
 }

@@ -1,14 +1,14 @@
-// Parses arbitrary bytes as a GIFT file the way the command-line import reads
-// one, then writes the accepted questions back out and parses that again: the
-// export of accepted questions must read back as the same questions.
-#include "cli/gift.h"
+// Parses arbitrary bytes as a GIFT file the way an import reads one, then
+// writes the accepted questions back out and parses that again: the export of
+// accepted questions must read back as the same questions.
+#include "database/gift.h"
 #include "tests/fuzz/quietqt.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
-using namespace velmora::cli;
+using namespace velmora;
 
 namespace {
 

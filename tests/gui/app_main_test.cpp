@@ -4,12 +4,12 @@
 #include "app/appstate.h"
 #include "app/gui/frmmain.h"
 #include "app/gui/frmsplash.h"
-#include "database/fileaccess.h"
 #include "database/testfile.h"
 #include "papers/gui/frmscore.h"
 #include "papers/gui/papercommands.h"
 #include "tests/gui/base/guitestbase.h"
 #include "widgets/dialogs.h"
+#include "tests/support/faultyfileaccess.h"
 
 #include <QAction>
 #include <QDate>
@@ -33,22 +33,6 @@ namespace {
 using Kind = Dialogs::Kind;
 using Icon = Dialogs::Icon;
 using Buttons = Dialogs::Buttons;
-
-// Opens files as on disk but refuses every write: a test file that became
-// read-only, a disk that was removed.
-class NoWriteFileAccess : public DiskFileAccess
-{
-public:
-    std::unique_ptr<QIODevice> open(const QString &path, QIODevice::OpenMode mode, QString *error) override
-    {
-        if (mode & QIODevice::WriteOnly) {
-            if (error)
-                *error = fileErrorMessage(path, QStringLiteral("Access is denied"));
-            return nullptr;
-        }
-        return DiskFileAccess::open(path, mode, error);
-    }
-};
 
 class MainWindowTest : public GuiTest
 {
@@ -363,7 +347,9 @@ TEST_F(MainWindowTest, FailedWriteBackKeepsTheTestLoaded)
     appState().recHeader.nQuesCount = 3;
     appState().lngQuesPos[7] = 5050;
     const AppState loaded = appState();
-    NoWriteFileAccess noWrites;
+    // A test file that became read-only, a disk that was removed.
+    FaultyFileAccess noWrites;
+    noWrites.setReadOnly(true);
     appState().files = &noWrites;
     Dialogs::clear();
 

@@ -13,7 +13,6 @@
 #include "papers/serial.h"
 #include "tests/gui/editor_fixture.h"
 #include "tests/support/faultyfileaccess.h"
-#include "tests/support/readonlyfileaccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -307,7 +306,8 @@ TEST_F(ProgramReliability, ReadOnlyTestIsForPrintingAndScoringOnly)
     const QString path = createTest(threeQuestions());
     appState() = AppState{};
     const QByteArray bytes = fileBytes(path);
-    ReadOnlyFileAccess files;
+    FaultyFileAccess files;
+    files.setReadOnly(true);
     appState().files = &files;
 
     // Open Test is for editing: refused before the password, nothing loaded.

@@ -360,8 +360,9 @@ TEST_F(EditorFaults, ExitAndClosingTheWindowAtEveryFailurePoint)
                     ending.end(*main);
                 }
                 EXPECT_FALSE(appState().hasStatus(STAT_LOADED));
-                if (QString::fromLatin1(ending.name) == QLatin1String("Exit"))
+                if (QString::fromLatin1(ending.name) == QLatin1String("Exit")) {
                     EXPECT_EQ(exits, 1);
+                }
                 expectFileHolds(path, {{0, {QStringLiteral("One?"), {}}},
                                        {1, {QStringLiteral("Two?"), {}}},
                                        {2, {QStringLiteral("Three?"), {}}},

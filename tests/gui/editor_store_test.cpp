@@ -1,7 +1,6 @@
 // The question editor and the file: where questions are stored, what Save
 // and leaving write, numbering, deleting, closing and file errors.
 
-#include "database/fileaccess.h"
 #include "database/scramble.h"
 #include "database/writejournal.h"
 #include "tests/gui/editor_fixture.h"
@@ -511,8 +510,9 @@ TEST_F(EditorStore, DeleteWithNoQuestionOnScreenAsksForTextAndRemovesNoStoredQue
         EXPECT_EQ(ReadFileBytes(path), file);
         // No stored question is removed.
         for (int slot = 0; slot < kSlotCount; ++slot) {
-            if (positions[slot] > 0)
+            if (positions[slot] > 0) {
                 EXPECT_EQ(appState().lngQuesPos[slot], positions[slot]) << "slot " << slot;
+            }
         }
         if (c.numberAfter == nullptr) {
             EXPECT_TRUE(editor()->showsNoQuestion());
@@ -665,21 +665,6 @@ TEST_F(EditorStore, DamagedIndexEntryIsReportedNeverReadAndCanBeDeleted)
     EXPECT_EQ(indexEntry(expected, 2), third);
 }
 
-// A file access whose writes fail, as on a full disk.
-class FullDisk : public DiskFileAccess
-{
-public:
-    std::unique_ptr<QIODevice> open(const QString &path, QIODevice::OpenMode mode, QString *error) override
-    {
-        if (mode & QIODevice::WriteOnly) {
-            if (error)
-                *error = fileErrorMessage(path, QStringLiteral("No space left on device"));
-            return nullptr;
-        }
-        return DiskFileAccess::open(path, mode, error);
-    }
-};
-
 TEST_F(EditorStore, StoreErrorsNameTheFileAndLeaveStateAndFileAsTheyWere)
 {
     struct Case
@@ -696,7 +681,9 @@ TEST_F(EditorStore, StoreErrorsNameTheFileAndLeaveStateAndFileAsTheyWere)
         fillMultipleChoice(QStringLiteral("Cannot be stored"));
         const QByteArray before = ReadFileBytes(path);
         const PositionTable positions = appState().lngQuesPos;
-        FullDisk fullDisk;
+        // A full disk: the file cannot grow.
+        FaultyFileAccess fullDisk;
+        fullDisk.setSizeLimit(before.size());
         if (c.vanish)
             ASSERT_TRUE(QFile::remove(path));
         else

@@ -1,24 +1,25 @@
-#include "cli/filecheck.h"
+#include "database/filecheck.h"
 
+#include "access/passwords.h"
 #include "app/appstate.h"
 #include "database/fileaccess.h"
 #include "database/indexreview.h"
 #include "database/qdbformat.h"
 #include "database/testfile.h"
+#include "database/writejournal.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QSet>
 #include <cmath>
 
-namespace velmora::cli {
+namespace velmora {
 
 namespace {
 
 constexpr qint32 kStoredFlags = QUES_MULTI | QUES_WRITEIN | QUES_TRUE | QUES_FALSE | QUES_TRUEFALSE;
-constexpr qint16 kCodeFactor = 38;
-constexpr int kMaxPasswordLength = 20;
-// OLE date of 9999-12-31, the last day a date field can name.
-constexpr double kLastOleDate = 2958465.0;
 
 class Checker
 {
@@ -91,12 +92,12 @@ private:
 
     void checkPasswordCode(const QString &which, qint16 code)
     {
-        if (code % kCodeFactor != 0) {
+        if (code % kPasswordCodeBase != 0) {
             add(QStringLiteral("header: the %1 password length code %2 is not a multiple of 38").arg(which).arg(code));
             return;
         }
-        const int length = code / kCodeFactor - kCodeFactor;
-        if (length < 0 || length > kMaxPasswordLength) {
+        const int length = PasswordLengthFromCode(code);
+        if (length < 0 || length > kPassFieldWidth) {
             add(QStringLiteral("header: the %1 password length code %2 gives the length %3, outside 0 to 20")
                     .arg(which)
                     .arg(code)
@@ -168,14 +169,8 @@ private:
         const qint32 flags = info.lngQuesFlags;
         checkFlags(number, flags);
 
-        // Lengths of answer, distractors 1-3, reference and question text.
-        const qint64 lengths[6] = {qint64(info.nAnswerEnd) - 19,
-                                   qint64(info.nDistract1End) - info.nAnswerEnd,
-                                   qint64(info.nDistract2End) - info.nDistract1End,
-                                   qint64(info.nDistract3End) - info.nDistract2End,
-                                   qint64(info.nReferenceEnd) - info.nDistract3End,
-                                   info.nQuestionLen};
-        for (const qint64 length : lengths) {
+        const std::array<int, qdb::kTextCount> lengths = qdb::textLengths(info);
+        for (const int length : lengths) {
             if (length < 0) {
                 add(QStringLiteral("question %1: the length fields %2, %3, %4, %5, %6 and %7 give a negative text "
                                    "length")
@@ -196,18 +191,7 @@ private:
                     .arg(info.nRecordLen)
                     .arg(qint64(info.nReferenceEnd) + info.nQuestionLen));
         }
-        qint64 carried = lengths[4] + lengths[5];
-        switch (qdb::carriedTexts(flags)) {
-        case qdb::CarriedTexts::WriteIn:
-            carried += lengths[0];
-            break;
-        case qdb::CarriedTexts::TrueFalse:
-            break;
-        case qdb::CarriedTexts::All:
-            carried += lengths[0] + lengths[1] + lengths[2] + lengths[3];
-            break;
-        }
-        record.extent = qdb::kInfoSize + carried;
+        record.extent = qdb::kInfoSize + qdb::carriedLength(flags, lengths);
         const qint64 lastByte = record.position - 1 + record.extent;
         if (lastByte > m_size) {
             add(QStringLiteral("question %1: its texts end at byte %2, beyond the end of the file (%3 bytes)")
@@ -274,4 +258,28 @@ Status CheckTestFile(QIODevice &file, const QString &path, QStringList &problems
     return Checker(file, path).run(problems);
 }
 
-} // namespace velmora::cli
+Status CheckTestFileAt(const QString &path, QStringList &problems)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    // Only regular files: opening a pipe or a device could block.
+    if (!QFileInfo(path).isFile())
+        return Status::error(QStringLiteral("%1 is not a file.").arg(shown));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Status::error(QStringLiteral("Cannot open %1: %2").arg(shown, file.errorString()));
+
+    QStringList found;
+    if (Status status = CheckTestFile(file, path, found); !status)
+        return status;
+    // The file as it lies may be half way through a change; what a check of it
+    // finds can then be gone once the change is undone.
+    if (QFileInfo::exists(WriteJournalPath(path))) {
+        found.prepend(QStringLiteral("journal: a change to the test was cut short; %1 holds the bytes it replaced, "
+                                     "and opening the test puts them back")
+                          .arg(QDir::toNativeSeparators(WriteJournalPath(path))));
+    }
+    problems = found;
+    return Status::ok();
+}
+
+} // namespace velmora

@@ -1,6 +1,6 @@
-#include "cli/grading.h"
+#include "papers/grading.h"
 
-namespace velmora::cli {
+namespace velmora {
 
 namespace {
 
@@ -70,4 +70,4 @@ Status GradeAnswers(const QList<KeyEntry> &key, const QString &answers, Grade &g
     return Status::ok();
 }
 
-} // namespace velmora::cli
+} // namespace velmora

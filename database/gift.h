@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace velmora::cli::gift {
+namespace velmora::gift {
 
 // Questions in the GIFT exchange format, as far as a test can hold them:
 //   ::reference:: question text {=right ~wrong ~wrong ~wrong}   multiple choice
@@ -15,6 +15,10 @@ namespace velmora::cli::gift {
 // texts of a test hold as carriage return + line feed.
 
 enum class Kind { MultipleChoice, TrueFalse, WriteIn };
+
+// The kind of a stored question, decided from its flags the way the store
+// decides which texts a record carries: write-in first, then True-False.
+Kind KindOf(qint32 flags);
 
 struct Question
 {
@@ -49,4 +53,4 @@ QString Write(const QList<Question> &questions, const QString &testName);
 // mark is dropped), Windows-1252 otherwise.
 QString DecodeSource(const QByteArray &bytes);
 
-} // namespace velmora::cli::gift
+} // namespace velmora::gift

@@ -1,9 +1,9 @@
-#include "cli/gift.h"
+#include "database/gift.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
-using namespace velmora::cli;
+using namespace velmora;
 
 namespace {
 
@@ -35,8 +35,9 @@ TEST_P(GiftAccepted, ReadsTheQuestion)
     EXPECT_EQ(q.text, QString::fromUtf8(c.text));
     EXPECT_EQ(q.answer, QString::fromUtf8(c.answer));
     EXPECT_EQ(q.wrong, c.wrong);
-    if (c.kind == gift::Kind::TrueFalse)
+    if (c.kind == gift::Kind::TrueFalse) {
         EXPECT_EQ(q.truth, c.truth);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

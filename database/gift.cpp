@@ -1,11 +1,12 @@
-#include "cli/gift.h"
+#include "database/gift.h"
 
 #include "database/cp1252.h"
+#include "database/qdbformat.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
 
-namespace velmora::cli::gift {
+namespace velmora::gift {
 
 namespace {
 
@@ -296,6 +297,19 @@ QString answerBlock(const Question &question)
 
 } // namespace
 
+Kind KindOf(qint32 flags)
+{
+    switch (qdb::carriedTexts(flags)) {
+    case qdb::CarriedTexts::WriteIn:
+        return Kind::WriteIn;
+    case qdb::CarriedTexts::TrueFalse:
+        return Kind::TrueFalse;
+    case qdb::CarriedTexts::All:
+        break;
+    }
+    return Kind::MultipleChoice;
+}
+
 ParseResult Parse(const QString &source)
 {
     ParseResult result;
@@ -341,4 +355,4 @@ QString DecodeSource(const QByteArray &bytes)
     return cp1252::decode(bytes);
 }
 
-} // namespace velmora::cli::gift
+} // namespace velmora::gift

@@ -5,7 +5,7 @@
 #include <QIODevice>
 #include <QStringList>
 
-namespace velmora::cli {
+namespace velmora {
 
 // Checks the structure of a test file opened for reading on a random-access
 // device: the magic, the header fields, the index table (count, positions
@@ -18,4 +18,11 @@ namespace velmora::cli {
 // and problems is left as it was.
 Status CheckTestFile(QIODevice &file, const QString &path, QStringList &problems);
 
-} // namespace velmora::cli
+// CheckTestFile on the file at path, which must be a regular file (a pipe or
+// a device could block the check). A change to the test that was cut short
+// (a journal beside it) comes first in problems: what the check finds may be
+// gone once opening the test has undone the change. Fails, leaving problems
+// as it was, when the file cannot be opened or read.
+Status CheckTestFileAt(const QString &path, QStringList &problems);
+
+} // namespace velmora

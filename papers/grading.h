@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/status.h"
-#include "cli/keyentries.h"
+#include "papers/keyentries.h"
 
 #include <QList>
 #include <QString>
 
-namespace velmora::cli {
+namespace velmora {
 
 // One paper position as graded.
 struct GradedPosition
@@ -29,4 +29,4 @@ struct Grade
 // case aside. A wrong length or character is refused.
 Status GradeAnswers(const QList<KeyEntry> &key, const QString &answers, Grade &grade);
 
-} // namespace velmora::cli
+} // namespace velmora

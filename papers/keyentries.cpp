@@ -1,13 +1,11 @@
-#include "cli/keyentries.h"
+#include "papers/keyentries.h"
 
-#include "cli/access.h"
-#include "cli/questionbank.h"
 #include "database/store.h"
 #include "papers/answerkey.h"
 #include "papers/recordingsurface.h"
 #include "papers/serial.h"
 
-namespace velmora::cli {
+namespace velmora {
 
 namespace {
 
@@ -39,7 +37,7 @@ Status BuildKeyEntries(AppState &state, qint16 seed, qint16 count, QList<KeyEntr
         entry.position = k;
         entry.number = key.nQuesPicked[k];
         const qint32 flags = key.lngPickedFlags[k];
-        entry.kind = KindOf(flags);
+        entry.kind = gift::KindOf(flags);
         entry.letter = LetterOf(entry.kind, flags, key.nCorrectChoice[k]);
         if (Status status = ReadSlot(state, entry.number - 1); !status)
             return status;
@@ -61,19 +59,4 @@ Status ParseScoringSerial(const AppState &state, const QString &text, qint16 &se
     return Status::ok();
 }
 
-int OpenPaperKey(AppState &state, const QString &path, const QString &serialText, bool passwordStdin, Console &console,
-                 qint16 &seed, qint16 &count, QList<KeyEntry> &entries)
-{
-    if (int code =
-            OpenWithAccess(state, path, OpenMode::NoLock, Access::AdministratorOrProctor, passwordStdin, console);
-        code != kExitOk) {
-        return code;
-    }
-    if (Status status = ParseScoringSerial(state, serialText, seed, count); !status)
-        return console.fail(status);
-    if (Status status = BuildKeyEntries(state, seed, count, entries); !status)
-        return console.fail(status);
-    return kExitOk;
-}
-
-} // namespace velmora::cli
+} // namespace velmora

@@ -2,13 +2,12 @@
 
 #include "app/appstate.h"
 #include "app/status.h"
-#include "cli/console.h"
-#include "cli/gift.h"
+#include "database/gift.h"
 
 #include <QList>
 #include <QString>
 
-namespace velmora::cli {
+namespace velmora {
 
 // One paper position of an answer key.
 struct KeyEntry
@@ -29,11 +28,4 @@ Status BuildKeyEntries(AppState &state, qint16 seed, qint16 count, QList<KeyEntr
 // the messages of the Scoring command.
 Status ParseScoringSerial(const AppState &state, const QString &text, qint16 &seed, qint16 &count);
 
-// The common start of the key and grade commands: opens the test at path
-// with Administrator or Proctor access, parses serialText and builds the key
-// of that paper. Returns kExitOk, or the exit status after the problem has
-// been reported.
-int OpenPaperKey(AppState &state, const QString &path, const QString &serialText, bool passwordStdin, Console &console,
-                 qint16 &seed, qint16 &count, QList<KeyEntry> &entries);
-
-} // namespace velmora::cli
+} // namespace velmora

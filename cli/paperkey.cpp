@@ -1,0 +1,22 @@
+#include "cli/paperkey.h"
+
+#include "cli/access.h"
+
+namespace velmora::cli {
+
+int OpenPaperKey(AppState &state, const QString &path, const QString &serialText, bool passwordStdin, Console &console,
+                 qint16 &seed, qint16 &count, QList<KeyEntry> &entries)
+{
+    if (int code =
+            OpenWithAccess(state, path, OpenMode::NoLock, Access::AdministratorOrProctor, passwordStdin, console);
+        code != kExitOk) {
+        return code;
+    }
+    if (Status status = ParseScoringSerial(state, serialText, seed, count); !status)
+        return console.fail(status);
+    if (Status status = BuildKeyEntries(state, seed, count, entries); !status)
+        return console.fail(status);
+    return kExitOk;
+}
+
+} // namespace velmora::cli
