@@ -1,7 +1,7 @@
 #include "cli/access.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
-#include "cli/questionbank.h"
+#include "editor/questionbank.h"
 #include "database/gift.h"
 #include "database/testfile.h"
 

@@ -2,7 +2,7 @@
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/paperkey.h"
-#include "cli/questionbank.h"
+#include "editor/questionbank.h"
 #include "database/testfile.h"
 #include "papers/grading.h"
 #include "papers/serial.h"

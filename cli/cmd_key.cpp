@@ -2,7 +2,7 @@
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/paperkey.h"
-#include "cli/questionbank.h"
+#include "editor/questionbank.h"
 #include "cli/textblock.h"
 #include "database/testfile.h"
 #include "papers/serial.h"

@@ -1,7 +1,7 @@
 #include "cli/access.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
-#include "cli/questionbank.h"
+#include "editor/questionbank.h"
 #include "cli/textblock.h"
 #include "database/testfile.h"
 

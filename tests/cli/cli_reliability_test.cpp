@@ -2,7 +2,7 @@
 // command makes, in process), and the one-writer lock against a second
 // program that holds a test open or has died holding it.
 
-#include "cli/questionbank.h"
+#include "editor/questionbank.h"
 #include "clirunner.h"
 #include "database/opentest.h"
 #include "database/gift.h"
@@ -28,13 +28,13 @@ QMap<int, QString> StoredTexts(const QString &file)
     AppState state;
     const Status loaded = LoadTest(state, file);
     EXPECT_TRUE(loaded) << loaded.message().toStdString();
-    QList<cli::StoredQuestion> questions;
+    QList<StoredQuestion> questions;
     QStringList skipped;
-    const Status read = cli::ReadAllQuestions(state, questions, skipped);
+    const Status read = ReadAllQuestions(state, questions, skipped);
     EXPECT_TRUE(read) << read.message().toStdString();
     EXPECT_EQ(skipped, QStringList());
     QMap<int, QString> texts;
-    for (const cli::StoredQuestion &q : questions)
+    for (const StoredQuestion &q : questions)
         texts.insert(q.number - 1, q.record.strQuestion);
     return texts;
 }
@@ -76,8 +76,8 @@ TEST_F(CliReliability, ImportAtEveryFailurePointAddsAllOrNothing)
         const AppState loaded = state;
         QList<qint16> numbers;
         if (status) {
-            EXPECT_TRUE(cli::CheckImport(state, parsed.questions).isEmpty());
-            status = cli::ImportQuestions(state, parsed.questions, numbers);
+            EXPECT_TRUE(CheckImport(state, parsed.questions).isEmpty());
+            status = ImportQuestions(state, parsed.questions, numbers);
         }
         files.disarm();
         SCOPED_TRACE(files.log().join(QStringLiteral(" | ")).toStdString());

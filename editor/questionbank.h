@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-namespace velmora::cli {
+namespace velmora {
 
 // "multi", "truefalse" or "writein".
 QString KindName(gift::Kind kind);
@@ -38,4 +38,4 @@ QStringList CheckImport(const AppState &state, const QList<gift::Question> &ques
 // numbers given. Run CheckImport first.
 Status ImportQuestions(AppState &state, const QList<gift::Question> &questions, QList<qint16> &numbers);
 
-} // namespace velmora::cli
+} // namespace velmora

@@ -1,10 +1,10 @@
-#include "cli/questionbank.h"
+#include "editor/questionbank.h"
 
 #include "database/questionops.h"
 #include "database/store.h"
 #include "editor/questioncheck.h"
 
-namespace velmora::cli {
+namespace velmora {
 
 namespace {
 
@@ -138,4 +138,4 @@ Status ImportQuestions(AppState &state, const QList<gift::Question> &questions, 
     return Status::ok();
 }
 
-} // namespace velmora::cli
+} // namespace velmora
