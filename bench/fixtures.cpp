@@ -2,7 +2,7 @@
 
 #include "bench/textgen.h"
 #include "database/testfile.h"
-#include "tests/core/testutil.h"
+#include "tests/support/testutil.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "clirunner.h"
 #include "database/testfile.h"
-#include "tests/core/testutil.h"
+#include "tests/support/testutil.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -3,7 +3,7 @@
 #include "database/testfile.h"
 #include "papers/draw.h"
 #include "papers/serial.h"
-#include "testutil.h"
+#include "tests/support/testutil.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>

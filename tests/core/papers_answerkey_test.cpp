@@ -1,7 +1,7 @@
 #include "papers/answerkey.h"
 #include "papers/layout.h"
 #include "papers/recordingsurface.h"
-#include "testutil.h"
+#include "tests/support/testutil.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // ("Question 7 ..."), the correct answer of question n is "Right n" and its
 // distractors "Wrong n-1".."Wrong n-3", so a printed paper can be read back.
 
-#include "testutil.h"
+#include "tests/support/testutil.h"
 
 #include <QList>
 #include <QRegularExpression>

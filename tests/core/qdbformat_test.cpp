@@ -1,6 +1,6 @@
 #include "database/qdbformat.h"
 #include "database/testfile.h"
-#include "testutil.h"
+#include "tests/support/testutil.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>

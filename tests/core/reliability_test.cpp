@@ -8,7 +8,7 @@
 #include "database/testfile.h"
 #include "database/testlock.h"
 #include "tests/support/faultyfileaccess.h"
-#include "testutil.h"
+#include "tests/support/testutil.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -12,7 +12,7 @@
 
 #include "database/store.h"
 #include "database/testfile.h"
-#include "testutil.h"
+#include "tests/support/testutil.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

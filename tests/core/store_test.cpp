@@ -2,7 +2,7 @@
 #include "database/scramble.h"
 #include "database/store.h"
 #include "database/testfile.h"
-#include "testutil.h"
+#include "tests/support/testutil.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>

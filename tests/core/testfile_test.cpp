@@ -5,7 +5,7 @@
 #include "papers/draw.h"
 #include "tests/support/faultyfileaccess.h"
 #include "tests/support/memoryfileaccess.h"
-#include "testutil.h"
+#include "tests/support/testutil.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>

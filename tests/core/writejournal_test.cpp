@@ -6,7 +6,7 @@
 #include "database/testfile.h"
 #include "database/testlock.h"
 #include "database/writejournal.h"
-#include "testutil.h"
+#include "tests/support/testutil.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -8,7 +8,7 @@
 #include "database/store.h"
 #include "database/testfile.h"
 #include "editor/gui/frmquestionedit.h"
-#include "tests/core/testutil.h"
+#include "tests/support/testutil.h"
 #include "tests/gui/base/guitestbase.h"
 
 #include <QApplication>

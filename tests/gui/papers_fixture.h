@@ -10,7 +10,7 @@
 #include "papers/layout.h"
 #include "papers/recordingsurface.h"
 #include "tests/core/papers_fixtures.h"
-#include "tests/core/testutil.h"
+#include "tests/support/testutil.h"
 #include "tests/gui/base/guitestbase.h"
 #include "widgets/mainwindowops.h"
 
