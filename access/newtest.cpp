@@ -31,7 +31,7 @@ Status checkPassword(const QString &password, const QString &role)
         return Status::error(QStringLiteral("An %1 password of at least 4 characters must be created.").arg(role));
     if (password.size() > kNewPasswordMaxLength)
         return Status::error(QStringLiteral("A password may have at most 15 characters."));
-    return CheckPasswordStorable(password, role);
+    return checkPasswordStorable(password, role);
 }
 
 Status checkConfirmation(const QString &password, const QString &confirmation, const QString &role)
@@ -46,9 +46,9 @@ Status checkSetNumber(const NewTestEntries &entries)
     if (!entries.fixedNumber)
         return Status::ok();
     qint16 number = 0;
-    if (entries.setNumber.size() > kSetNumberMaxChars || !ToInt16(entries.setNumber, number))
+    if (entries.setNumber.size() > kSetNumberMaxChars || !toInt16(entries.setNumber, number))
         return Status::error(QStringLiteral("A number must be entered in the allowed number of proctor questions."));
-    return CheckNewSetNumber(number);
+    return checkNewSetNumber(number);
 }
 
 // The header of the entries without the passwords.
@@ -56,12 +56,12 @@ TestHeader headerOf(const NewTestEntries &entries, const QDate &today)
 {
     qint16 setNumber = 0;
     if (entries.fixedNumber)
-        (void)ToInt16(entries.setNumber, setNumber);
+        (void)toInt16(entries.setNumber, setNumber);
     TestHeader header;
-    header.strTestName = FixedWidth(entries.testName, kTestNameWidth);
-    header.strTestDescrip = FixedWidth(entries.description, kTestDescripWidth);
-    header.strAuthorName = FixedWidth(entries.authorName, kAuthorNameWidth);
-    header.dtCreated = OleDateFromDate(today);
+    header.strTestName = fixedWidth(entries.testName, kTestNameWidth);
+    header.strTestDescrip = fixedWidth(entries.description, kTestDescripWidth);
+    header.strAuthorName = fixedWidth(entries.authorName, kAuthorNameWidth);
+    header.dtCreated = oleDateFromDate(today);
     header.lngTestOptions = (entries.fixedNumber ? OPT_FIXEDNUM : 0) |
                             (entries.scoring == ProctorScoring::PrinterOrScreen ? OPT_PROCPRINT : 0);
     header.nSetNumQues = setNumber;
@@ -73,7 +73,7 @@ TestHeader headerOf(const NewTestEntries &entries, const QDate &today)
 
 } // namespace
 
-Status CheckNewTestField(const NewTestEntries &entries, NewTestField field)
+Status checkNewTestField(const NewTestEntries &entries, NewTestField field)
 {
     switch (field) {
     case NewTestField::TestName:
@@ -108,10 +108,10 @@ Status CheckNewTestField(const NewTestEntries &entries, NewTestField field)
     return Status::ok();
 }
 
-Status CheckNewTestEntries(const NewTestEntries &entries, NewTestField *badField)
+Status checkNewTestEntries(const NewTestEntries &entries, NewTestField *badField)
 {
     for (const NewTestField field : kNewTestFieldOrder) {
-        if (Status status = CheckNewTestField(entries, field); !status) {
+        if (Status status = checkNewTestField(entries, field); !status) {
             if (badField)
                 *badField = field;
             return status;
@@ -120,21 +120,21 @@ Status CheckNewTestEntries(const NewTestEntries &entries, NewTestField *badField
     return Status::ok();
 }
 
-Status CheckNewTestTexts(const NewTestEntries &entries)
+Status checkNewTestTexts(const NewTestEntries &entries)
 {
     Status storable;
     (void)qdb::encodeHeader(headerOf(entries, QDate()), &storable);
     return storable;
 }
 
-Status CheckNewTestPath(const QString &path)
+Status checkNewTestPath(const QString &path)
 {
     if (QFileInfo(path).suffix().compare(kTestFileSuffix, Qt::CaseInsensitive) != 0)
         return Status::error(QStringLiteral("You must use the .QDB file extension"));
     return Status::ok();
 }
 
-Status MakeTestHeader(const NewTestEntries &entries, const QDate &today, Rng &rng, TestHeader &header)
+Status makeTestHeader(const NewTestEntries &entries, const QDate &today, Rng &rng, TestHeader &header)
 {
     StoredPassword admin;
     StoredPassword proctor;

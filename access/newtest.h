@@ -69,23 +69,23 @@ inline constexpr std::array kNewTestFieldOrder = {
 // least 1 (rounded halves to even); a test type and a scoring option must be
 // chosen. A password check looks at the password only, a confirmation check
 // compares the two.
-Status CheckNewTestField(const NewTestEntries &entries, NewTestField field);
+Status checkNewTestField(const NewTestEntries &entries, NewTestField field);
 
 // Every check in kNewTestFieldOrder, up to the first refusal; badField then
 // names the entry to correct.
-Status CheckNewTestEntries(const NewTestEntries &entries, NewTestField *badField = nullptr);
+Status checkNewTestEntries(const NewTestEntries &entries, NewTestField *badField = nullptr);
 
 // Whether a test file can hold the test name, author name and description:
 // the refusal that writing the header of the new test would give.
-Status CheckNewTestTexts(const NewTestEntries &entries);
+Status checkNewTestTexts(const NewTestEntries &entries);
 
 // The file name of a new test must have the extension .QDB (any letter case).
-Status CheckNewTestPath(const QString &path);
+Status checkNewTestPath(const QString &path);
 
 // The header of a new, empty test made from checked entries, created today:
 // both passwords encoded with rng (Administrator first), the options and the
 // set number. The texts are checked when the header is written
-// (CreateTestFile), or beforehand with CheckNewTestTexts.
-Status MakeTestHeader(const NewTestEntries &entries, const QDate &today, Rng &rng, TestHeader &header);
+// (createTestFile), or beforehand with checkNewTestTexts.
+Status makeTestHeader(const NewTestEntries &entries, const QDate &today, Rng &rng, TestHeader &header);
 
 } // namespace velmora

@@ -9,7 +9,7 @@
 
 namespace velmora {
 
-Status CheckPasswordStorable(const QString &password, const QString &which)
+Status checkPasswordStorable(const QString &password, const QString &which)
 {
     const auto bad = cp1252::firstUnencodable(password);
     if (!bad)
@@ -25,7 +25,7 @@ Status EncodePassword(const QString &password, const char *key, Rng &rng, Stored
     // (L + 38) * 38 must fit a signed 16-bit code.
     if (length > std::numeric_limits<qint16>::max() / kPasswordCodeBase - kPasswordCodeBase)
         return Status::error(QStringLiteral("The password is too long."));
-    if (Status storable = CheckPasswordStorable(password); !storable)
+    if (Status storable = checkPasswordStorable(password); !storable)
         return storable;
     QByteArray field;
     (void)cp1252::encode(password, field);
@@ -36,7 +36,7 @@ Status EncodePassword(const QString &password, const char *key, Rng &rng, Stored
     return Status::ok();
 }
 
-int PasswordLengthFromCode(qint16 code)
+int passwordLengthFromCode(qint16 code)
 {
     // Halves round to the even integer (default rounding mode of nearbyint).
     return int(std::nearbyint(double(code) / kPasswordCodeBase - kPasswordCodeBase));
@@ -44,18 +44,18 @@ int PasswordLengthFromCode(qint16 code)
 
 QString DecodePassword(qint16 code, const QByteArray &field, const char *key)
 {
-    const auto length = qint16(PasswordLengthFromCode(code));
+    const auto length = qint16(passwordLengthFromCode(code));
     QByteArray bytes = field;
     UnscrambleText(bytes, QByteArray(key), length);
-    return TrimTrailing(cp1252::decode(bytes));
+    return trimTrailing(cp1252::decode(bytes));
 }
 
-bool PasswordMatches(const QString &entered, const QString &expected)
+bool passwordMatches(const QString &entered, const QString &expected)
 {
     return entered == expected;
 }
 
-Status CheckAccess(AppState &state, Access needed, const PasswordPrompt &prompt, int attempts)
+Status checkAccess(AppState &state, Access needed, const PasswordPrompt &prompt, int attempts)
 {
     const TestHeader &h = state.recHeader;
     const QString admin = DecodePassword(h.nAdminPassCode, h.strAdminPass, kAdminKey);
@@ -63,7 +63,7 @@ Status CheckAccess(AppState &state, Access needed, const PasswordPrompt &prompt,
     const QString proctor = adminOnly ? QString() : DecodePassword(h.nProctorPassCode, h.strProctorPass, kProctorKey);
     const QString &promptText = adminOnly ? kAdminPrompt : kAccessPrompt;
 
-    if (adminOnly && PasswordMatches(QString(), admin)) {
+    if (adminOnly && passwordMatches(QString(), admin)) {
         state.lngStatus |= STAT_ADMIN;
         return Status::ok();
     }
@@ -71,11 +71,11 @@ Status CheckAccess(AppState &state, Access needed, const PasswordPrompt &prompt,
         const std::optional<QString> entered = prompt(promptText);
         if (!entered)
             break;
-        if (PasswordMatches(*entered, admin)) {
+        if (passwordMatches(*entered, admin)) {
             state.lngStatus |= STAT_ADMIN;
             return Status::ok();
         }
-        if (!adminOnly && PasswordMatches(*entered, proctor)) {
+        if (!adminOnly && passwordMatches(*entered, proctor)) {
             state.lngStatus |= STAT_PROCTOR;
             return Status::ok();
         }

@@ -31,7 +31,7 @@ struct StoredPassword
 // Whether a test file can hold password: fails for a character that
 // Windows-1252 cannot hold, with a message naming the character and, when
 // given, which password it is ("Administrator", "Proctor").
-Status CheckPasswordStorable(const QString &password, const QString &which = {});
+Status checkPasswordStorable(const QString &password, const QString &which = {});
 
 // Stored form of a password: length code (L + 38) * 38 and the scrambled
 // 20-character field. Fails for a password Windows-1252 cannot hold.
@@ -39,13 +39,13 @@ Status EncodePassword(const QString &password, const char *key, Rng &rng, Stored
 
 // The password length that a length code gives; a code that is no multiple
 // of 38 is rounded (halves to even) as DecodePassword reads it.
-int PasswordLengthFromCode(qint16 code);
+int passwordLengthFromCode(qint16 code);
 
 // Restores a stored password (trailing spaces removed).
 QString DecodePassword(qint16 code, const QByteArray &field, const char *key);
 
 // Exact, case-sensitive comparison; the entry is not trimmed.
-bool PasswordMatches(const QString &entered, const QString &expected);
+bool passwordMatches(const QString &entered, const QString &expected);
 
 // How many passwords an access check takes at most when nothing else is said.
 inline constexpr int kPasswordAttempts = 3;
@@ -67,6 +67,6 @@ using PasswordPrompt = std::function<std::optional<QString>(const QString &promp
 // test whose Administrator password is empty opens without one. A cancelled
 // prompt ends the check. Sets STAT_ADMIN or STAT_PROCTOR on success; fails
 // with the refusal message (kAdminRefused, kAccessRefused) otherwise.
-Status CheckAccess(AppState &state, Access needed, const PasswordPrompt &prompt, int attempts = kPasswordAttempts);
+Status checkAccess(AppState &state, Access needed, const PasswordPrompt &prompt, int attempts = kPasswordAttempts);
 
 } // namespace velmora

@@ -24,7 +24,7 @@ void AnswerKey999(benchmark::State &state, const QString &path)
     for (auto _ : state) {
         // As the Scoring command does: a fresh measuring surface per key.
         const std::unique_ptr<PainterSurface> measure = window.measureSurface();
-        if (Status s = BuildAnswerKey(test, 238, 999, *measure, key); !s) {
+        if (Status s = buildAnswerKey(test, 238, 999, *measure, key); !s) {
             SkipWithError(state, s.message());
             break;
         }

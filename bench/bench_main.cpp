@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
-    velmora::InstallFonts();
+    velmora::installFonts();
 
     QTemporaryDir folder;
     if (!folder.isValid()) {

@@ -25,7 +25,7 @@ void Pdf(benchmark::State &state, const QString &fixture, qint16 count)
             SkipWithError(state, file.errorString());
             break;
         }
-        if (Status s = RenderPapersToPdf(test, {Serial{238, count}}, file); !s) {
+        if (Status s = renderPapersToPdf(test, {Serial{238, count}}, file); !s) {
             SkipWithError(state, s.message());
             break;
         }

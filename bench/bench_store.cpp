@@ -38,12 +38,12 @@ QList<QuestionRecord> ReadAll(AppState &test)
 }
 
 // Saving a changed question as the editor's Save button does
-// (StoreCurrentQuestion). Counts whether the record moved to the end.
+// (storeCurrentQuestion). Counts whether the record moved to the end.
 Status SaveEdited(AppState &test, qint16 slot, const QuestionRecord &edited, bool &moved)
 {
     test.nCurQues = slot;
     const qint32 before = test.lngQuesPos[slot];
-    const Status stored = StoreCurrentQuestion(test, edited);
+    const Status stored = storeCurrentQuestion(test, edited);
     moved = test.lngQuesPos[slot] != before;
     return stored;
 }

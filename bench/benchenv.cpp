@@ -42,7 +42,7 @@ QString FixtureCopy(const QString &fixture, const QString &name)
 
 bool OpenFixture(AppState &state, const QString &path)
 {
-    const Status status = OpenTestFile(state, path, OpenMode::NoLock);
+    const Status status = openTestFile(state, path, OpenMode::NoLock);
     if (!status)
         QTextStream(stderr) << status.message() << '\n';
     return bool(status);

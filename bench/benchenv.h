@@ -21,7 +21,7 @@ QString ScratchPath(const QString &name);
 QString FixtureCopy(const QString &fixture, const QString &name);
 
 // Opens the test at path into state as the command-line tool's reading
-// commands do (OpenTestFile without a lock); false (after reporting on
+// commands do (openTestFile without a lock); false (after reporting on
 // standard error) when that fails.
 bool OpenFixture(AppState &state, const QString &path);
 

@@ -53,7 +53,7 @@ Status CreateFixtureTest(const QString &path, FixtureKind kind, int count, quint
     state.rng.setState(seed);
     Status status = testutil::CreateTest(state, path, questions, options);
     if (status)
-        status = CloseTestFile(state);
+        status = closeTestFile(state);
     return status;
 }
 

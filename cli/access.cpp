@@ -2,17 +2,17 @@
 
 namespace velmora::cli {
 
-Status OpenTest(AppState &state, const QString &path, OpenMode mode, Console &console)
+Status openTest(AppState &state, const QString &path, OpenMode mode, Console &console)
 {
     QString notice;
-    if (Status status = OpenTestFile(state, path, mode, &notice); !status)
+    if (Status status = openTestFile(state, path, mode, &notice); !status)
         return status;
     if (!notice.isEmpty())
         console.error(notice);
     return Status::ok();
 }
 
-int GrantAccess(AppState &state, Access needed, PasswordSource &source, Console &console)
+int grantAccess(AppState &state, Access needed, PasswordSource &source, Console &console)
 {
     // Whether passwords can be read is asked only once one is needed: a test
     // without an Administrator password opens for editing without one.
@@ -25,7 +25,7 @@ int GrantAccess(AppState &state, Access needed, PasswordSource &source, Console 
             return std::nullopt;
         return entered;
     };
-    const Status granted = CheckAccess(state, needed, prompt, source.attempts());
+    const Status granted = checkAccess(state, needed, prompt, source.attempts());
     if (granted)
         return kExitOk;
     if (!unavailable.isEmpty())
@@ -33,13 +33,13 @@ int GrantAccess(AppState &state, Access needed, PasswordSource &source, Console 
     return console.fail(granted, kExitAccess);
 }
 
-int OpenWithAccess(AppState &state, const QString &path, OpenMode mode, Access needed, bool passwordStdin,
+int openWithAccess(AppState &state, const QString &path, OpenMode mode, Access needed, bool passwordStdin,
                    Console &console)
 {
-    if (Status status = OpenTest(state, path, mode, console); !status)
+    if (Status status = openTest(state, path, mode, console); !status)
         return console.fail(status);
     PasswordSource source(console, passwordStdin);
-    return GrantAccess(state, needed, source, console);
+    return grantAccess(state, needed, source, console);
 }
 
 } // namespace velmora::cli

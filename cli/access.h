@@ -9,20 +9,20 @@
 
 namespace velmora::cli {
 
-// Makes the test at path the loaded test of state (OpenTestFile with mode).
+// Makes the test at path the loaded test of state (openTestFile with mode).
 // What loading found damaged and repaired is written on standard error.
-Status OpenTest(AppState &state, const QString &path, OpenMode mode, Console &console);
+Status openTest(AppState &state, const QString &path, OpenMode mode, Console &console);
 
-// The access check that needed takes (CheckAccess), with passwords from
+// The access check that needed takes (checkAccess), with passwords from
 // source. Returns kExitOk, or kExitAccess after the refusal message has been
 // written.
-int GrantAccess(AppState &state, Access needed, PasswordSource &source, Console &console);
+int grantAccess(AppState &state, Access needed, PasswordSource &source, Console &console);
 
-// OpenTest followed by GrantAccess with passwords from the terminal or, with
+// openTest followed by grantAccess with passwords from the terminal or, with
 // passwordStdin, from standard input. Returns kExitOk when the command may
 // go on; otherwise the problem has been reported and the exit status is
 // returned.
-int OpenWithAccess(AppState &state, const QString &path, OpenMode mode, Access needed, bool passwordStdin,
+int openWithAccess(AppState &state, const QString &path, OpenMode mode, Access needed, bool passwordStdin,
                    Console &console);
 
 } // namespace velmora::cli

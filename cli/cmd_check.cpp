@@ -4,7 +4,7 @@
 
 namespace velmora::cli {
 
-int RunCheck(const QStringList &args, Console &console)
+int runCheck(const QStringList &args, Console &console)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -12,11 +12,11 @@ int RunCheck(const QStringList &args, Console &console)
         "references. Prints \"ok\" and exits with 0, or prints one line per problem and exits with 1. "
         "No password is needed."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The test file (.QDB)."));
-    if (auto done = ParseCommandLine(parser, {}, args, console, QStringLiteral("check FILE"), 1, 1))
+    if (auto done = parseCommandLine(parser, {}, args, console, QStringLiteral("check FILE"), 1, 1))
         return *done;
 
     QStringList problems;
-    if (Status status = CheckTestFileAt(parser.positionalArguments().at(0), problems); !status)
+    if (Status status = checkTestFileAt(parser.positionalArguments().at(0), problems); !status)
         return console.fail(status);
     if (problems.isEmpty()) {
         console.out() << "ok\n";

@@ -13,7 +13,7 @@ namespace velmora::cli {
 
 namespace {
 
-bool IsPasswordField(NewTestField field)
+bool isPasswordField(NewTestField field)
 {
     switch (field) {
     case NewTestField::AdminPassword:
@@ -30,30 +30,30 @@ bool IsPasswordField(NewTestField field)
 // the command line; the passwords are asked afterwards. An option value that
 // names no choice of the window is refused where the window checks that
 // choice.
-Status CheckOptionEntries(const NewTestEntries &entries, const Status &typeOption, const Status &scoringOption)
+Status checkOptionEntries(const NewTestEntries &entries, const Status &typeOption, const Status &scoringOption)
 {
     for (const NewTestField field : kNewTestFieldOrder) {
-        if (IsPasswordField(field))
+        if (isPasswordField(field))
             continue;
         if (field == NewTestField::TestType && !typeOption)
             return typeOption;
         if (field == NewTestField::Scoring && !scoringOption)
             return scoringOption;
-        if (Status status = CheckNewTestField(entries, field); !status)
+        if (Status status = checkNewTestField(entries, field); !status)
             return status;
     }
-    return CheckNewTestTexts(entries);
+    return checkNewTestTexts(entries);
 }
 
 // The file name as the save dialog gives it: ".QDB" added to a name without
 // an extension, any other extension refused; an existing file is not
 // replaced.
-Status CheckPath(const QString &given, QString &path)
+Status checkPath(const QString &given, QString &path)
 {
     path = given;
     if (QFileInfo(given).suffix().isEmpty())
         path += QStringLiteral(".QDB");
-    if (Status status = CheckNewTestPath(path); !status)
+    if (Status status = checkNewTestPath(path); !status)
         return status;
     if (QFileInfo::exists(path)) {
         return Status::error(
@@ -66,7 +66,7 @@ Status CheckPath(const QString &given, QString &path)
 // asked twice and checked like its password and confirmation boxes. At the
 // end of input a missing entry counts as empty. On a terminal a refused pair
 // is asked again, up to three times.
-Status AskNewPassword(PasswordSource &source, Console &console, NewTestField passwordField, NewTestEntries &entries)
+Status askNewPassword(PasswordSource &source, Console &console, NewTestField passwordField, NewTestEntries &entries)
 {
     const bool admin = passwordField == NewTestField::AdminPassword;
     const QString role = admin ? QStringLiteral("Administrator") : QStringLiteral("Proctor");
@@ -80,13 +80,13 @@ Status AskNewPassword(PasswordSource &source, Console &console, NewTestField pas
         password.clear();
         confirmation.clear();
         const bool gotPassword = source.read(QStringLiteral("%1 password for the new test").arg(role), password);
-        result = CheckNewTestField(entries, passwordField);
+        result = checkNewTestField(entries, passwordField);
         if (!gotPassword)
             return result;
         if (!result)
             continue;
         const bool gotConfirmation = source.read(QStringLiteral("Confirm the %1 password").arg(role), confirmation);
-        result = CheckNewTestField(entries, confirmationField);
+        result = checkNewTestField(entries, confirmationField);
         if (result || !gotConfirmation)
             return result;
     }
@@ -95,7 +95,7 @@ Status AskNewPassword(PasswordSource &source, Console &console, NewTestField pas
 
 } // namespace
 
-int RunCreate(const QStringList &args, Console &console)
+int runCreate(const QStringList &args, Console &console)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -124,8 +124,8 @@ int RunCreate(const QStringList &args, Console &console)
                                      QStringLiteral("How proctors may score: printer (printer or screen) or screen "
                                                     "(screen only, the default)."),
                                      QStringLiteral("printer|screen"), QStringLiteral("screen"));
-    const QCommandLineOption passwordStdin = PasswordStdinOption();
-    if (auto done = ParseCommandLine(parser, {name, author, description, type, fixedCount, scoring, passwordStdin},
+    const QCommandLineOption passwordStdin = passwordStdinOption();
+    if (auto done = parseCommandLine(parser, {name, author, description, type, fixedCount, scoring, passwordStdin},
                                      args, console,
                                      QStringLiteral("create FILE --name N --author A [--description D] "
                                                     "--type multi|writein [--fixed-count K] "
@@ -155,31 +155,31 @@ int RunCreate(const QStringList &args, Console &console)
         scoringOption = Status::error(
             QStringLiteral("Unknown proctor scoring option \"%1\": use printer or screen.").arg(scoringText));
 
-    if (Status status = CheckOptionEntries(entries, typeOption, scoringOption); !status)
+    if (Status status = checkOptionEntries(entries, typeOption, scoringOption); !status)
         return console.fail(status);
     QString path;
-    if (Status status = CheckPath(parser.positionalArguments().at(0), path); !status)
+    if (Status status = checkPath(parser.positionalArguments().at(0), path); !status)
         return console.fail(status);
 
     PasswordSource source(console, parser.isSet(passwordStdin));
     if (QString unavailable; !source.available(unavailable))
         return console.fail(unavailable);
     for (const NewTestField field : {NewTestField::AdminPassword, NewTestField::ProctorPassword}) {
-        if (Status status = AskNewPassword(source, console, field, entries); !status)
+        if (Status status = askNewPassword(source, console, field, entries); !status)
             return console.fail(status);
     }
 
     AppState state;
     state.rng.reseedFromClock();
     TestHeader header;
-    if (Status status = MakeTestHeader(entries, QDate::currentDate(), state.rng, header); !status)
+    if (Status status = makeTestHeader(entries, QDate::currentDate(), state.rng, header); !status)
         return console.fail(status);
-    if (Status status = LockTestForChange(state, path); !status)
+    if (Status status = lockTestForChange(state, path); !status)
         return console.fail(status);
     // The file may have appeared while the passwords were typed.
-    if (Status status = CheckPath(parser.positionalArguments().at(0), path); !status)
+    if (Status status = checkPath(parser.positionalArguments().at(0), path); !status)
         return console.fail(status);
-    if (Status status = CreateTestFile(state, path, header); !status)
+    if (Status status = createTestFile(state, path, header); !status)
         return console.fail(status);
     console.out() << "Created " << QDir::toNativeSeparators(path) << ".\n";
     return kExitOk;

@@ -17,7 +17,7 @@ namespace velmora::cli {
 namespace {
 
 // The line a problem names ("line 12: ..."); problems of the whole file last.
-int LineOf(const QString &problem)
+int lineOf(const QString &problem)
 {
     static const QRegularExpression line(QStringLiteral("^line (\\d+): "));
     const QRegularExpressionMatch match = line.match(problem);
@@ -26,7 +26,7 @@ int LineOf(const QString &problem)
 
 } // namespace
 
-int RunExport(const QStringList &args, Console &console)
+int runExport(const QStringList &args, Console &console)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -37,33 +37,33 @@ int RunExport(const QStringList &args, Console &console)
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The test file (.QDB)."));
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("The GIFT file to write."), QStringLiteral("OUT.gift"));
-    const QCommandLineOption passwordStdin = PasswordStdinOption();
-    if (auto done = ParseCommandLine(parser, {output, passwordStdin}, args, console,
+    const QCommandLineOption passwordStdin = passwordStdinOption();
+    if (auto done = parseCommandLine(parser, {output, passwordStdin}, args, console,
                                      QStringLiteral("export FILE -o OUT.gift"), 1, 1))
         return *done;
     if (!parser.isSet(output))
         return console.fail(QStringLiteral("Name the GIFT file to write with -o OUT.gift."));
 
     AppState state;
-    if (int code = OpenWithAccess(state, parser.positionalArguments().at(0), OpenMode::NoLock, Access::Administrator,
+    if (int code = openWithAccess(state, parser.positionalArguments().at(0), OpenMode::NoLock, Access::Administrator,
                                   parser.isSet(passwordStdin), console);
         code != kExitOk) {
         return code;
     }
     QList<StoredQuestion> stored;
     QStringList skipped;
-    if (Status status = ReadAllQuestions(state, stored, skipped); !status)
+    if (Status status = readAllQuestions(state, stored, skipped); !status)
         return console.fail(status);
     for (const QString &line : skipped)
         console.error(line);
     QList<gift::Question> questions;
     for (const StoredQuestion &question : stored)
-        questions.append(ToGift(question));
+        questions.append(toGift(question));
 
     const QString outPath = parser.value(output);
     QSaveFile file(outPath);
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(gift::Write(questions, TrimTrailing(state.recHeader.strTestName)).toUtf8()) < 0 || !file.commit()) {
+        file.write(gift::write(questions, trimTrailing(state.recHeader.strTestName)).toUtf8()) < 0 || !file.commit()) {
         return console.fail(
             QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(outPath), file.errorString()));
     }
@@ -71,7 +71,7 @@ int RunExport(const QStringList &args, Console &console)
     return skipped.isEmpty() ? kExitOk : kExitInput;
 }
 
-int RunImport(const QStringList &args, Console &console)
+int runImport(const QStringList &args, Console &console)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -81,16 +81,16 @@ int RunImport(const QStringList &args, Console &console)
         "added. Needs the Administrator password."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The test file (.QDB)."));
     parser.addPositionalArgument(QStringLiteral("IN.gift"), QStringLiteral("The GIFT file to read."));
-    const QCommandLineOption passwordStdin = PasswordStdinOption();
+    const QCommandLineOption passwordStdin = passwordStdinOption();
     if (auto done =
-            ParseCommandLine(parser, {passwordStdin}, args, console, QStringLiteral("import FILE IN.gift"), 2, 2))
+            parseCommandLine(parser, {passwordStdin}, args, console, QStringLiteral("import FILE IN.gift"), 2, 2))
         return *done;
 
     const QStringList positional = parser.positionalArguments();
     AppState state;
     // The test is locked before it is loaded, so that what is added builds on
     // what no one else is changing.
-    if (int code = OpenWithAccess(state, positional.at(0), OpenMode::LockForChange, Access::Administrator,
+    if (int code = openWithAccess(state, positional.at(0), OpenMode::LockForChange, Access::Administrator,
                                   parser.isSet(passwordStdin), console);
         code != kExitOk) {
         return code;
@@ -100,11 +100,11 @@ int RunImport(const QStringList &args, Console &console)
         return console.fail(
             QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(in.fileName()), in.errorString()));
     }
-    const gift::ParseResult parsed = gift::Parse(gift::DecodeSource(in.readAll()));
+    const gift::ParseResult parsed = gift::parse(gift::decodeSource(in.readAll()));
     in.close();
-    QStringList problems = parsed.problems + CheckImport(state, parsed.questions);
+    QStringList problems = parsed.problems + checkImport(state, parsed.questions);
     std::stable_sort(problems.begin(), problems.end(),
-                     [](const QString &a, const QString &b) { return LineOf(a) < LineOf(b); });
+                     [](const QString &a, const QString &b) { return lineOf(a) < lineOf(b); });
     if (!problems.isEmpty()) {
         problems.append(QStringLiteral("No question was imported."));
         return console.fail(problems.join(QLatin1Char('\n')));
@@ -115,7 +115,7 @@ int RunImport(const QStringList &args, Console &console)
         console.error(note);
 
     QList<qint16> numbers;
-    if (Status status = ImportQuestions(state, parsed.questions, numbers); !status)
+    if (Status status = importQuestions(state, parsed.questions, numbers); !status)
         return console.fail(status);
     QStringList shown;
     for (const qint16 number : numbers)

@@ -15,17 +15,17 @@ namespace velmora::cli {
 
 namespace {
 
-QJsonValue LetterOrNull(const QString &letter)
+QJsonValue letterOrNull(const QString &letter)
 {
     return letter.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(letter);
 }
 
-QJsonObject ToJson(const GradedPosition &position)
+QJsonObject toJson(const GradedPosition &position)
 {
     QJsonObject object{{QStringLiteral("position"), position.key.position},
                        {QStringLiteral("number"), position.key.number},
-                       {QStringLiteral("kind"), KindName(position.key.kind)},
-                       {QStringLiteral("given"), LetterOrNull(position.given)}};
+                       {QStringLiteral("kind"), kindName(position.key.kind)},
+                       {QStringLiteral("given"), letterOrNull(position.given)}};
     if (position.graded) {
         object.insert(QStringLiteral("correct"), position.key.letter);
         object.insert(QStringLiteral("right"), position.right);
@@ -33,7 +33,7 @@ QJsonObject ToJson(const GradedPosition &position)
     return object;
 }
 
-void WriteText(QTextStream &out, const Grade &grade)
+void writeText(QTextStream &out, const Grade &grade)
 {
     out << "Score: " << grade.right << '/' << grade.total << "\n\n";
     out << "Position  Question  Given  Correct\n";
@@ -52,7 +52,7 @@ void WriteText(QTextStream &out, const Grade &grade)
 
 } // namespace
 
-int RunGrade(const QStringList &args, Console &console)
+int runGrade(const QStringList &args, Console &console)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -66,8 +66,8 @@ int RunGrade(const QStringList &args, Console &console)
                                  QStringLiteral("One character per paper position: A-D for multiple choice, A (True) "
                                                 "or B (False), - for a write-in or unanswered question."));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
-    const QCommandLineOption passwordStdin = PasswordStdinOption();
-    if (auto done = ParseCommandLine(parser, {json, passwordStdin}, args, console,
+    const QCommandLineOption passwordStdin = passwordStdinOption();
+    if (auto done = parseCommandLine(parser, {json, passwordStdin}, args, console,
                                      QStringLiteral("grade FILE SERIAL ANSWERS [--json]"), 3, 3))
         return *done;
 
@@ -76,28 +76,28 @@ int RunGrade(const QStringList &args, Console &console)
     qint16 seed = 0;
     qint16 count = 0;
     QList<KeyEntry> key;
-    if (int code = OpenPaperKey(state, positional.at(0), positional.at(1), parser.isSet(passwordStdin), console, seed,
+    if (int code = openPaperKey(state, positional.at(0), positional.at(1), parser.isSet(passwordStdin), console, seed,
                                 count, key);
         code != kExitOk) {
         return code;
     }
     Grade grade;
-    if (Status status = GradeAnswers(key, positional.at(2), grade); !status)
+    if (Status status = gradeAnswers(key, positional.at(2), grade); !status)
         return console.fail(status);
 
     if (parser.isSet(json)) {
         QJsonArray positions;
         for (const GradedPosition &position : grade.positions)
-            positions.append(ToJson(position));
-        const QJsonObject object{{QStringLiteral("test"), TrimTrailing(state.recHeader.strTestName)},
-                                 {QStringLiteral("serial"), SerialText(seed, count)},
+            positions.append(toJson(position));
+        const QJsonObject object{{QStringLiteral("test"), trimTrailing(state.recHeader.strTestName)},
+                                 {QStringLiteral("serial"), serialText(seed, count)},
                                  {QStringLiteral("right"), grade.right},
                                  {QStringLiteral("total"), grade.total},
                                  {QStringLiteral("positions"), positions}};
         console.out() << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
         return kExitOk;
     }
-    WriteText(console.out(), grade);
+    writeText(console.out(), grade);
     return kExitOk;
 }
 

@@ -5,7 +5,7 @@
 
 namespace velmora::cli {
 
-int RunInfo(const QStringList &args, Console &console)
+int runInfo(const QStringList &args, Console &console)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -13,15 +13,15 @@ int RunInfo(const QStringList &args, Console &console)
         "number of questions, whether proctors may set the number of questions and the set number, the proctor "
         "scoring option and the number of questions of the last random paper. No password is needed."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The test file (.QDB)."));
-    if (auto done = ParseCommandLine(parser, {}, args, console, QStringLiteral("info FILE"), 1, 1))
+    if (auto done = parseCommandLine(parser, {}, args, console, QStringLiteral("info FILE"), 1, 1))
         return *done;
 
     AppState state;
-    if (Status status = OpenTest(state, parser.positionalArguments().at(0), OpenMode::NoLock, console); !status)
+    if (Status status = openTest(state, parser.positionalArguments().at(0), OpenMode::NoLock, console); !status)
         return console.fail(status);
 
     const TestHeader &header = state.recHeader;
-    const QDate created = DateFromOleDate(header.dtCreated);
+    const QDate created = dateFromOleDate(header.dtCreated);
     QString type = QStringLiteral("unknown (%1)").arg(header.nTestType);
     if (header.nTestType == TYPE_MULTI)
         type = QStringLiteral("multi");
@@ -30,8 +30,8 @@ int RunInfo(const QStringList &args, Console &console)
     const bool fixed = (header.lngTestOptions & OPT_FIXEDNUM) != 0;
 
     QTextStream &out = console.out();
-    out << "name: " << TrimTrailing(header.strTestName) << '\n';
-    out << "author: " << TrimTrailing(header.strAuthorName) << '\n';
+    out << "name: " << trimTrailing(header.strTestName) << '\n';
+    out << "author: " << trimTrailing(header.strAuthorName) << '\n';
     out << "created: " << (created.isValid() ? created.toString(Qt::ISODate) : QStringLiteral("invalid")) << '\n';
     out << "type: " << type << '\n';
     out << "questions: " << header.nQuesCount << '\n';

@@ -15,11 +15,11 @@ namespace velmora::cli {
 
 namespace {
 
-QJsonObject ToJson(const KeyEntry &entry)
+QJsonObject toJson(const KeyEntry &entry)
 {
     QJsonObject object{{QStringLiteral("position"), entry.position},
                        {QStringLiteral("number"), entry.number},
-                       {QStringLiteral("kind"), KindName(entry.kind)}};
+                       {QStringLiteral("kind"), kindName(entry.kind)}};
     if (entry.kind == gift::Kind::WriteIn)
         object.insert(QStringLiteral("answer"), entry.answer);
     else
@@ -30,7 +30,7 @@ QJsonObject ToJson(const KeyEntry &entry)
 }
 
 // A CSV field, quoted when it holds a separator, a quote or a line break.
-QString CsvField(const QString &text)
+QString csvField(const QString &text)
 {
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
         !text.contains(QLatin1Char('\r'))) {
@@ -41,34 +41,34 @@ QString CsvField(const QString &text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-void WriteCsv(QTextStream &out, const QList<KeyEntry> &entries)
+void writeCsv(QTextStream &out, const QList<KeyEntry> &entries)
 {
     out << "position,number,kind,letter,answer,reference\r\n";
     for (const KeyEntry &entry : entries) {
-        out << entry.position << ',' << entry.number << ',' << KindName(entry.kind) << ',' << entry.letter << ','
-            << CsvField(entry.answer) << ',' << CsvField(entry.reference) << "\r\n";
+        out << entry.position << ',' << entry.number << ',' << kindName(entry.kind) << ',' << entry.letter << ','
+            << csvField(entry.answer) << ',' << csvField(entry.reference) << "\r\n";
     }
 }
 
-void WriteText(QTextStream &out, const QString &testName, const QString &serial, const QList<KeyEntry> &entries)
+void writeText(QTextStream &out, const QString &testName, const QString &serial, const QList<KeyEntry> &entries)
 {
     out << testName << '\n' << serial << "\n\n";
     const QString indent(16, QLatin1Char(' '));
     for (const KeyEntry &entry : entries) {
         out << QStringLiteral("%1  Q%2  ").arg(entry.position, 4).arg(entry.number, -5);
         if (entry.kind == gift::Kind::WriteIn)
-            out << "ANS: " << Indented(entry.answer, indent);
+            out << "ANS: " << indented(entry.answer, indent);
         else
             out << entry.letter;
         if (!entry.reference.isEmpty())
-            out << '\n' << indent << "REF: " << Indented(entry.reference, indent);
+            out << '\n' << indent << "REF: " << indented(entry.reference, indent);
         out << '\n';
     }
 }
 
 } // namespace
 
-int RunKey(const QStringList &args, Console &console)
+int runKey(const QStringList &args, Console &console)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -80,8 +80,8 @@ int RunKey(const QStringList &args, Console &console)
                                  QStringLiteral("The serial number of the paper, e.g. 238-40."));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
     const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Print CSV, one row per paper position."));
-    const QCommandLineOption passwordStdin = PasswordStdinOption();
-    if (auto done = ParseCommandLine(parser, {json, csv, passwordStdin}, args, console,
+    const QCommandLineOption passwordStdin = passwordStdinOption();
+    if (auto done = parseCommandLine(parser, {json, csv, passwordStdin}, args, console,
                                      QStringLiteral("key FILE SERIAL [--json|--csv]"), 2, 2))
         return *done;
     if (parser.isSet(json) && parser.isSet(csv))
@@ -92,26 +92,26 @@ int RunKey(const QStringList &args, Console &console)
     qint16 seed = 0;
     qint16 count = 0;
     QList<KeyEntry> entries;
-    if (int code = OpenPaperKey(state, positional.at(0), positional.at(1), parser.isSet(passwordStdin), console, seed,
+    if (int code = openPaperKey(state, positional.at(0), positional.at(1), parser.isSet(passwordStdin), console, seed,
                                 count, entries);
         code != kExitOk) {
         return code;
     }
 
-    const QString testName = TrimTrailing(state.recHeader.strTestName);
-    const QString serial = SerialText(seed, count);
+    const QString testName = trimTrailing(state.recHeader.strTestName);
+    const QString serial = serialText(seed, count);
     if (parser.isSet(json)) {
         QJsonArray questions;
         for (const KeyEntry &entry : entries)
-            questions.append(ToJson(entry));
+            questions.append(toJson(entry));
         const QJsonObject object{{QStringLiteral("test"), testName},
                                  {QStringLiteral("serial"), serial},
                                  {QStringLiteral("questions"), questions}};
         console.out() << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
     } else if (parser.isSet(csv)) {
-        WriteCsv(console.out(), entries);
+        writeCsv(console.out(), entries);
     } else {
-        WriteText(console.out(), testName, serial, entries);
+        writeText(console.out(), testName, serial, entries);
     }
     return kExitOk;
 }

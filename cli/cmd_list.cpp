@@ -13,18 +13,18 @@ namespace velmora::cli {
 
 namespace {
 
-QString TruthName(bool truth)
+QString truthName(bool truth)
 {
     return truth ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-QJsonObject ToJson(const gift::Question &question)
+QJsonObject toJson(const gift::Question &question)
 {
     QJsonObject object{{QStringLiteral("number"), question.number},
-                       {QStringLiteral("kind"), KindName(question.kind)},
+                       {QStringLiteral("kind"), kindName(question.kind)},
                        {QStringLiteral("question"), question.text}};
     if (question.kind == gift::Kind::TrueFalse)
-        object.insert(QStringLiteral("answer"), TruthName(question.truth));
+        object.insert(QStringLiteral("answer"), truthName(question.truth));
     else
         object.insert(QStringLiteral("answer"), question.answer);
     if (question.kind == gift::Kind::MultipleChoice)
@@ -34,25 +34,25 @@ QJsonObject ToJson(const gift::Question &question)
     return object;
 }
 
-void WriteText(QTextStream &out, const gift::Question &question)
+void writeText(QTextStream &out, const gift::Question &question)
 {
     const QString indent = QStringLiteral("    ");
-    out << "Question " << question.number << " (" << KindName(question.kind) << ")\n";
-    out << "  Q: " << Indented(question.text, indent) << '\n';
+    out << "Question " << question.number << " (" << kindName(question.kind) << ")\n";
+    out << "  Q: " << indented(question.text, indent) << '\n';
     if (question.kind == gift::Kind::TrueFalse)
-        out << "  A: " << TruthName(question.truth) << '\n';
+        out << "  A: " << truthName(question.truth) << '\n';
     else
-        out << "  A: " << Indented(question.answer, indent) << '\n';
+        out << "  A: " << indented(question.answer, indent) << '\n';
     for (const QString &wrong : question.wrong)
-        out << "  ~: " << Indented(wrong, indent) << '\n';
+        out << "  ~: " << indented(wrong, indent) << '\n';
     if (!question.title.isEmpty())
-        out << "  REF: " << Indented(question.title, indent) << '\n';
+        out << "  REF: " << indented(question.title, indent) << '\n';
     out << '\n';
 }
 
 } // namespace
 
-int RunList(const QStringList &args, Console &console)
+int runList(const QStringList &args, Console &console)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -61,20 +61,20 @@ int RunList(const QStringList &args, Console &console)
         "standard error, and the exit status is then 1. Needs the Administrator password."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The test file (.QDB)."));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
-    const QCommandLineOption passwordStdin = PasswordStdinOption();
+    const QCommandLineOption passwordStdin = passwordStdinOption();
     if (auto done =
-            ParseCommandLine(parser, {json, passwordStdin}, args, console, QStringLiteral("list FILE [--json]"), 1, 1))
+            parseCommandLine(parser, {json, passwordStdin}, args, console, QStringLiteral("list FILE [--json]"), 1, 1))
         return *done;
 
     AppState state;
-    if (int code = OpenWithAccess(state, parser.positionalArguments().at(0), OpenMode::NoLock, Access::Administrator,
+    if (int code = openWithAccess(state, parser.positionalArguments().at(0), OpenMode::NoLock, Access::Administrator,
                                   parser.isSet(passwordStdin), console);
         code != kExitOk) {
         return code;
     }
     QList<StoredQuestion> stored;
     QStringList skipped;
-    if (Status status = ReadAllQuestions(state, stored, skipped); !status)
+    if (Status status = readAllQuestions(state, stored, skipped); !status)
         return console.fail(status);
     for (const QString &line : skipped)
         console.error(line);
@@ -83,14 +83,14 @@ int RunList(const QStringList &args, Console &console)
     if (parser.isSet(json)) {
         QJsonArray questions;
         for (const StoredQuestion &question : stored)
-            questions.append(ToJson(ToGift(question)));
-        const QJsonObject object{{QStringLiteral("test"), TrimTrailing(state.recHeader.strTestName)},
+            questions.append(toJson(toGift(question)));
+        const QJsonObject object{{QStringLiteral("test"), trimTrailing(state.recHeader.strTestName)},
                                  {QStringLiteral("questions"), questions}};
         console.out() << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
         return exitCode;
     }
     for (const StoredQuestion &question : stored)
-        WriteText(console.out(), ToGift(question));
+        writeText(console.out(), toGift(question));
     return exitCode;
 }
 

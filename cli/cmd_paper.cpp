@@ -20,9 +20,9 @@ const QString kCountInvalid = QStringLiteral("The number of questions to print i
 
 // K distinct fresh seeds: the first from the clock-seeded generator as the
 // Print Test command makes it, the others from the values that follow.
-QList<qint16> FreshSeeds(Rng &rng, int copies)
+QList<qint16> freshSeeds(Rng &rng, int copies)
 {
-    QList<qint16> seeds{FreshSeed(rng)};
+    QList<qint16> seeds{freshSeed(rng)};
     QSet<qint16> used{seeds.first()};
     while (seeds.size() < copies) {
         const auto seed = qint16(rng.draw(kSeedRange));
@@ -35,13 +35,13 @@ QList<qint16> FreshSeeds(Rng &rng, int copies)
 }
 
 // Renders the papers into one PDF file at path, written whole or not at all.
-Status WritePapers(AppState &state, const QList<Serial> &papers, const QString &path)
+Status writePapers(AppState &state, const QList<Serial> &papers, const QString &path)
 {
     const QString shown = QDir::toNativeSeparators(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Status::error(QStringLiteral("Cannot write %1: %2").arg(shown, file.errorString()));
-    if (Status rendered = RenderPapersToPdf(state, papers, file); !rendered)
+    if (Status rendered = renderPapersToPdf(state, papers, file); !rendered)
         return rendered;
     if (!file.commit())
         return Status::error(QStringLiteral("Cannot write %1: %2").arg(shown, file.errorString()));
@@ -50,7 +50,7 @@ Status WritePapers(AppState &state, const QList<Serial> &papers, const QString &
 
 } // namespace
 
-int RunPaper(const QStringList &args, Console &console)
+int runPaper(const QStringList &args, Console &console)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -73,8 +73,8 @@ int RunPaper(const QStringList &args, Console &console)
                                     QStringLiteral("K"), QStringLiteral("1"));
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("The PDF file to write."), QStringLiteral("OUT.pdf"));
-    const QCommandLineOption passwordStdin = PasswordStdinOption();
-    if (auto done = ParseCommandLine(parser, {count, copies, output, passwordStdin}, args, console,
+    const QCommandLineOption passwordStdin = passwordStdinOption();
+    if (auto done = parseCommandLine(parser, {count, copies, output, passwordStdin}, args, console,
                                      QStringLiteral("paper FILE (SERIAL | --count N) [--copies K] -o OUT.pdf"), 1, 2))
         return *done;
 
@@ -95,7 +95,7 @@ int RunPaper(const QStringList &args, Console &console)
     // A random paper stores its count in the test; a test that is read-only
     // or open elsewhere is printed without storing it, as Print Test does.
     const OpenMode mode = reprint ? OpenMode::NoLock : OpenMode::Lock;
-    if (int code = OpenWithAccess(state, positional.at(0), mode, Access::AdministratorOrProctor,
+    if (int code = openWithAccess(state, positional.at(0), mode, Access::AdministratorOrProctor,
                                   parser.isSet(passwordStdin), console);
         code != kExitOk) {
         return code;
@@ -110,12 +110,12 @@ int RunPaper(const QStringList &args, Console &console)
         if (!ParseSerial(positional.at(1), seed, paperCount))
             return console.fail(kInvalidSerialMessage);
     } else {
-        if (HasFixedNumber(state)) {
-            if (Status status = CheckFixedNumber(header.nSetNumQues); !status)
+        if (hasFixedNumber(state)) {
+            if (Status status = checkFixedNumber(header.nSetNumQues); !status)
                 return console.fail(status);
             paperCount = header.nSetNumQues;
             qint16 asked = 0;
-            if (parser.isSet(count) && (!ToInt16(parser.value(count), asked) || asked != paperCount)) {
+            if (parser.isSet(count) && (!toInt16(parser.value(count), asked) || asked != paperCount)) {
                 return console.fail(
                     QStringLiteral("Proctors print %1 questions of this test; the number cannot be changed.")
                         .arg(paperCount),
@@ -124,7 +124,7 @@ int RunPaper(const QStringList &args, Console &console)
         } else if (!parser.isSet(count)) {
             return console.fail(QStringLiteral("Give the serial number of a paper or the number of questions with "
                                                "--count N."));
-        } else if (!ToInt16(parser.value(count), paperCount)) {
+        } else if (!toInt16(parser.value(count), paperCount)) {
             return console.fail(kCountInvalid);
         }
         if (paperCount < 1)
@@ -136,21 +136,21 @@ int RunPaper(const QStringList &args, Console &console)
         paperCount = header.nQuesCount;
     }
 
-    const QList<qint16> seeds = reprint ? QList<qint16>{seed} : FreshSeeds(state.rng, copyCount);
+    const QList<qint16> seeds = reprint ? QList<qint16>{seed} : freshSeeds(state.rng, copyCount);
     QList<Serial> papers;
     for (const qint16 paperSeed : seeds)
         papers.append(Serial{paperSeed, paperCount});
-    if (Status status = WritePapers(state, papers, parser.value(output)); !status)
+    if (Status status = writePapers(state, papers, parser.value(output)); !status)
         return console.fail(status);
     for (const Serial &paper : papers)
-        console.out() << SerialText(paper.seed, paper.count) << '\n';
+        console.out() << serialText(paper.seed, paper.count) << '\n';
 
     // A random paper changes the last printed count, which reaches the file
     // when the test is closed.
     if (!reprint) {
         if (state.isReadOnly())
             console.error(QStringLiteral("The last printed count was not stored. ") + state.readOnlyReason);
-        if (Status status = CloseTestFile(state); !status) {
+        if (Status status = closeTestFile(state); !status) {
             return console.fail(QStringLiteral("The papers were written, but the last printed count could not be "
                                                "stored: ") +
                                 status.message());

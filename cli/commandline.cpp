@@ -4,7 +4,7 @@ namespace velmora::cli {
 
 namespace {
 
-const QCommandLineOption *FindOption(const QList<QCommandLineOption> &options, const QString &arg)
+const QCommandLineOption *findOption(const QList<QCommandLineOption> &options, const QString &arg)
 {
     QString name;
     if (arg.startsWith(QStringLiteral("--")))
@@ -22,7 +22,7 @@ const QCommandLineOption *FindOption(const QList<QCommandLineOption> &options, c
 }
 
 // The options first, then "--" and every positional argument.
-QStringList Arrange(const QList<QCommandLineOption> &options, const QStringList &args)
+QStringList arrange(const QList<QCommandLineOption> &options, const QStringList &args)
 {
     QStringList named;
     QStringList positional;
@@ -32,7 +32,7 @@ QStringList Arrange(const QList<QCommandLineOption> &options, const QStringList 
             positional += args.mid(i + 1);
             break;
         }
-        const QCommandLineOption *option = FindOption(options, arg);
+        const QCommandLineOption *option = findOption(options, arg);
         if (!option) {
             positional.append(arg);
             continue;
@@ -44,14 +44,14 @@ QStringList Arrange(const QList<QCommandLineOption> &options, const QStringList 
     return named + QStringList{QStringLiteral("--")} + positional;
 }
 
-bool LooksLikeLongOption(const QString &arg)
+bool looksLikeLongOption(const QString &arg)
 {
     return arg.size() > 2 && arg.startsWith(QStringLiteral("--")) && arg[2].isLetter();
 }
 
 } // namespace
 
-std::optional<int> ParseCommandLine(QCommandLineParser &parser, const QList<QCommandLineOption> &options,
+std::optional<int> parseCommandLine(QCommandLineParser &parser, const QList<QCommandLineOption> &options,
                                     const QStringList &args, Console &console, const QString &usage,
                                     qsizetype minPositional, qsizetype maxPositional)
 {
@@ -63,7 +63,7 @@ std::optional<int> ParseCommandLine(QCommandLineParser &parser, const QList<QCom
     const QString usageLine = QStringLiteral("Usage: velmora-cli ") + usage;
     // The parser takes the first argument for the program's name: give it
     // the command's.
-    const QStringList arranged = QStringList{args.value(1)} + Arrange(all, args.mid(2));
+    const QStringList arranged = QStringList{args.value(1)} + arrange(all, args.mid(2));
     if (!parser.parse(arranged))
         return console.fail(parser.errorText() + QLatin1Char('\n') + usageLine);
     if (parser.isSet(help)) {
@@ -79,7 +79,7 @@ std::optional<int> ParseCommandLine(QCommandLineParser &parser, const QList<QCom
     const qsizetype given = positional.size();
     if (given < minPositional || given > maxPositional) {
         for (const QString &arg : positional) {
-            if (LooksLikeLongOption(arg))
+            if (looksLikeLongOption(arg))
                 return console.fail(QStringLiteral("Unknown option '%1'.\n%2").arg(arg, usageLine));
         }
         const QString expected = minPositional == maxPositional
@@ -91,7 +91,7 @@ std::optional<int> ParseCommandLine(QCommandLineParser &parser, const QList<QCom
     return std::nullopt;
 }
 
-QCommandLineOption PasswordStdinOption()
+QCommandLineOption passwordStdinOption()
 {
     return QCommandLineOption(QStringLiteral("password-stdin"),
                               QStringLiteral("Read the password(s) one per line from standard input instead of "

@@ -18,11 +18,11 @@ namespace velmora::cli {
 // Returns the exit code when the command is done already (help shown, or an
 // error reported), nothing when it should go on. usage is the synopsis shown
 // after "Usage: velmora-cli ", e.g. "key FILE SERIAL [--json|--csv]".
-std::optional<int> ParseCommandLine(QCommandLineParser &parser, const QList<QCommandLineOption> &options,
+std::optional<int> parseCommandLine(QCommandLineParser &parser, const QList<QCommandLineOption> &options,
                                     const QStringList &args, Console &console, const QString &usage,
                                     qsizetype minPositional, qsizetype maxPositional);
 
 // --password-stdin: read the passwords one per line from standard input.
-QCommandLineOption PasswordStdinOption();
+QCommandLineOption passwordStdinOption();
 
 } // namespace velmora::cli

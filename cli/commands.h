@@ -18,26 +18,26 @@ struct Command
     bool drawsPages; // needs fonts, and so a GUI application object
 };
 
-int RunInfo(const QStringList &args, Console &console);
-int RunCheck(const QStringList &args, Console &console);
-int RunList(const QStringList &args, Console &console);
-int RunKey(const QStringList &args, Console &console);
-int RunPaper(const QStringList &args, Console &console);
-int RunGrade(const QStringList &args, Console &console);
-int RunExport(const QStringList &args, Console &console);
-int RunImport(const QStringList &args, Console &console);
-int RunCreate(const QStringList &args, Console &console);
+int runInfo(const QStringList &args, Console &console);
+int runCheck(const QStringList &args, Console &console);
+int runList(const QStringList &args, Console &console);
+int runKey(const QStringList &args, Console &console);
+int runPaper(const QStringList &args, Console &console);
+int runGrade(const QStringList &args, Console &console);
+int runExport(const QStringList &args, Console &console);
+int runImport(const QStringList &args, Console &console);
+int runCreate(const QStringList &args, Console &console);
 
 inline constexpr Command kCommands[] = {
-    {"info", "Shows the header of a test (no password).", RunInfo, false},
-    {"check", "Checks the structure of a test file (no password).", RunCheck, false},
-    {"list", "Lists every stored question (Administrator).", RunList, false},
-    {"key", "Prints the answer key of a paper from its serial number.", RunKey, false},
-    {"paper", "Renders test papers to a PDF file.", RunPaper, true},
-    {"grade", "Grades the answers given on a paper.", RunGrade, false},
-    {"export", "Writes the questions of a test as GIFT text (Administrator).", RunExport, false},
-    {"import", "Adds the questions of a GIFT file to a test (Administrator).", RunImport, false},
-    {"create", "Creates a new, empty test.", RunCreate, false},
+    {"info", "Shows the header of a test (no password).", runInfo, false},
+    {"check", "Checks the structure of a test file (no password).", runCheck, false},
+    {"list", "Lists every stored question (Administrator).", runList, false},
+    {"key", "Prints the answer key of a paper from its serial number.", runKey, false},
+    {"paper", "Renders test papers to a PDF file.", runPaper, true},
+    {"grade", "Grades the answers given on a paper.", runGrade, false},
+    {"export", "Writes the questions of a test as GIFT text (Administrator).", runExport, false},
+    {"import", "Adds the questions of a GIFT file to a test (Administrator).", runImport, false},
+    {"create", "Creates a new, empty test.", runCreate, false},
 };
 
 } // namespace velmora::cli

@@ -21,7 +21,7 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext &context, const QS
         g_qtHandler(type, context, message);
 }
 
-const Command *FindCommand(const char *name)
+const Command *findCommand(const char *name)
 {
     for (const Command &command : kCommands) {
         if (std::strcmp(command.name, name) == 0)
@@ -30,7 +30,7 @@ const Command *FindCommand(const char *name)
     return nullptr;
 }
 
-QString Overview()
+QString overview()
 {
     QString text = QStringLiteral("Usage: velmora-cli COMMAND [options] ARGUMENTS\n\n"
                                   "The companion tool for Velmora tests (.QDB files).\n\nCommands:\n");
@@ -46,7 +46,7 @@ QString Overview()
 int main(int argc, char *argv[])
 {
     g_qtHandler = qInstallMessageHandler(QuietQtMessages);
-    const Command *command = argc >= 2 ? FindCommand(argv[1]) : nullptr;
+    const Command *command = argc >= 2 ? findCommand(argv[1]) : nullptr;
 
     // Drawing pages needs fonts and so a GUI application, but never a
     // window: without a chosen platform, use the one that draws off screen.
@@ -67,10 +67,10 @@ int main(int argc, char *argv[])
 
     const QString first = args.value(1);
     if (first == QLatin1String("--help") || first == QLatin1String("-h") || first == QLatin1String("help")) {
-        console.out() << Overview();
+        console.out() << overview();
         return kExitOk;
     }
     if (first.isEmpty())
-        return console.fail(Overview());
-    return console.fail(QStringLiteral("Unknown command \"%1\".\n\n").arg(first) + Overview());
+        return console.fail(overview());
+    return console.fail(QStringLiteral("Unknown command \"%1\".\n\n").arg(first) + overview());
 }

@@ -4,17 +4,17 @@
 
 namespace velmora::cli {
 
-int OpenPaperKey(AppState &state, const QString &path, const QString &serialText, bool passwordStdin, Console &console,
+int openPaperKey(AppState &state, const QString &path, const QString &serialText, bool passwordStdin, Console &console,
                  qint16 &seed, qint16 &count, QList<KeyEntry> &entries)
 {
     if (int code =
-            OpenWithAccess(state, path, OpenMode::NoLock, Access::AdministratorOrProctor, passwordStdin, console);
+            openWithAccess(state, path, OpenMode::NoLock, Access::AdministratorOrProctor, passwordStdin, console);
         code != kExitOk) {
         return code;
     }
-    if (Status status = ParseScoringSerial(state, serialText, seed, count); !status)
+    if (Status status = parseScoringSerial(state, serialText, seed, count); !status)
         return console.fail(status);
-    if (Status status = BuildKeyEntries(state, seed, count, entries); !status)
+    if (Status status = buildKeyEntries(state, seed, count, entries); !status)
         return console.fail(status);
     return kExitOk;
 }

@@ -13,7 +13,7 @@ namespace velmora::cli {
 // with Administrator or Proctor access, parses serialText and builds the key
 // of that paper. Returns kExitOk, or the exit status after the problem has
 // been reported.
-int OpenPaperKey(AppState &state, const QString &path, const QString &serialText, bool passwordStdin, Console &console,
+int openPaperKey(AppState &state, const QString &path, const QString &serialText, bool passwordStdin, Console &console,
                  qint16 &seed, qint16 &count, QList<KeyEntry> &entries);
 
 } // namespace velmora::cli

@@ -12,7 +12,7 @@ PasswordSource::PasswordSource(Console &console, bool fromStdin)
 
 bool PasswordSource::available(QString &error) const
 {
-    if (m_fromStdin || StdinIsTerminal())
+    if (m_fromStdin || stdinIsTerminal())
         return true;
     error = QStringLiteral("Standard input is not a terminal, so the password cannot be asked. "
                            "Give it on standard input with --password-stdin.");
@@ -23,13 +23,13 @@ bool PasswordSource::read(const QString &prompt, QString &password)
 {
     QByteArray line;
     if (m_fromStdin) {
-        if (!ReadLine(line))
+        if (!readLine(line))
             return false;
     } else {
         // "Enter ... password." ends with its own point; other prompts get a colon.
         const bool punctuated = prompt.endsWith(QLatin1Char('.')) || prompt.endsWith(QLatin1Char(':'));
         m_console.prompt(prompt + (punctuated ? QStringLiteral(" ") : QStringLiteral(": ")));
-        const bool gotLine = ReadLineWithoutEcho(line);
+        const bool gotLine = readLineWithoutEcho(line);
         m_console.prompt(QStringLiteral("\n"));
         if (!gotLine)
             return false;

@@ -60,7 +60,7 @@ private:
 
 } // namespace
 
-bool StdinIsTerminal()
+bool stdinIsTerminal()
 {
 #ifdef Q_OS_WIN
     return _isatty(_fileno(stdin)) != 0;
@@ -69,7 +69,7 @@ bool StdinIsTerminal()
 #endif
 }
 
-bool ReadLine(QByteArray &line)
+bool readLine(QByteArray &line)
 {
     std::string text;
     if (!std::getline(std::cin, text))
@@ -80,10 +80,10 @@ bool ReadLine(QByteArray &line)
     return true;
 }
 
-bool ReadLineWithoutEcho(QByteArray &line)
+bool readLineWithoutEcho(QByteArray &line)
 {
     const EchoOff echoOff;
-    return ReadLine(line);
+    return readLine(line);
 }
 
 } // namespace velmora::cli

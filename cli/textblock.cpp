@@ -4,7 +4,7 @@
 
 namespace velmora::cli {
 
-QString Indented(const QString &text, const QString &indent)
+QString indented(const QString &text, const QString &indent)
 {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     QString out = text;

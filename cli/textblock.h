@@ -6,6 +6,6 @@ namespace velmora::cli {
 
 // text with its line breaks (CR LF, LF or CR) turned into a line feed
 // followed by indent, so a multi-line text stays inside its block of output.
-QString Indented(const QString &text, const QString &indent);
+QString indented(const QString &text, const QString &indent);
 
 } // namespace velmora::cli

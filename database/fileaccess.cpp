@@ -25,7 +25,7 @@ std::unique_ptr<QIODevice> DiskFileAccess::open(const QString &path, QIODevice::
 bool DiskFileAccess::flush(QIODevice &device)
 {
     if (auto *file = qobject_cast<QFileDevice *>(&device))
-        return SyncFileToDisk(*file);
+        return syncFileToDisk(*file);
     return true;
 }
 
@@ -86,7 +86,7 @@ bool DiskFileAccess::commit(QIODevice &device, const QString &path, QString *err
         // The rename is part of the change: without the folder's entry on
         // disk a power cut could bring back the old file. Some file systems
         // (network shares) cannot sync a folder; the file itself is complete.
-        SyncFolderToDisk(QFileInfo(path).absolutePath());
+        syncFolderToDisk(QFileInfo(path).absolutePath());
         return true;
     }
     if (error)
@@ -100,7 +100,7 @@ DiskFileAccess &diskFileAccess()
     return access;
 }
 
-Status WriteNewFile(FileAccess &files, const QString &path, const QByteArray &bytes)
+Status writeNewFile(FileAccess &files, const QString &path, const QByteArray &bytes)
 {
     QString error;
     auto dev = files.create(path, &error);

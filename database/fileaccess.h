@@ -61,7 +61,7 @@ DiskFileAccess &diskFileAccess();
 
 // Writes bytes as the whole content of the file at path through
 // files.create()/commit(): the file appears complete or not at all.
-Status WriteNewFile(FileAccess &files, const QString &path, const QByteArray &bytes);
+Status writeNewFile(FileAccess &files, const QString &path, const QByteArray &bytes);
 
 // Message for an I/O failure on a test file, naming the file.
 QString fileErrorMessage(const QString &path, const QString &what);

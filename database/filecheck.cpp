@@ -96,7 +96,7 @@ private:
             add(QStringLiteral("header: the %1 password length code %2 is not a multiple of 38").arg(which).arg(code));
             return;
         }
-        const int length = PasswordLengthFromCode(code);
+        const int length = passwordLengthFromCode(code);
         if (length < 0 || length > kPassFieldWidth) {
             add(QStringLiteral("header: the %1 password length code %2 gives the length %3, outside 0 to 20")
                     .arg(which)
@@ -110,7 +110,7 @@ private:
         checkPasswordCode(QStringLiteral("Administrator"), m_header.nAdminPassCode);
         checkPasswordCode(QStringLiteral("Proctor"), m_header.nProctorPassCode);
         const double created = m_header.dtCreated;
-        if (!std::isfinite(created) || created < 0 || created > kLastOleDate || !DateFromOleDate(created).isValid()) {
+        if (!std::isfinite(created) || created < 0 || created > kLastOleDate || !dateFromOleDate(created).isValid()) {
             add(QStringLiteral("header: the creation date %1 is not a valid date").arg(created));
         }
         if (m_header.lngTestOptions & ~(OPT_FIXEDNUM | OPT_PROCPRINT)) {
@@ -137,9 +137,9 @@ private:
                         .arg(m_size));
             return;
         }
-        const IndexReview review = ReviewIndex(qdb::decodeIndex(bytes), m_size);
+        const IndexReview review = reviewIndex(qdb::decodeIndex(bytes), m_size);
         for (const EntryProblem &problem : review.problems)
-            add(QStringLiteral("index: ") + DescribeEntryProblem(problem, m_size));
+            add(QStringLiteral("index: ") + describeEntryProblem(problem, m_size));
         if (review.occupied != m_header.nQuesCount) {
             add(QStringLiteral("index: the header counts %1 questions but %2 slots are occupied")
                     .arg(m_header.nQuesCount)
@@ -253,12 +253,12 @@ private:
 
 } // namespace
 
-Status CheckTestFile(QIODevice &file, const QString &path, QStringList &problems)
+Status checkTestFile(QIODevice &file, const QString &path, QStringList &problems)
 {
     return Checker(file, path).run(problems);
 }
 
-Status CheckTestFileAt(const QString &path, QStringList &problems)
+Status checkTestFileAt(const QString &path, QStringList &problems)
 {
     const QString shown = QDir::toNativeSeparators(path);
     // Only regular files: opening a pipe or a device could block.
@@ -269,14 +269,14 @@ Status CheckTestFileAt(const QString &path, QStringList &problems)
         return Status::error(QStringLiteral("Cannot open %1: %2").arg(shown, file.errorString()));
 
     QStringList found;
-    if (Status status = CheckTestFile(file, path, found); !status)
+    if (Status status = checkTestFile(file, path, found); !status)
         return status;
     // The file as it lies may be half way through a change; what a check of it
     // finds can then be gone once the change is undone.
-    if (QFileInfo::exists(WriteJournalPath(path))) {
+    if (QFileInfo::exists(writeJournalPath(path))) {
         found.prepend(QStringLiteral("journal: a change to the test was cut short; %1 holds the bytes it replaced, "
                                      "and opening the test puts them back")
-                          .arg(QDir::toNativeSeparators(WriteJournalPath(path))));
+                          .arg(QDir::toNativeSeparators(writeJournalPath(path))));
     }
     problems = found;
     return Status::ok();

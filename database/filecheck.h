@@ -16,13 +16,13 @@ namespace velmora {
 // checked in bounded time. A read of the device that fails is no problem of
 // the file: the check then fails with a message naming path and the position,
 // and problems is left as it was.
-Status CheckTestFile(QIODevice &file, const QString &path, QStringList &problems);
+Status checkTestFile(QIODevice &file, const QString &path, QStringList &problems);
 
-// CheckTestFile on the file at path, which must be a regular file (a pipe or
+// checkTestFile on the file at path, which must be a regular file (a pipe or
 // a device could block the check). A change to the test that was cut short
 // (a journal beside it) comes first in problems: what the check finds may be
 // gone once opening the test has undone the change. Fails, leaving problems
 // as it was, when the file cannot be opened or read.
-Status CheckTestFileAt(const QString &path, QStringList &problems);
+Status checkTestFileAt(const QString &path, QStringList &problems);
 
 } // namespace velmora

@@ -45,7 +45,7 @@ void restore(QIODevice &dev, const QList<FileRegion> &old, qint64 oldSize)
 
 } // namespace
 
-Status WriteRegions(const AppState &state, const QString &path, const QList<FileRegion> &regions)
+Status writeRegions(const AppState &state, const QString &path, const QList<FileRegion> &regions)
 {
     if (state.isReadOnly())
         return Status::error(state.readOnlyReason);
@@ -62,7 +62,7 @@ Status WriteRegions(const AppState &state, const QString &path, const QList<File
     // lists; only a change that overwrites needs the journal.
     const bool journaled = !old.isEmpty();
     if (status && journaled)
-        status = WriteJournal(files, path, oldSize, old);
+        status = writeJournal(files, path, oldSize, old);
     if (!status) {
         dev->close();
         return status;
@@ -76,13 +76,13 @@ Status WriteRegions(const AppState &state, const QString &path, const QList<File
         status = Status::error(fileErrorMessage(path, dev->errorString()));
     // Removing the journal completes the change.
     if (status && journaled)
-        status = RemoveJournal(files, path);
+        status = removeJournal(files, path);
     if (!status) {
         restore(*dev, old, oldSize);
         // Once the old bytes are back on disk the journal has done its work;
         // otherwise it stays, and the next load puts them back.
         if (files.flush(*dev) && journaled)
-            files.remove(WriteJournalPath(path), nullptr);
+            files.remove(writeJournalPath(path), nullptr);
     }
     dev->close();
     return status;

@@ -23,6 +23,6 @@ struct FileRegion
 // step fails, the bytes that were there before (and the old file size) are
 // put back as far as the device allows, and the first error is returned.
 // Nothing is written to a test that state holds read-only.
-Status WriteRegions(const AppState &state, const QString &path, const QList<FileRegion> &regions);
+Status writeRegions(const AppState &state, const QString &path, const QList<FileRegion> &regions);
 
 } // namespace velmora

@@ -17,7 +17,7 @@
 
 namespace velmora {
 
-bool SyncFileToDisk(QFileDevice &file)
+bool syncFileToDisk(QFileDevice &file)
 {
     if (!file.flush())
         return false;
@@ -35,7 +35,7 @@ bool SyncFileToDisk(QFileDevice &file)
 #endif
 }
 
-bool SyncFolderToDisk(const QString &folderPath)
+bool syncFolderToDisk(const QString &folderPath)
 {
 #ifdef Q_OS_WIN
     // NTFS makes a rename durable with the file's own flush.

@@ -297,7 +297,7 @@ QString answerBlock(const Question &question)
 
 } // namespace
 
-Kind KindOf(qint32 flags)
+Kind kindOf(qint32 flags)
 {
     switch (qdb::carriedTexts(flags)) {
     case qdb::CarriedTexts::WriteIn:
@@ -310,7 +310,7 @@ Kind KindOf(qint32 flags)
     return Kind::MultipleChoice;
 }
 
-ParseResult Parse(const QString &source)
+ParseResult parse(const QString &source)
 {
     ParseResult result;
     for (const Block &block : splitBlocks(source)) {
@@ -328,7 +328,7 @@ ParseResult Parse(const QString &source)
     return result;
 }
 
-QString Write(const QList<Question> &questions, const QString &testName)
+QString write(const QList<Question> &questions, const QString &testName)
 {
     QString out = QStringLiteral("// ") + escape(testName) + QStringLiteral("\n\n");
     for (const Question &question : questions) {
@@ -346,7 +346,7 @@ QString Write(const QList<Question> &questions, const QString &testName)
     return out;
 }
 
-QString DecodeSource(const QByteArray &bytes)
+QString decodeSource(const QByteArray &bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);

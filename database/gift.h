@@ -18,7 +18,7 @@ enum class Kind { MultipleChoice, TrueFalse, WriteIn };
 
 // The kind of a stored question, decided from its flags the way the store
 // decides which texts a record carries: write-in first, then True-False.
-Kind KindOf(qint32 flags);
+Kind kindOf(qint32 flags);
 
 struct Question
 {
@@ -44,13 +44,13 @@ struct ParseResult
 // Parses GIFT text. Questions that a test cannot hold in any form (essay,
 // numerical, matching, description, weighted answers, several accepted
 // answers, a number of wrong answers other than three) are refused.
-ParseResult Parse(const QString &source);
+ParseResult parse(const QString &source);
 
 // Writes questions as GIFT text, each followed by an empty line.
-QString Write(const QList<Question> &questions, const QString &testName);
+QString write(const QList<Question> &questions, const QString &testName);
 
 // Text of a GIFT file: UTF-8 when the bytes are valid UTF-8 (a byte order
 // mark is dropped), Windows-1252 otherwise.
-QString DecodeSource(const QByteArray &bytes);
+QString decodeSource(const QByteArray &bytes);
 
 } // namespace velmora::gift

@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-IndexReview ReviewIndex(const PositionTable &index, qint64 fileSize)
+IndexReview reviewIndex(const PositionTable &index, qint64 fileSize)
 {
     IndexReview review;
     review.index = index;
@@ -34,7 +34,7 @@ IndexReview ReviewIndex(const PositionTable &index, qint64 fileSize)
     return review;
 }
 
-QString DescribeEntryProblem(const EntryProblem &problem, qint64 fileSize)
+QString describeEntryProblem(const EntryProblem &problem, qint64 fileSize)
 {
     const int number = problem.slot + 1;
     switch (problem.fault) {

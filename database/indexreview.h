@@ -33,10 +33,10 @@ struct IndexReview
 
 // The one set of rules for index entries, shared by loading a test and the
 // file check: reviews index as read from a file of fileSize bytes.
-IndexReview ReviewIndex(const PositionTable &index, qint64 fileSize);
+IndexReview reviewIndex(const PositionTable &index, qint64 fileSize);
 
 // What is wrong with the entry, for example "the record of question 8 at
 // position 1000 lies before byte 4885".
-QString DescribeEntryProblem(const EntryProblem &problem, qint64 fileSize);
+QString describeEntryProblem(const EntryProblem &problem, qint64 fileSize);
 
 } // namespace velmora

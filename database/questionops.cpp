@@ -10,7 +10,7 @@ namespace {
 
 Status withLengths(QuestionRecord &question)
 {
-    return ComputeRecordLengths({question.strAnswer.size(), question.strDistract1.size(),
+    return computeRecordLengths({question.strAnswer.size(), question.strDistract1.size(),
                                  question.strDistract2.size(), question.strDistract3.size(),
                                  question.strReference.size(), question.strQuestion.size()},
                                 question.info);
@@ -18,7 +18,7 @@ Status withLengths(QuestionRecord &question)
 
 } // namespace
 
-Status ReserveNewSlot(AppState &state)
+Status reserveNewSlot(AppState &state)
 {
     if (state.recHeader.nQuesCount >= kMaxQuestions) {
         return Status::error(
@@ -36,22 +36,22 @@ Status ReserveNewSlot(AppState &state)
     }
     state.nCurQues = slot;
     state.lngQuesPos[slot] = position;
-    RebuildSortedPositions(state);
+    rebuildSortedPositions(state);
     state.lngStatus |= STAT_NEWQUES;
     state.recHeader.nQuesCount += 1;
     return Status::ok();
 }
 
-void ReleaseNewSlot(AppState &state)
+void releaseNewSlot(AppState &state)
 {
     state.lngStatus &= ~STAT_NEWQUES;
     state.recHeader.nQuesCount -= 1;
     if (state.nCurQues >= 0 && state.nCurQues < kSlotCount)
         state.lngQuesPos[state.nCurQues] = 0;
-    RebuildSortedPositions(state);
+    rebuildSortedPositions(state);
 }
 
-Status StoreCurrentQuestion(AppState &state, const QuestionRecord &question)
+Status storeCurrentQuestion(AppState &state, const QuestionRecord &question)
 {
     const AppState before = state;
     const auto restore = [&](const Status &error) {
@@ -69,27 +69,27 @@ Status StoreCurrentQuestion(AppState &state, const QuestionRecord &question)
         if (Status s = NextFreePosition(state, position); !s)
             return restore(s);
         state.lngQuesPos[state.nCurQues] = position;
-        RebuildSortedPositions(state);
+        rebuildSortedPositions(state);
     }
-    if (Status s = StoreQuestionWithIndex(state, state.lngQuesPos[state.nCurQues]); !s)
+    if (Status s = storeQuestionWithIndex(state, state.lngQuesPos[state.nCurQues]); !s)
         return restore(s);
     return Status::ok();
 }
 
-Status RemoveCurrentQuestion(AppState &state)
+Status removeCurrentQuestion(AppState &state)
 {
     const AppState before = state;
     state.lngQuesPos[state.nCurQues] = 0;
-    RebuildSortedPositions(state);
+    rebuildSortedPositions(state);
     state.recHeader.nQuesCount -= 1;
-    if (Status s = StoreHeaderAndIndex(state); !s) {
+    if (Status s = storeHeaderAndIndex(state); !s) {
         state = before;
         return s;
     }
     return Status::ok();
 }
 
-Status AddQuestions(AppState &state, const QList<QuestionRecord> &questions, QList<qint16> *added)
+Status addQuestions(AppState &state, const QList<QuestionRecord> &questions, QList<qint16> *added)
 {
     // Records appended here lie past every record the file lists until the
     // header and index are written; a failure leaves them unlisted.
@@ -100,7 +100,7 @@ Status AddQuestions(AppState &state, const QList<QuestionRecord> &questions, QLi
     };
     QList<qint16> given;
     for (const QuestionRecord &question : questions) {
-        if (Status s = ReserveNewSlot(state); !s)
+        if (Status s = reserveNewSlot(state); !s)
             return restore(s);
         state.lngStatus &= ~STAT_NEWQUES;
         state.recQuestion = question;
@@ -110,7 +110,7 @@ Status AddQuestions(AppState &state, const QList<QuestionRecord> &questions, QLi
             return restore(s);
         given.append(state.nCurQues);
     }
-    if (Status s = StoreHeaderAndIndex(state); !s)
+    if (Status s = storeHeaderAndIndex(state); !s)
         return restore(s);
     if (added)
         *added = given;

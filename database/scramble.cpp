@@ -58,7 +58,7 @@ void UnscrambleText(QByteArray &text, const QByteArray &key, qint16 count)
     }
 }
 
-QByteArray PositionKey(qint32 position)
+QByteArray positionKey(qint32 position)
 {
     return QByteArray::number(qAbs(qint64(position)));
 }

@@ -17,6 +17,6 @@ void ScrambleText(QByteArray &text, const QByteArray &key, qint16 count, Rng &rn
 void UnscrambleText(QByteArray &text, const QByteArray &key, qint16 count);
 
 // The key of a question record: the decimal digits of its 1-based position.
-QByteArray PositionKey(qint32 position);
+QByteArray positionKey(qint32 position);
 
 } // namespace velmora

@@ -125,7 +125,7 @@ Status ReadQuestion(AppState &state, qint32 position)
     for (int i = 0; i < TextCount; ++i)
         PadSpaces(*texts[i], qint16(lengths[i]));
 
-    const QByteArray key = PositionKey(position);
+    const QByteArray key = positionKey(position);
     qint64 at = qint64(position) + qdb::kInfoSize;
     for (const int i : carriedIndexes(question.info.lngQuesFlags)) {
         QByteArray bytes;
@@ -140,7 +140,7 @@ Status ReadQuestion(AppState &state, qint32 position)
     return Status::ok();
 }
 
-bool IsSlotDamaged(const AppState &state, int slot)
+bool isSlotDamaged(const AppState &state, int slot)
 {
     if (slot < 0 || slot >= kSlotCount)
         return false;
@@ -149,12 +149,12 @@ bool IsSlotDamaged(const AppState &state, int slot)
            entry->position == state.lngQuesPos[slot];
 }
 
-Status ReadSlot(AppState &state, int slot)
+Status readSlot(AppState &state, int slot)
 {
     if (slot < 0 || slot >= kSlotCount || state.lngQuesPos[slot] <= 0)
         return Status::error(QStringLiteral("Question %1 does not exist.").arg(slot + 1));
     const QString cannotRead = QStringLiteral(" Question %1 cannot be read.").arg(slot + 1);
-    if (IsSlotDamaged(state, slot))
+    if (isSlotDamaged(state, slot))
         return Status::damaged(damagedFileMessage(state.strTestPath, state.damagedEntries.value(slot).reason) +
                                cannotRead);
     Status read = ReadQuestion(state, state.lngQuesPos[slot]);
@@ -170,7 +170,7 @@ Status WriteQuestion(AppState &state, qint32 position, const QList<FileRegion> &
         return Status::error(
             fileErrorMessage(path, QStringLiteral("%1 is not a valid position for a question record").arg(position)));
     }
-    if (Status s = CheckStorable(state.recQuestion); !s)
+    if (Status s = checkStorable(state.recQuestion); !s)
         return s;
 
     QuestionRecord question = state.recQuestion;
@@ -186,18 +186,18 @@ Status WriteQuestion(AppState &state, qint32 position, const QList<FileRegion> &
     }
 
     const Rng savedRng = state.rng;
-    const QByteArray key = PositionKey(position);
+    const QByteArray key = positionKey(position);
     QByteArray record = qdb::encodeInfo(question.info);
     for (const int i : carriedIndexes(question.info.lngQuesFlags)) {
         QByteArray bytes;
-        cp1252::encode(*texts[i], bytes); // checked by CheckStorable
+        cp1252::encode(*texts[i], bytes); // checked by checkStorable
         ScrambleText(bytes, key, qint16(bytes.size()), state.rng);
         *texts[i] = cp1252::decode(bytes);
         record.append(bytes);
     }
     QList<FileRegion> regions{{position, record}};
     regions.append(alongWith);
-    if (Status s = WriteRegions(state, path, regions); !s) {
+    if (Status s = writeRegions(state, path, regions); !s) {
         state.rng = savedRng;
         return s;
     }
@@ -298,7 +298,7 @@ void SortPositions(AppState &state, qint32 &low, qint32 &high)
         std::sort(state.lngSortedPos.begin() + lo, state.lngSortedPos.begin() + hi + 1);
 }
 
-void RebuildSortedPositions(AppState &state)
+void rebuildSortedPositions(AppState &state)
 {
     CopyIndex(state);
     qint32 low = 0;
@@ -344,7 +344,7 @@ bool FitsInPlace(const AppState &state)
     return qint64(state.recQuestion.info.nRecordLen) < qint64(sorted[i + 1]) - position;
 }
 
-Status ComputeRecordLengths(const std::array<qsizetype, 6> &lengths, QuestionInfo &info)
+Status computeRecordLengths(const std::array<qsizetype, 6> &lengths, QuestionInfo &info)
 {
     qint64 total = 0;
     for (const qsizetype length : lengths) {
@@ -369,14 +369,14 @@ Status ComputeRecordLengths(const std::array<qsizetype, 6> &lengths, QuestionInf
     return Status::ok();
 }
 
-Status CheckStorable(const QuestionRecord &question)
+Status checkStorable(const QuestionRecord &question)
 {
     const auto texts = textsOf(question);
     std::array<qsizetype, TextCount> lengths{};
     for (int i = 0; i < TextCount; ++i)
         lengths[i] = texts[i]->size();
     QuestionInfo info;
-    if (Status s = ComputeRecordLengths(lengths, info); !s)
+    if (Status s = computeRecordLengths(lengths, info); !s)
         return s;
     for (const int i : carriedIndexes(question.info.lngQuesFlags)) {
         if (const auto bad = cp1252::firstUnencodable(*texts[i])) {

@@ -20,18 +20,18 @@ Status ReadQuestion(AppState &state, qint32 position);
 
 // Whether slot holds an index entry that loading found unusable
 // (AppState::damagedEntries): it counts as a question but is never read.
-bool IsSlotDamaged(const AppState &state, int slot);
+bool isSlotDamaged(const AppState &state, int slot);
 
-// ReadQuestion at the entry of slot. A damaged slot (IsSlotDamaged) is
+// ReadQuestion at the entry of slot. A damaged slot (isSlotDamaged) is
 // refused without reading, with a message naming the file, what is wrong and
 // the question number; a damaged record names the question number too. An
 // empty slot is refused.
-Status ReadSlot(AppState &state, int slot);
+Status readSlot(AppState &state, int slot);
 
 // Writes state.recQuestion at position: clears QUES_EDITED, writes the info
 // block and the carried texts scrambled with the position as key, and flushes.
 // Afterwards the carried texts of recQuestion are in scrambled form. The
-// length fields must already describe the six texts (ComputeRecordLengths);
+// length fields must already describe the six texts (computeRecordLengths);
 // a mismatch, a position before 4885 and texts that Windows-1252 cannot hold
 // are refused before anything is written. On failure recQuestion, the
 // generator and the file are left as they were. The regions alongWith (the
@@ -56,7 +56,7 @@ void FirstFreeSlot(AppState &state);
 void CopyIndex(AppState &state);
 void SortPositions(AppState &state, qint32 &low, qint32 &high);
 // CopyIndex followed by SortPositions over 0..999.
-void RebuildSortedPositions(AppState &state);
+void rebuildSortedPositions(AppState &state);
 
 // Where the next appended record goes: 4885 for an empty test, otherwise the
 // greatest position of lngSortedPos (never a damaged entry) + its nRecordLen
@@ -69,11 +69,11 @@ bool FitsInPlace(const AppState &state);
 
 // Fills the seven length fields from the six text lengths (answer, distractors
 // 1-3, reference, question), refusing any 16-bit overflow.
-Status ComputeRecordLengths(const std::array<qsizetype, 6> &lengths, QuestionInfo &info);
+Status computeRecordLengths(const std::array<qsizetype, 6> &lengths, QuestionInfo &info);
 
 // Checks that the question can be stored without writing anything: the six
 // lengths fit 16 bits (at most 32,748 characters in all) and every text the
 // record carries (by its flags) can be held in Windows-1252.
-Status CheckStorable(const QuestionRecord &question);
+Status checkStorable(const QuestionRecord &question);
 
 } // namespace velmora

@@ -24,7 +24,7 @@ QByteArray magicBytes()
 
 constexpr int kMaxNoticeFindings = 10;
 
-// What LoadTest tells the user about a damaged header or index it has
+// What loadTest tells the user about a damaged header or index it has
 // repaired in memory.
 QString loadNotice(const QString &path, const QStringList &findings, qint16 count, bool unreadable)
 {
@@ -57,7 +57,7 @@ Status headerAndIndexRegions(const AppState &state, QList<FileRegion> &regions)
 Status undoInterruptedChange(AppState &state, const QString &path)
 {
     FileAccess &files = state.fileAccess();
-    if (!files.exists(WriteJournalPath(path)))
+    if (!files.exists(writeJournalPath(path)))
         return Status::ok();
     if (state.isReadOnly()) {
         return Status::error(fileErrorMessage(
@@ -72,18 +72,18 @@ Status undoInterruptedChange(AppState &state, const QString &path)
         if (ownLock->tryLock(&message) != TestLock::Outcome::Locked)
             return Status::error(message);
     }
-    return RollBackInterruptedChange(files, path);
+    return rollBackInterruptedChange(files, path);
 }
 
 } // namespace
 
-QString NotTestFileMessage(const QString &path)
+QString notTestFileMessage(const QString &path)
 {
     return QStringLiteral("The file: ") + QDir::toNativeSeparators(path) +
            QStringLiteral(" is not a Velmora .QDB file.");
 }
 
-Status CheckMagic(AppState &state, const QString &path, bool &isTestFile)
+Status checkMagic(AppState &state, const QString &path, bool &isTestFile)
 {
     QString error;
     auto dev = state.fileAccess().open(path, QIODevice::ReadOnly, &error);
@@ -100,7 +100,7 @@ Status CheckMagic(AppState &state, const QString &path, bool &isTestFile)
     return Status::ok();
 }
 
-Status LoadTest(AppState &state, const QString &path, QString *notice)
+Status loadTest(AppState &state, const QString &path, QString *notice)
 {
     if (Status s = undoInterruptedChange(state, path); !s)
         return s;
@@ -111,11 +111,11 @@ Status LoadTest(AppState &state, const QString &path, QString *notice)
 
     QByteArray bytes;
     if (dev->size() < qint64(sizeof(qdb::kMagic)))
-        return Status::error(NotTestFileMessage(path));
+        return Status::error(notTestFileMessage(path));
     if (Status s = qdb::readAt(*dev, qdb::kMagicPos, sizeof(qdb::kMagic), bytes, path); !s)
         return s;
     if (bytes != magicBytes())
-        return Status::error(NotTestFileMessage(path));
+        return Status::error(notTestFileMessage(path));
     if (Status s = qdb::readAt(*dev, qdb::kHeaderPos, qdb::kHeaderSize, bytes, path); !s)
         return s;
     TestHeader header = qdb::decodeHeader(bytes);
@@ -133,7 +133,7 @@ Status LoadTest(AppState &state, const QString &path, QString *notice)
         if (Status s = qdb::readAt(*dev, qdb::kIndexPos, qdb::kIndexSize, bytes, path); !s)
             return s;
         const qint64 fileSize = dev->size();
-        const IndexReview review = ReviewIndex(qdb::decodeIndex(bytes), fileSize);
+        const IndexReview review = reviewIndex(qdb::decodeIndex(bytes), fileSize);
         if (review.occupied != header.nQuesCount) {
             findings.append(QStringLiteral("its header counts %1 questions but its index lists %2")
                                 .arg(header.nQuesCount)
@@ -141,7 +141,7 @@ Status LoadTest(AppState &state, const QString &path, QString *notice)
             header.nQuesCount = qint16(review.occupied);
         }
         for (const EntryProblem &problem : review.problems) {
-            const QString what = DescribeEntryProblem(problem, fileSize);
+            const QString what = describeEntryProblem(problem, fileSize);
             findings.append(what);
             if (problem.fault != EntryFault::Negative)
                 damaged.insert(problem.slot, DamagedEntry{problem.position, what});
@@ -154,22 +154,22 @@ Status LoadTest(AppState &state, const QString &path, QString *notice)
     state.recHeader = header;
     state.lngQuesPos = index;
     state.damagedEntries = damaged;
-    RebuildSortedPositions(state);
+    rebuildSortedPositions(state);
     state.lngStatus |= STAT_LOADED;
     if (notice)
         *notice = findings.isEmpty() ? QString() : loadNotice(path, findings, header.nQuesCount, !damaged.isEmpty());
     return Status::ok();
 }
 
-Status StoreHeaderAndIndex(AppState &state)
+Status storeHeaderAndIndex(AppState &state)
 {
     QList<FileRegion> regions;
     if (Status s = headerAndIndexRegions(state, regions); !s)
         return s;
-    return WriteRegions(state, state.strTestPath, regions);
+    return writeRegions(state, state.strTestPath, regions);
 }
 
-Status StoreQuestionWithIndex(AppState &state, qint32 position)
+Status storeQuestionWithIndex(AppState &state, qint32 position)
 {
     QList<FileRegion> regions;
     if (Status s = headerAndIndexRegions(state, regions); !s)
@@ -177,7 +177,7 @@ Status StoreQuestionWithIndex(AppState &state, qint32 position)
     return WriteQuestion(state, position, regions);
 }
 
-void UnloadTest(AppState &state)
+void unloadTest(AppState &state)
 {
     state.nCurQues = 0;
     state.lngStatus = 0;
@@ -185,26 +185,26 @@ void UnloadTest(AppState &state)
     state.lngQuesPos.fill(0);
     state.lngSortedPos.fill(0);
     state.damagedEntries.clear();
-    UnlockTest(state);
+    unlockTest(state);
 }
 
-Status CloseTestFile(AppState &state)
+Status closeTestFile(AppState &state)
 {
     if (!state.hasStatus(STAT_LOADED))
         return Status::ok();
     // A read-only test is never edited; of its header only the last printed
     // count can have changed, and that is not worth a failing write.
     if (state.isReadOnly()) {
-        UnloadTest(state);
+        unloadTest(state);
         return Status::ok();
     }
-    if (Status s = StoreHeaderAndIndex(state); !s)
+    if (Status s = storeHeaderAndIndex(state); !s)
         return s;
-    UnloadTest(state);
+    unloadTest(state);
     return Status::ok();
 }
 
-Status CreateTestFile(AppState &state, const QString &path, const TestHeader &header)
+Status createTestFile(AppState &state, const QString &path, const TestHeader &header)
 {
     TestHeader stored = header;
     stored.nQuesCount = 0;
@@ -217,7 +217,7 @@ Status CreateTestFile(AppState &state, const QString &path, const TestHeader &he
     file.replace(qdb::kMagicPos - 1, sizeof(qdb::kMagic), magicBytes());
     file.replace(qdb::kHeaderPos - 1, qdb::kHeaderSize, headerBytes);
 
-    if (Status s = WriteNewFile(state.fileAccess(), path, file); !s)
+    if (Status s = writeNewFile(state.fileAccess(), path, file); !s)
         return s;
 
     state.strTestPath = path;
@@ -230,12 +230,12 @@ Status CreateTestFile(AppState &state, const QString &path, const TestHeader &he
     return Status::ok();
 }
 
-double OleDateFromDate(const QDate &date)
+double oleDateFromDate(const QDate &date)
 {
     return date.isValid() ? double(kOleEpoch.daysTo(date)) : 0.0;
 }
 
-QDate DateFromOleDate(double oleDate)
+QDate dateFromOleDate(double oleDate)
 {
     // The date part of an OLE date is its integer part, also for days before the epoch.
     constexpr double kMinDays = -657434.0; // 1 January 100
@@ -244,12 +244,12 @@ QDate DateFromOleDate(double oleDate)
     return kOleEpoch.addDays(qint64(std::trunc(oleDate)));
 }
 
-QString FixedWidth(const QString &text, int width)
+QString fixedWidth(const QString &text, int width)
 {
     return text.leftJustified(width, QLatin1Char(' '), true);
 }
 
-QString TrimTrailing(const QString &text)
+QString trimTrailing(const QString &text)
 {
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1) == QLatin1Char(' '))

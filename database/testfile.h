@@ -8,11 +8,11 @@
 namespace velmora {
 
 // "The file: <path> is not a Velmora .QDB file."
-QString NotTestFileMessage(const QString &path);
+QString notTestFileMessage(const QString &path);
 
 // Whether the file at path starts with the test-file magic. Fails only when
 // the file cannot be read at all; a short file is simply not a test file.
-Status CheckMagic(AppState &state, const QString &path, bool &isTestFile);
+Status checkMagic(AppState &state, const QString &path, bool &isTestFile);
 
 // Loads the header (and, when it has questions, the index) of the file at
 // path into state (the magic is checked again), after undoing a change that a
@@ -27,45 +27,45 @@ Status CheckMagic(AppState &state, const QString &path, bool &isTestFile);
 // disagrees with the index is taken from the occupied entries. notice then
 // receives what was found, for the user (empty for a sound file); storing
 // the header and index afterwards writes them consistent.
-Status LoadTest(AppState &state, const QString &path, QString *notice = nullptr);
+Status loadTest(AppState &state, const QString &path, QString *notice = nullptr);
 
 // Writes recHeader at 5 and, when nQuesCount >= 1, the index at 885. A header
 // text that Windows-1252 cannot hold is refused before anything is written; a
 // failed write puts the old bytes back.
-Status StoreHeaderAndIndex(AppState &state);
+Status storeHeaderAndIndex(AppState &state);
 
 // Writes recQuestion at position (WriteQuestion) together with the header and
 // index, as one change: the file on disk never references space that the
 // state has already given to another record.
-Status StoreQuestionWithIndex(AppState &state, qint32 position);
+Status storeQuestionWithIndex(AppState &state, qint32 position);
 
 // Core of closing a test: when STAT_LOADED is set, writes header and index
-// back and resets what UnloadTest resets (giving up the test's lock). When
+// back and resets what unloadTest resets (giving up the test's lock). When
 // the write fails the state is left loaded and unchanged. A read-only test is
 // unloaded without writing.
-Status CloseTestFile(AppState &state);
+Status closeTestFile(AppState &state);
 
 // Resets what closing a test resets (nCurQues, lngStatus, nQuesCount, both
 // position tables, damagedEntries, the lock) without writing anything; for
 // giving up a test whose file can no longer be written.
-void UnloadTest(AppState &state);
+void unloadTest(AppState &state);
 
 // Writes a new test file (magic, header, zero index; 4,884 bytes) at path
 // and makes it the loaded test (STAT_CREATED | STAT_LOADED). The header's
 // nQuesCount is stored as 0. The file is written through
 // FileAccess::create/commit, so a failure leaves no half-written file and an
 // existing file at path as it was. The caller closes any loaded test first.
-Status CreateTestFile(AppState &state, const QString &path, const TestHeader &header);
+Status createTestFile(AppState &state, const QString &path, const TestHeader &header);
 
 // OLE Automation dates (days since 1899-12-30). kLastOleDate is
 // 31 December 9999, the last day a date field can name.
 inline constexpr double kLastOleDate = 2958465.0;
-double OleDateFromDate(const QDate &date);
-QDate DateFromOleDate(double oleDate);
+double oleDateFromDate(const QDate &date);
+QDate dateFromOleDate(double oleDate);
 
 // Pads or cuts text to exactly width characters.
-QString FixedWidth(const QString &text, int width);
+QString fixedWidth(const QString &text, int width);
 // text without trailing blanks.
-QString TrimTrailing(const QString &text);
+QString trimTrailing(const QString &text);
 
 } // namespace velmora

@@ -35,7 +35,7 @@ QString heldElsewhereMessage(const QString &testPath, const QLockFile &file)
     return QStringLiteral("The test %1 is open elsewhere: %2 is using it. Until it is closed there, the test can be "
                           "printed and scored but not changed. If no copy of Velmora runs on %3, the lock file %4 "
                           "was left behind and may be deleted.")
-        .arg(nativePath(testPath), holder, computer, nativePath(TestLockPath(testPath)));
+        .arg(nativePath(testPath), holder, computer, nativePath(testLockPath(testPath)));
 }
 
 QString readOnlyFileReason(const QString &path)
@@ -48,14 +48,14 @@ QString unlockableReason(const QString &path)
 {
     return QStringLiteral("The test %1 can be opened for printing and scoring only: the lock file %2, which keeps "
                           "others from changing the test at the same time, cannot be made in its folder.")
-        .arg(nativePath(path), nativePath(TestLockPath(path)));
+        .arg(nativePath(path), nativePath(testLockPath(path)));
 }
 
 } // namespace
 
 TestLock::TestLock(const QString &testPath)
     : m_testPath(testPath)
-    , m_file(TestLockPath(testPath))
+    , m_file(testLockPath(testPath))
 {
     // A program may keep a test open for days; only a lock whose process has
     // ended counts as left over.
@@ -82,12 +82,12 @@ TestLock::Outcome TestLock::tryLock(QString *message)
     return Outcome::Unavailable;
 }
 
-QString TestLockPath(const QString &testPath)
+QString testLockPath(const QString &testPath)
 {
     return testPath + QStringLiteral(".lock");
 }
 
-void LockTest(AppState &state, const QString &path)
+void lockTest(AppState &state, const QString &path)
 {
     auto lock = std::make_shared<TestLock>(path);
     QString message;
@@ -101,7 +101,7 @@ void LockTest(AppState &state, const QString &path)
     state.readOnlyReason = message;
 }
 
-Status LockTestForChange(AppState &state, const QString &path)
+Status lockTestForChange(AppState &state, const QString &path)
 {
     if (state.fileAccess().isReadOnly(path))
         return Status::error(readOnlyFileReason(path));
@@ -114,7 +114,7 @@ Status LockTestForChange(AppState &state, const QString &path)
     return Status::ok();
 }
 
-void UnlockTest(AppState &state)
+void unlockTest(AppState &state)
 {
     state.lock.reset();
     state.readOnlyReason.clear();

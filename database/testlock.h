@@ -34,7 +34,7 @@ private:
 };
 
 // Where the lock file of the test at testPath lies.
-QString TestLockPath(const QString &testPath);
+QString testLockPath(const QString &testPath);
 
 // Locks the test at path for state (state.lock), for loading it. A test that
 // can be read but not written here is accepted without a lock and marked
@@ -44,13 +44,13 @@ QString TestLockPath(const QString &testPath);
 // holds (the message then also names the lock file and when it may be
 // deleted). A lock file that names another computer is never taken over,
 // however old it is.
-void LockTest(AppState &state, const QString &path);
+void lockTest(AppState &state, const QString &path);
 
-// Like LockTest, for a command that will write: a read-only test or one that
+// Like lockTest, for a command that will write: a read-only test or one that
 // cannot be locked is refused as well.
-Status LockTestForChange(AppState &state, const QString &path);
+Status lockTestForChange(AppState &state, const QString &path);
 
 // Gives up the lock and the read-only mark of state.
-void UnlockTest(AppState &state);
+void unlockTest(AppState &state);
 
 } // namespace velmora

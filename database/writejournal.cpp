@@ -51,27 +51,27 @@ bool decodeJournal(const QByteArray &journal, qint64 &oldSize, QList<FileRegion>
 
 } // namespace
 
-QString WriteJournalPath(const QString &testPath)
+QString writeJournalPath(const QString &testPath)
 {
     return testPath + QStringLiteral(".journal");
 }
 
-Status WriteJournal(FileAccess &files, const QString &testPath, qint64 oldSize, const QList<FileRegion> &oldBytes)
+Status writeJournal(FileAccess &files, const QString &testPath, qint64 oldSize, const QList<FileRegion> &oldBytes)
 {
-    return WriteNewFile(files, WriteJournalPath(testPath), encodeJournal(oldSize, oldBytes));
+    return writeNewFile(files, writeJournalPath(testPath), encodeJournal(oldSize, oldBytes));
 }
 
-Status RemoveJournal(FileAccess &files, const QString &testPath)
+Status removeJournal(FileAccess &files, const QString &testPath)
 {
     QString error;
-    if (files.remove(WriteJournalPath(testPath), &error))
+    if (files.remove(writeJournalPath(testPath), &error))
         return Status::ok();
     return Status::error(error);
 }
 
-Status RollBackInterruptedChange(FileAccess &files, const QString &testPath)
+Status rollBackInterruptedChange(FileAccess &files, const QString &testPath)
 {
-    const QString path = WriteJournalPath(testPath);
+    const QString path = writeJournalPath(testPath);
     if (!files.exists(path))
         return Status::ok();
     QString error;
@@ -100,7 +100,7 @@ Status RollBackInterruptedChange(FileAccess &files, const QString &testPath)
             return Status::error(fileErrorMessage(testPath, dev->errorString()));
         dev->close();
     }
-    return RemoveJournal(files, testPath);
+    return removeJournal(files, testPath);
 }
 
 } // namespace velmora

@@ -18,21 +18,21 @@ class FileAccess;
 // journal found later belongs to a change that was interrupted: putting its
 // bytes back leaves the test exactly as it was before that change.
 
-QString WriteJournalPath(const QString &testPath);
+QString writeJournalPath(const QString &testPath);
 
 // Writes the journal of a change to the test at testPath: its size before the
 // change and the bytes the change replaces. The journal appears whole or not
 // at all (FileAccess::create/commit).
-Status WriteJournal(FileAccess &files, const QString &testPath, qint64 oldSize, const QList<FileRegion> &oldBytes);
+Status writeJournal(FileAccess &files, const QString &testPath, qint64 oldSize, const QList<FileRegion> &oldBytes);
 
 // Removes the journal of the test at testPath; a missing journal is fine.
-Status RemoveJournal(FileAccess &files, const QString &testPath);
+Status removeJournal(FileAccess &files, const QString &testPath);
 
 // Undoes the change a journal beside the test records: writes its bytes back,
 // cuts the test to its old size where the device allows, syncs and removes
 // the journal. Nothing to do when there is no journal. A journal that is not
 // whole was never completed, so the test was not touched: it is removed.
 // The caller must be the test's only writer.
-Status RollBackInterruptedChange(FileAccess &files, const QString &testPath);
+Status rollBackInterruptedChange(FileAccess &files, const QString &testPath);
 
 } // namespace velmora

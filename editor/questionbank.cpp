@@ -8,7 +8,7 @@ namespace velmora {
 
 namespace {
 
-qint32 FlagsOf(const gift::Question &question)
+qint32 flagsOf(const gift::Question &question)
 {
     switch (question.kind) {
     case gift::Kind::MultipleChoice:
@@ -22,10 +22,10 @@ qint32 FlagsOf(const gift::Question &question)
 }
 
 // The record the question editor would store for question (lengths not yet set).
-QuestionRecord ToRecord(const gift::Question &question)
+QuestionRecord toRecord(const gift::Question &question)
 {
     QuestionRecord record;
-    record.info.lngQuesFlags = FlagsOf(question);
+    record.info.lngQuesFlags = flagsOf(question);
     record.strReference = question.title;
     record.strQuestion = question.text;
     if (question.kind != gift::Kind::TrueFalse)
@@ -38,7 +38,7 @@ QuestionRecord ToRecord(const gift::Question &question)
     return record;
 }
 
-QString TypeCheck(gift::Kind kind, qint16 testType)
+QString typeCheck(gift::Kind kind, qint16 testType)
 {
     if (testType == TYPE_WRITEIN && kind != gift::Kind::WriteIn) {
         return kind == gift::Kind::TrueFalse
@@ -52,7 +52,7 @@ QString TypeCheck(gift::Kind kind, qint16 testType)
 
 } // namespace
 
-QString KindName(gift::Kind kind)
+QString kindName(gift::Kind kind)
 {
     switch (kind) {
     case gift::Kind::MultipleChoice:
@@ -65,14 +65,14 @@ QString KindName(gift::Kind kind)
     return {};
 }
 
-Status ReadAllQuestions(AppState &state, QList<StoredQuestion> &questions, QStringList &skipped)
+Status readAllQuestions(AppState &state, QList<StoredQuestion> &questions, QStringList &skipped)
 {
     QList<StoredQuestion> read;
     QStringList left;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (state.lngQuesPos[slot] <= 0)
             continue;
-        if (Status status = ReadSlot(state, slot); !status) {
+        if (Status status = readSlot(state, slot); !status) {
             if (!status.isDamage())
                 return status;
             left.append(QStringLiteral("Question %1 skipped: %2").arg(slot + 1).arg(status.message()));
@@ -85,12 +85,12 @@ Status ReadAllQuestions(AppState &state, QList<StoredQuestion> &questions, QStri
     return Status::ok();
 }
 
-gift::Question ToGift(const StoredQuestion &stored)
+gift::Question toGift(const StoredQuestion &stored)
 {
     const QuestionRecord &record = stored.record;
     gift::Question question;
     question.number = stored.number;
-    question.kind = gift::KindOf(record.info.lngQuesFlags);
+    question.kind = gift::kindOf(record.info.lngQuesFlags);
     question.title = record.strReference;
     question.text = record.strQuestion;
     if (question.kind != gift::Kind::TrueFalse)
@@ -101,16 +101,16 @@ gift::Question ToGift(const StoredQuestion &stored)
     return question;
 }
 
-QStringList CheckImport(const AppState &state, const QList<gift::Question> &questions)
+QStringList checkImport(const AppState &state, const QList<gift::Question> &questions)
 {
     const qint16 testType = state.recHeader.nTestType;
     if (testType != TYPE_MULTI && testType != TYPE_WRITEIN)
         return {QStringLiteral("The test has the unknown test type %1.").arg(testType)};
     QStringList problems;
     for (const gift::Question &question : questions) {
-        QString problem = TypeCheck(question.kind, testType);
+        QString problem = typeCheck(question.kind, testType);
         if (problem.isEmpty())
-            problem = CheckQuestion(ToRecord(question)).status.message();
+            problem = checkQuestion(toRecord(question)).status.message();
         if (!problem.isEmpty())
             problems.append(QStringLiteral("line %1: %2").arg(question.line).arg(problem));
     }
@@ -124,13 +124,13 @@ QStringList CheckImport(const AppState &state, const QList<gift::Question> &ques
     return problems;
 }
 
-Status ImportQuestions(AppState &state, const QList<gift::Question> &questions, QList<qint16> &numbers)
+Status importQuestions(AppState &state, const QList<gift::Question> &questions, QList<qint16> &numbers)
 {
     QList<QuestionRecord> records;
     for (const gift::Question &question : questions)
-        records.append(ToRecord(question));
+        records.append(toRecord(question));
     QList<qint16> added;
-    if (Status status = AddQuestions(state, records, &added); !status)
+    if (Status status = addQuestions(state, records, &added); !status)
         return status;
     numbers.clear();
     for (const qint16 slot : added)

@@ -31,7 +31,7 @@ QuestionPart partOfText(int text)
 
 } // namespace
 
-QuestionProblem CheckQuestion(const QuestionRecord &question, bool answerTypeChosen)
+QuestionProblem checkQuestion(const QuestionRecord &question, bool answerTypeChosen)
 {
     const qint32 flags = question.info.lngQuesFlags;
     if (question.strQuestion.isEmpty())
@@ -57,7 +57,7 @@ QuestionProblem CheckQuestion(const QuestionRecord &question, bool answerTypeCho
 
     const QuestionTexts texts = {question.strAnswer,    question.strDistract1, question.strDistract2,
                                  question.strDistract3, question.strReference, question.strQuestion};
-    const TextProblem problem = CheckQuestionTexts(texts, flags);
+    const TextProblem problem = checkQuestionTexts(texts, flags);
     if (!problem.status)
         return {problem.status, partOfText(problem.text), true};
     return {};

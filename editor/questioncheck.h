@@ -31,7 +31,7 @@ struct QuestionProblem
 // True-False; an answer type chosen (answerTypeChosen) unless write-in; three
 // distractors for multiple choice; True or False chosen (QUES_TRUE or
 // QUES_FALSE) for True-False; last, texts that a record can hold
-// (CheckQuestionTexts).
-QuestionProblem CheckQuestion(const QuestionRecord &question, bool answerTypeChosen = true);
+// (checkQuestionTexts).
+QuestionProblem checkQuestion(const QuestionRecord &question, bool answerTypeChosen = true);
 
 } // namespace velmora

@@ -49,7 +49,7 @@ QString firstUnstorable(const QString &text)
 
 } // namespace
 
-TextProblem CheckQuestionTexts(const QuestionTexts &texts, qint32 flags)
+TextProblem checkQuestionTexts(const QuestionTexts &texts, qint32 flags)
 {
     qsizetype total = 0;
     for (const QString &text : texts)

@@ -24,6 +24,6 @@ struct TextProblem
 // Whether the texts can be stored for a question with these flags: all six
 // together (hidden answers included, they count in the lengths) at most
 // kMaxQuestionChars, and every text the record carries in Windows-1252.
-TextProblem CheckQuestionTexts(const QuestionTexts &texts, qint32 flags);
+TextProblem checkQuestionTexts(const QuestionTexts &texts, qint32 flags);
 
 } // namespace velmora

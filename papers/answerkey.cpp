@@ -16,7 +16,7 @@ constexpr double kReferenceWidth = 680;
 constexpr double kWriteInReferenceWidth = 705;
 
 // Appends the wrapped lines of text as rows.
-void AppendWrapped(QString text, double width, const Surface &measure, QStringList &rows)
+void appendWrapped(QString text, double width, const Surface &measure, QStringList &rows)
 {
     while (!text.isEmpty())
         rows << WrapLine(text, width, measure);
@@ -24,7 +24,7 @@ void AppendWrapped(QString text, double width, const Surface &measure, QStringLi
 
 } // namespace
 
-Status BuildAnswerKey(AppState &state, qint16 seed, qint16 count, const Surface &measure, AnswerKey &key)
+Status buildAnswerKey(AppState &state, qint16 seed, qint16 count, const Surface &measure, AnswerKey &key)
 {
     if (count < 1 || count > state.recHeader.nQuesCount)
         return Status::error(kScoreCountTooHigh);
@@ -51,7 +51,7 @@ Status BuildAnswerKey(AppState &state, qint16 seed, qint16 count, const Surface 
     // Rows: 1 the test's name, 2 the serial number, 3 empty, then one block
     // per paper position (the row list keeps index 0 unused).
     QStringList &rows = built.strKeyLines;
-    rows << QString() << TrimTrailing(state.recHeader.strTestName) << SerialText(seed, count) << QString();
+    rows << QString() << trimTrailing(state.recHeader.strTestName) << serialText(seed, count) << QString();
     const bool lastIsWriteIn = (questions[count].info.lngQuesFlags & QUES_WRITEIN) != 0;
     const double referenceWidth = lastIsWriteIn ? kWriteInReferenceWidth : kReferenceWidth;
     for (int k = 1; k <= count; ++k) {
@@ -61,9 +61,9 @@ Status BuildAnswerKey(AppState &state, qint16 seed, qint16 count, const Surface 
             return Status::error(QStringLiteral("The answer key of this paper is too long to show."));
         built.nQuesRow[k] = qint16(first);
         if ((question.info.lngQuesFlags & QUES_WRITEIN) != 0)
-            AppendWrapped(QStringLiteral("ANS: ") + question.strAnswer, kAnswerWidth, measure, rows);
+            appendWrapped(QStringLiteral("ANS: ") + question.strAnswer, kAnswerWidth, measure, rows);
         if (!question.strReference.isEmpty())
-            AppendWrapped(QStringLiteral("REF: ") + question.strReference, referenceWidth, measure, rows);
+            appendWrapped(QStringLiteral("REF: ") + question.strReference, referenceWidth, measure, rows);
         // The block's first row exists even when it has no text, and one empty
         // row follows the block; a write-in block without a reference leaves
         // one more.

@@ -31,6 +31,6 @@ struct AnswerKey
 // Runs the draw for seed-count on the loaded test and builds the key rows,
 // wrapping with measure (the key window's surface). count must already be
 // within 1..nQuesCount.
-Status BuildAnswerKey(AppState &state, qint16 seed, qint16 count, const Surface &measure, AnswerKey &key);
+Status buildAnswerKey(AppState &state, qint16 seed, qint16 count, const Surface &measure, AnswerKey &key);
 
 } // namespace velmora

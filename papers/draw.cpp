@@ -43,7 +43,7 @@ Status SelectQuestions(AppState &state, qint16 seed, qint16 count, const DrawWor
         } while (IsInArray(q, picked) || state.lngQuesPos[q - 1] <= 0);
         picked[k] = q;
 
-        if (Status s = ReadSlot(state, q - 1); !s)
+        if (Status s = readSlot(state, q - 1); !s)
             return s;
 
         DrawnQuestion drawn;

@@ -18,7 +18,7 @@ struct DrawnQuestion
     // shown there (1 = correct answer). Index 0 unused; all 0 unless QUES_MULTI.
     std::array<qint16, 5> nChoiceOrder{};
 
-    // Letter position (1..4) that shows the correct answer, 0 when none.
+    // letter position (1..4) that shows the correct answer, 0 when none.
     int correctChoice() const;
 };
 
@@ -29,7 +29,7 @@ using DrawWork = std::function<Status(const DrawnQuestion &drawn, const Question
 // not yet on the paper, reads the record, draws the choice order of a
 // multiple-choice question and hands the question to work before drawing the
 // next. count must lie in 1..the number of occupied slots; otherwise, or when
-// a read or work fails, the error is returned. A damaged slot (IsSlotDamaged)
+// a read or work fails, the error is returned. A damaged slot (isSlotDamaged)
 // is drawn like any occupied slot, so that a serial number keeps its
 // questions, and fails the draw when it is drawn.
 Status SelectQuestions(AppState &state, qint16 seed, qint16 count, const DrawWork &work);

@@ -7,7 +7,7 @@ namespace {
 const QChar kUnanswered = QLatin1Char('-');
 
 // The letters a question of this kind accepts.
-QString AllowedLetters(gift::Kind kind)
+QString allowedLetters(gift::Kind kind)
 {
     switch (kind) {
     case gift::Kind::MultipleChoice:
@@ -20,7 +20,7 @@ QString AllowedLetters(gift::Kind kind)
     return {};
 }
 
-QString KindDescription(gift::Kind kind)
+QString kindDescription(gift::Kind kind)
 {
     switch (kind) {
     case gift::Kind::MultipleChoice:
@@ -35,7 +35,7 @@ QString KindDescription(gift::Kind kind)
 
 } // namespace
 
-Status GradeAnswers(const QList<KeyEntry> &key, const QString &answers, Grade &grade)
+Status gradeAnswers(const QList<KeyEntry> &key, const QString &answers, Grade &grade)
 {
     if (answers.size() != key.size()) {
         return Status::error(QStringLiteral("The answers have %1 characters, but the paper has %2 questions: give one "
@@ -47,13 +47,13 @@ Status GradeAnswers(const QList<KeyEntry> &key, const QString &answers, Grade &g
     for (qsizetype i = 0; i < key.size(); ++i) {
         const KeyEntry &entry = key[i];
         const QChar given = answers[i].toUpper();
-        const QString allowed = AllowedLetters(entry.kind);
+        const QString allowed = allowedLetters(entry.kind);
         if (given != kUnanswered && !allowed.contains(given)) {
             return Status::error(QStringLiteral("Position %1 holds \"%2\", but question %3 there is %4.")
                                      .arg(entry.position)
                                      .arg(answers[i])
                                      .arg(entry.number)
-                                     .arg(KindDescription(entry.kind)));
+                                     .arg(kindDescription(entry.kind)));
         }
         GradedPosition position;
         position.key = entry;

@@ -27,6 +27,6 @@ struct Grade
 // Grades answers, one character per paper position: A-D for multiple choice,
 // A or B for True-False, "-" for a write-in or unanswered position, letter
 // case aside. A wrong length or character is refused.
-Status GradeAnswers(const QList<KeyEntry> &key, const QString &answers, Grade &grade);
+Status gradeAnswers(const QList<KeyEntry> &key, const QString &answers, Grade &grade);
 
 } // namespace velmora

@@ -9,7 +9,7 @@ namespace velmora {
 
 namespace {
 
-QString LetterOf(gift::Kind kind, qint32 flags, qint16 correctChoice)
+QString letterOf(gift::Kind kind, qint32 flags, qint16 correctChoice)
 {
     switch (kind) {
     case gift::Kind::MultipleChoice:
@@ -24,12 +24,12 @@ QString LetterOf(gift::Kind kind, qint32 flags, qint16 correctChoice)
 
 } // namespace
 
-Status BuildKeyEntries(AppState &state, qint16 seed, qint16 count, QList<KeyEntry> &entries)
+Status buildKeyEntries(AppState &state, qint16 seed, qint16 count, QList<KeyEntry> &entries)
 {
     // The key rows are not shown here, so any measure serves for wrapping them.
     const RecordingSurface measure;
     AnswerKey key;
-    if (Status status = BuildAnswerKey(state, seed, count, measure, key); !status)
+    if (Status status = buildAnswerKey(state, seed, count, measure, key); !status)
         return status;
     QList<KeyEntry> built;
     for (int k = 1; k <= key.count(); ++k) {
@@ -37,9 +37,9 @@ Status BuildKeyEntries(AppState &state, qint16 seed, qint16 count, QList<KeyEntr
         entry.position = k;
         entry.number = key.nQuesPicked[k];
         const qint32 flags = key.lngPickedFlags[k];
-        entry.kind = gift::KindOf(flags);
-        entry.letter = LetterOf(entry.kind, flags, key.nCorrectChoice[k]);
-        if (Status status = ReadSlot(state, entry.number - 1); !status)
+        entry.kind = gift::kindOf(flags);
+        entry.letter = letterOf(entry.kind, flags, key.nCorrectChoice[k]);
+        if (Status status = readSlot(state, entry.number - 1); !status)
             return status;
         if (entry.kind == gift::Kind::WriteIn)
             entry.answer = state.recQuestion.strAnswer;
@@ -50,7 +50,7 @@ Status BuildKeyEntries(AppState &state, qint16 seed, qint16 count, QList<KeyEntr
     return Status::ok();
 }
 
-Status ParseScoringSerial(const AppState &state, const QString &text, qint16 &seed, qint16 &count)
+Status parseScoringSerial(const AppState &state, const QString &text, qint16 &seed, qint16 &count)
 {
     if (!ParseSerial(text, seed, count))
         return Status::error(kInvalidSerialMessage);

@@ -22,10 +22,10 @@ struct KeyEntry
 
 // The answer key of paper seed-count of the loaded test, from the same draw
 // and key rows as the Scoring command. count must lie in 1..nQuesCount.
-Status BuildKeyEntries(AppState &state, qint16 seed, qint16 count, QList<KeyEntry> &entries);
+Status buildKeyEntries(AppState &state, qint16 seed, qint16 count, QList<KeyEntry> &entries);
 
 // Parses a typed serial number and checks its count against the test, with
 // the messages of the Scoring command.
-Status ParseScoringSerial(const AppState &state, const QString &text, qint16 &seed, qint16 &count);
+Status parseScoringSerial(const AppState &state, const QString &text, qint16 &seed, qint16 &count);
 
 } // namespace velmora

@@ -19,7 +19,7 @@ constexpr double kChoiceX = 100;
 constexpr double kQuestionWidth = 700;
 constexpr double kChoiceWidth = 650;
 
-QStringList WrapAll(QString text, double width, const Surface &surface)
+QStringList wrapAll(QString text, double width, const Surface &surface)
 {
     QStringList lines;
     while (!text.isEmpty())
@@ -83,7 +83,7 @@ private:
     bool m_flows;
 };
 
-QString ChoiceLabel(int letter)
+QString choiceLabel(int letter)
 {
     return QString(QChar(char16_t(96 + letter))) + QLatin1Char('.');
 }
@@ -99,7 +99,7 @@ void SetupPage(Surface &surface)
 
 void PrintHeader(Surface &surface, QString &title, QString &serial)
 {
-    title = TrimTrailing(title);
+    title = trimTrailing(title);
     surface.setFontSize(14);
     surface.setBold(true);
     surface.setCurrentX(kPageWidth / 2 - surface.textWidth(title) / 2);
@@ -140,7 +140,7 @@ void PrintQuestion(Surface &surface, qint16 number, qint16 kind, QString &questi
     const double h = std::nearbyint(surface.textHeight(QStringLiteral("ABC")));
     QString text = QString::number(number) + QStringLiteral(". ") + questionText;
     questionText.clear();
-    const QStringList questionLines = WrapAll(text, kQuestionWidth, surface);
+    const QStringList questionLines = wrapAll(text, kQuestionWidth, surface);
     const double lines = double(questionLines.size());
 
     if (kind == 64) {
@@ -167,7 +167,7 @@ void PrintQuestion(Surface &surface, qint16 number, qint16 kind, QString &questi
     QList<int> firstLine; // per letter 1..4, index into choiceLines
     for (const QString &choice : {a, b, c, d}) {
         firstLine << int(choiceLines.size());
-        choiceLines << WrapAll(choice, kChoiceWidth, surface);
+        choiceLines << wrapAll(choice, kChoiceWidth, surface);
     }
     firstLine << int(choiceLines.size());
 
@@ -179,20 +179,20 @@ void PrintQuestion(Surface &surface, qint16 number, qint16 kind, QString &questi
         const int from = firstLine[letter - 1];
         const int to = firstLine[letter];
         // A choice without text still shows its letter.
-        out.printLabelled(ChoiceLabel(letter), from < to ? choiceLines[from] : QString());
+        out.printLabelled(choiceLabel(letter), from < to ? choiceLines[from] : QString());
         for (int i = from + 1; i < to; ++i)
             out.printAt(kChoiceX, choiceLines[i]);
     }
     out.emptyLine();
 }
 
-Status PrintPaper(AppState &state, Surface &surface, qint16 seed, qint16 count)
+Status printPaper(AppState &state, Surface &surface, qint16 seed, qint16 count)
 {
     if (count < 1 || count > state.recHeader.nQuesCount)
         return Status::error(QStringLiteral("The number of questions to print is invalid."));
     SetupPage(surface);
     QString title = state.recHeader.strTestName;
-    QString serial = SerialText(seed, count);
+    QString serial = serialText(seed, count);
     PrintHeader(surface, title, serial);
 
     Status drawn =
@@ -218,12 +218,12 @@ Status PrintPaper(AppState &state, Surface &surface, qint16 seed, qint16 count)
     return drawn;
 }
 
-Status PrintPapers(AppState &state, Surface &surface, const QList<Serial> &papers)
+Status printPapers(AppState &state, Surface &surface, const QList<Serial> &papers)
 {
     for (qsizetype i = 0; i < papers.size(); ++i) {
         if (i > 0)
             surface.newPage();
-        if (Status printed = PrintPaper(state, surface, papers[i].seed, papers[i].count); !printed) {
+        if (Status printed = printPaper(state, surface, papers[i].seed, papers[i].count); !printed) {
             surface.abortDoc();
             return printed;
         }

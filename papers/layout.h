@@ -49,8 +49,8 @@ QString WrapLine(QString &text, double width, const Surface &surface);
 // header and every drawn question. count must lie within 1..nQuesCount. The
 // document stays open, whether the paper was printed or a question could not
 // be read: its owner ends it (endDoc), drops it (abortDoc) or starts the next
-// paper on a new page. PrintPapers does all that for a whole document.
-Status PrintPaper(AppState &state, Surface &surface, qint16 seed, qint16 count);
+// paper on a new page. printPapers does all that for a whole document.
+Status printPaper(AppState &state, Surface &surface, qint16 seed, qint16 count);
 
 // Prints the papers of the loaded test into the document of surface, one after
 // another, each after the first starting on a new page, then ends the
@@ -58,6 +58,6 @@ Status PrintPaper(AppState &state, Surface &surface, qint16 seed, qint16 count);
 // printed the document is dropped (abortDoc), so no part of it reaches the
 // destination, and the paper's error is returned; otherwise the result of
 // endDoc.
-Status PrintPapers(AppState &state, Surface &surface, const QList<Serial> &papers);
+Status printPapers(AppState &state, Surface &surface, const QList<Serial> &papers);
 
 } // namespace velmora

@@ -15,19 +15,19 @@ void RecordingSurface::setScale(double width, double height)
 double RecordingSurface::textWidth(const QString &text) const
 {
     double widest = 0;
-    for (const QString &line : SplitTextLines(text))
+    for (const QString &line : splitTextLines(text))
         widest = std::max(widest, double(line.size()) * charWidth());
     return widest;
 }
 
 double RecordingSurface::textHeight(const QString &text) const
 {
-    return double(SplitTextLines(text).size()) * lineHeight();
+    return double(splitTextLines(text).size()) * lineHeight();
 }
 
 void RecordingSurface::print(const QString &text)
 {
-    const QStringList lines = SplitTextLines(text);
+    const QStringList lines = splitTextLines(text);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0) {
             m_x = 0;

@@ -51,7 +51,7 @@ public:
     double charWidth() const { return m_fontSize / 2; }
     double lineHeight() const { return m_fontSize * m_lineHeightAt10 / 10; }
     // The line height at font size 10, which other sizes scale; a printer's
-    // rows are lower than the default 20 (about 15 units on Letter, 14 on A4).
+    // rows are lower than the default 20 (about 15 units on letter, 14 on A4).
     void setLineHeightAtSize10(double height) { m_lineHeightAt10 = height; }
 
     double scaleWidth() const { return m_scaleWidth; }

@@ -17,7 +17,7 @@ constexpr qsizetype kMaxCountChars = 4;
 bool toSerialPart(const QString &text, qint16 &value)
 {
     qint16 v = 0;
-    if (!ToInt16(text, v) || v < 1)
+    if (!toInt16(text, v) || v < 1)
         return false;
     value = v;
     return true;
@@ -25,26 +25,26 @@ bool toSerialPart(const QString &text, qint16 &value)
 
 } // namespace
 
-QString SerialText(qint16 seed, qint16 count)
+QString serialText(qint16 seed, qint16 count)
 {
     return QString::number(seed) + QLatin1Char('-') + QString::number(count);
 }
 
-qint16 FreshSeed(Rng &rng)
+qint16 freshSeed(Rng &rng)
 {
     rng.reseedFromClock();
     return qint16(rng.draw(10000));
 }
 
-bool IsNumeric(const QString &text)
+bool isNumeric(const QString &text)
 {
     static const QRegularExpression numeric(QStringLiteral(R"(^ *[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)? *$)"));
     return numeric.match(text).hasMatch();
 }
 
-bool ToInt16(const QString &text, qint16 &value)
+bool toInt16(const QString &text, qint16 &value)
 {
-    if (!IsNumeric(text))
+    if (!isNumeric(text))
         return false;
     bool ok = false;
     const double number = QLocale::c().toDouble(text.trimmed(), &ok);

@@ -19,10 +19,10 @@ struct Serial
 };
 
 // Serial number text: seed and count in decimal joined by "-".
-QString SerialText(qint16 seed, qint16 count);
+QString serialText(qint16 seed, qint16 count);
 
 // A fresh seed in 1..10000 from the clock-seeded generator.
-qint16 FreshSeed(Rng &rng);
+qint16 freshSeed(Rng &rng);
 
 // Parses a typed serial number. The part before the dash has 1 to 5
 // characters, the part after it 1 to 4 (a paper of all 1,000 questions); both
@@ -35,8 +35,8 @@ bool ParseSerial(const QString &text, qint16 &seed, qint16 &count);
 // The platform's numeric test and conversion to a 16-bit integer (rounding
 // halves to even). Returns false when text is not numeric or the value does
 // not fit 16 bits.
-bool IsNumeric(const QString &text);
-bool ToInt16(const QString &text, qint16 &value);
+bool isNumeric(const QString &text);
+bool toInt16(const QString &text, qint16 &value);
 
 // True when value equals any entry at indexes 1..size-1 of array (index 0 unused).
 bool IsInArray(qint16 value, const QList<qint16> &array);

@@ -11,17 +11,17 @@ bool isUsable(qint16 number)
 
 } // namespace
 
-Status CheckNewSetNumber(qint16 number)
+Status checkNewSetNumber(qint16 number)
 {
     return isUsable(number) ? Status::ok() : Status::error(kSetNumberTooSmall);
 }
 
-bool HasFixedNumber(const AppState &state)
+bool hasFixedNumber(const AppState &state)
 {
     return !state.hasStatus(STAT_ADMIN) && (state.recHeader.lngTestOptions & OPT_FIXEDNUM) != 0;
 }
 
-Status CheckFixedNumber(qint16 number)
+Status checkFixedNumber(qint16 number)
 {
     if (isUsable(number))
         return Status::ok();

@@ -15,15 +15,15 @@ namespace velmora {
 inline const QString kSetNumberTooSmall = QStringLiteral("The number of questions must be at least 1.");
 
 // Check of the set number a new test is to store: refuses a number below 1.
-Status CheckNewSetNumber(qint16 number);
+Status checkNewSetNumber(qint16 number);
 
 // Whether a new random paper of the loaded test has the test's set number of
 // questions: the test fixes it and the user has no Administrator access.
-bool HasFixedNumber(const AppState &state);
+bool hasFixedNumber(const AppState &state);
 
 // Check of the set number of an existing test, for a user it applies to. A
 // number below 1 (stored before such numbers were refused) is reported as
 // the test's fault, which only the test's author can help with.
-Status CheckFixedNumber(qint16 number);
+Status checkFixedNumber(qint16 number);
 
 } // namespace velmora

@@ -4,7 +4,7 @@
 
 namespace velmora {
 
-QStringList SplitTextLines(const QString &text)
+QStringList splitTextLines(const QString &text)
 {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     return text.split(lineBreak);

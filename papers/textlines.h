@@ -8,6 +8,6 @@ namespace velmora {
 // The lines of a printed text: a carriage return + line feed pair, a lone
 // carriage return and a lone line feed each end a line. A text without line
 // breaks is one line; "" is one empty line.
-QStringList SplitTextLines(const QString &text);
+QStringList splitTextLines(const QString &text);
 
 } // namespace velmora

@@ -4,7 +4,7 @@ namespace velmora {
 
 namespace {
 
-QString WithoutTrailingBlanks(QString text)
+QString withoutTrailingBlanks(QString text)
 {
     while (text.endsWith(QLatin1Char(' ')))
         text.chop(1);
@@ -16,11 +16,11 @@ QString WithoutTrailingBlanks(QString text)
 // the start of a line the word is wider than width on its own; it is then
 // broken after its last character that fits (at least one), so wrapping
 // always gets on.
-QString EndLineBefore(QString &text, const QString &line, const QString &word, double width, const Surface &surface)
+QString endLineBefore(QString &text, const QString &line, const QString &word, double width, const Surface &surface)
 {
     if (!line.isEmpty()) {
         text = text.mid(line.size());
-        return WithoutTrailingBlanks(line);
+        return withoutTrailingBlanks(line);
     }
     qsizetype fits = 1;
     while (fits < word.size() && surface.textWidth(word.left(fits + 1)) <= width)
@@ -42,12 +42,12 @@ QString WrapLine(QString &text, double width, const Surface &surface)
         const QChar c = text.at(i);
         if (c == QLatin1Char(' ')) {
             if (!fits())
-                return EndLineBefore(text, line, word, width, surface);
+                return endLineBefore(text, line, word, width, surface);
             line += word + QLatin1Char(' ');
             word.clear();
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             if (!fits())
-                return EndLineBefore(text, line, word, width, surface);
+                return endLineBefore(text, line, word, width, surface);
             // A hard line break: carriage return + line feed, or either alone.
             QString result = line + word;
             qsizetype next = i + 1;
@@ -64,9 +64,9 @@ QString WrapLine(QString &text, double width, const Surface &surface)
     // The last word joins the last line without a width test, unless it is
     // wider than width on its own.
     if (!word.isEmpty() && surface.textWidth(word) > width)
-        return EndLineBefore(text, line, word, width, surface);
+        return endLineBefore(text, line, word, width, surface);
     text.clear();
-    return WithoutTrailingBlanks(line + word);
+    return withoutTrailingBlanks(line + word);
 }
 
 } // namespace velmora

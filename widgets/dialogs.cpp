@@ -159,7 +159,7 @@ void Dialogs::quietMessage(QWidget *parent, const QString &text)
         s.shown.append({Kind::QuietMessage, QStringLiteral("Velmora"), text, Buttons::Ok, Icon::None, {}, {}});
         return;
     }
-    FrmQuietMsg::ShowMessage(parent, text);
+    FrmQuietMsg::showMessage(parent, text);
 }
 
 QString Dialogs::toQtFilter(const QString &filter)

@@ -15,7 +15,7 @@ struct Substitute
 
 } // namespace
 
-void InstallFonts()
+void installFonts()
 {
     // Liberation fonts share the metrics of the common Windows fonts; DejaVu
     // is the fallback where they are missing. A machine that has the named
@@ -32,10 +32,10 @@ void InstallFonts()
         QFont::insertSubstitutions(QString::fromLatin1(s.family), s.replacements);
 
     // The window layouts are measured for an 8 pt sans-serif system font.
-    QApplication::setFont(NamedFont(QStringLiteral("MS Sans Serif"), 8.25));
+    QApplication::setFont(namedFont(QStringLiteral("MS Sans Serif"), 8.25));
 }
 
-QFont NamedFont(const QString &family, qreal pointSize, bool bold)
+QFont namedFont(const QString &family, qreal pointSize, bool bold)
 {
     QFont font(family);
     font.setPointSizeF(pointSize);

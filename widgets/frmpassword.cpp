@@ -9,7 +9,7 @@
 
 namespace velmora {
 
-void MaskWithAsterisks(QLineEdit *edit)
+void maskWithAsterisks(QLineEdit *edit)
 {
     edit->setEchoMode(QLineEdit::Password);
     edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
@@ -20,7 +20,7 @@ FrmPassword::FrmPassword(QWidget *owner)
 {
     setObjectName(QStringLiteral("frmPassword"));
     setWindowTitle(QStringLiteral("Velmora"));
-    setFixedSize(TwipsSize(3705, 2400));
+    setFixedSize(twipsSize(3705, 2400));
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     setPalette(buttonFace);
@@ -28,7 +28,7 @@ FrmPassword::FrmPassword(QWidget *owner)
 
     txtPrompt = new QPlainTextEdit(QStringLiteral("Text1"), this);
     txtPrompt->setObjectName(QStringLiteral("txtPrompt"));
-    PlaceTwips(txtPrompt, 120, 120, 3375, 735);
+    placeTwips(txtPrompt, 120, 120, 3375, 735);
     txtPrompt->setReadOnly(true);
     txtPrompt->setFocusPolicy(Qt::ClickFocus);
     txtPrompt->setFrameShape(QFrame::NoFrame);
@@ -38,12 +38,12 @@ FrmPassword::FrmPassword(QWidget *owner)
 
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    PlaceTwips(txtPassword, 120, 1080, 3495, 375);
-    MaskWithAsterisks(txtPassword);
+    placeTwips(txtPassword, 120, 1080, 3495, 375);
+    maskWithAsterisks(txtPassword);
 
     btnOk = new QPushButton(QStringLiteral("Enter"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
-    PlaceTwips(btnOk, 1320, 1680, 1215, 495);
+    placeTwips(btnOk, 1320, 1680, 1215, 495);
     btnOk->setDefault(true);
     connect(btnOk, &QPushButton::clicked, this, &FrmPassword::btnOk_Click);
 
@@ -60,7 +60,7 @@ QString PromptForPassword(QWidget *owner, const QString &prompt)
 {
     FrmPassword window(owner);
     window.txtPrompt->setPlainText(prompt);
-    CenterOver(&window, owner);
+    centerOver(&window, owner);
     if (window.exec() != QDialog::Accepted)
         return {};
     return window.txtPassword->text();

@@ -29,6 +29,6 @@ private:
 QString PromptForPassword(QWidget *owner, const QString &prompt);
 
 // Makes a line edit show every typed character as "*".
-void MaskWithAsterisks(QLineEdit *edit);
+void maskWithAsterisks(QLineEdit *edit);
 
 } // namespace velmora

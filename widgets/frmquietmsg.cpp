@@ -14,13 +14,13 @@ FrmQuietMsg::FrmQuietMsg(QWidget *owner)
 {
     setObjectName(QStringLiteral("frmQuietMsg"));
     setWindowTitle(QStringLiteral("Velmora"));
-    setFixedSize(TwipsSize(4725, 1935));
-    SetFormBackground(this);
+    setFixedSize(twipsSize(4725, 1935));
+    setFormBackground(this);
 
     lblMsg = new QLabel(QStringLiteral("Label1"), this);
     lblMsg->setObjectName(QStringLiteral("lblMsg"));
-    PlaceTwips(lblMsg, 120, 120, 4455, 1095);
-    lblMsg->setFont(NamedFont(QStringLiteral("Tahoma"), 8.25));
+    placeTwips(lblMsg, 120, 120, 4455, 1095);
+    lblMsg->setFont(namedFont(QStringLiteral("Tahoma"), 8.25));
     lblMsg->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblMsg->setWordWrap(true);
     lblMsg->setAutoFillBackground(true);
@@ -30,16 +30,16 @@ FrmQuietMsg::FrmQuietMsg(QWidget *owner)
 
     btnOk = new QPushButton(QStringLiteral("Ok"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
-    PlaceTwips(btnOk, 1920, 1440, 975, 375);
+    placeTwips(btnOk, 1920, 1440, 975, 375);
     btnOk->setDefault(true);
     connect(btnOk, &QPushButton::clicked, this, &FrmQuietMsg::btnOk_Click);
 }
 
-void FrmQuietMsg::ShowMessage(QWidget *owner, const QString &message)
+void FrmQuietMsg::showMessage(QWidget *owner, const QString &message)
 {
     FrmQuietMsg window(owner);
     window.lblMsg->setText(message);
-    CenterOver(&window, owner);
+    centerOver(&window, owner);
     window.exec();
 }
 

@@ -16,7 +16,7 @@ public:
     explicit FrmQuietMsg(QWidget *owner = nullptr);
 
     // Sets the message and shows the window modally over owner, centred on it.
-    static void ShowMessage(QWidget *owner, const QString &message);
+    static void showMessage(QWidget *owner, const QString &message);
 
     QLabel *lblMsg = nullptr;
     QPushButton *btnOk = nullptr;

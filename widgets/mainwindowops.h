@@ -17,7 +17,7 @@ public:
     // Unloads the loaded test without writing it back and resets the main
     // window: for a test that nothing has changed since it was loaded (a
     // refused password), whose write-back could only fail.
-    virtual void DiscardTest() = 0;
+    virtual void discardTest() = 0;
     // Enables or disables "Add Question(s)...", "Delete Question..." and "Edit Question...".
     virtual void setEditItemsEnabled(bool enabled) = 0;
     // The main window, owner of modal dialogs.

@@ -25,8 +25,8 @@ LineShape::LineShape(QWidget *parent, int x1, int y1, int x2, int y2)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    const QPoint from(TwipsToPixels(x1), TwipsToPixels(y1));
-    const QPoint to(TwipsToPixels(x2), TwipsToPixels(y2));
+    const QPoint from(twipsToPixels(x1), twipsToPixels(y1));
+    const QPoint to(twipsToPixels(x2), twipsToPixels(y2));
     const QRect box = QRect(from, to).normalized().adjusted(0, 0, 1, 1);
     setGeometry(box);
     m_from = from - box.topLeft();

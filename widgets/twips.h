@@ -9,25 +9,25 @@ namespace velmora {
 // Window layouts are given in twips; the program places them at 15 twips per pixel.
 inline constexpr int kTwipsPerPixel = 15;
 
-constexpr int TwipsToPixels(int twips)
+constexpr int twipsToPixels(int twips)
 {
     return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
 }
 
-inline QRect TwipsRect(int left, int top, int width, int height)
+inline QRect twipsRect(int left, int top, int width, int height)
 {
-    return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
+    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
 }
 
-inline QSize TwipsSize(int width, int height)
+inline QSize twipsSize(int width, int height)
 {
-    return {TwipsToPixels(width), TwipsToPixels(height)};
+    return {twipsToPixels(width), twipsToPixels(height)};
 }
 
 // Places widget at left, top with width and height, all in twips, inside its parent.
-inline void PlaceTwips(QWidget *widget, int left, int top, int width, int height)
+inline void placeTwips(QWidget *widget, int left, int top, int width, int height)
 {
-    widget->setGeometry(TwipsRect(left, top, width, height));
+    widget->setGeometry(twipsRect(left, top, width, height));
 }
 
 } // namespace velmora

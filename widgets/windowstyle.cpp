@@ -14,7 +14,7 @@ namespace {
 
 // The border and title bar the platform draws around window; null while the
 // window has none yet.
-QMargins FrameMargins(const QWidget *window)
+QMargins frameMargins(const QWidget *window)
 {
     const QRect frame = window->frameGeometry();
     const QRect client = window->geometry();
@@ -25,13 +25,13 @@ QMargins FrameMargins(const QWidget *window)
 // The frame window will have on screen. Before it is first shown the platform
 // has not framed it yet; the windows of the program share one decoration, so
 // the owner's frame, or the active window's, stands in for its own.
-QRect ExpectedFrame(const QWidget *window, const QWidget *owner)
+QRect expectedFrame(const QWidget *window, const QWidget *owner)
 {
     const QRect client(QPoint(0, 0), window->size());
     for (const QWidget *framed : {window, owner, static_cast<const QWidget *>(QApplication::activeWindow())}) {
         if (framed == nullptr)
             continue;
-        const QMargins margins = FrameMargins(framed->window());
+        const QMargins margins = frameMargins(framed->window());
         if (!margins.isNull())
             return client.marginsAdded(margins);
     }
@@ -40,7 +40,7 @@ QRect ExpectedFrame(const QWidget *window, const QWidget *owner)
 
 // Shifts frame into area; a frame larger than area keeps its top left corner
 // (and so its title bar) on screen.
-QPoint KeptInside(QRect frame, const QRect &area)
+QPoint keptInside(QRect frame, const QRect &area)
 {
     frame.moveRight(std::min(frame.right(), area.right()));
     frame.moveBottom(std::min(frame.bottom(), area.bottom()));
@@ -61,7 +61,7 @@ protected:
     {
         if (event->type() == QEvent::Show && !event->spontaneous()) {
             auto *window = static_cast<QWidget *>(watched);
-            CenterOver(window, window->parentWidget());
+            centerOver(window, window->parentWidget());
         }
         return false;
     }
@@ -69,7 +69,7 @@ protected:
 
 } // namespace
 
-void SetFormBackground(QWidget *widget)
+void setFormBackground(QWidget *widget)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, kFormBackground);
@@ -77,7 +77,7 @@ void SetFormBackground(QWidget *widget)
     widget->setAutoFillBackground(true);
 }
 
-void CenterOver(QWidget *window, const QWidget *owner)
+void centerOver(QWidget *window, const QWidget *owner)
 {
     // The size the window will be shown with.
     if (QLayout *layout = window->layout())
@@ -91,12 +91,12 @@ void CenterOver(QWidget *window, const QWidget *owner)
     const QRect available = screen->availableGeometry();
     const QRect area = owner != nullptr && owner->isVisible() ? owner->window()->frameGeometry() : available;
 
-    QRect frame = ExpectedFrame(window, owner);
+    QRect frame = expectedFrame(window, owner);
     frame.moveCenter(area.center());
-    window->move(KeptInside(frame, available));
+    window->move(keptInside(frame, available));
 }
 
-void CenterOverParentWhenShown(QWidget *window)
+void centerOverParentWhenShown(QWidget *window)
 {
     window->installEventFilter(new CenterWhenShown(window));
 }

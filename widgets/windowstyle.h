@@ -16,13 +16,13 @@ inline constexpr Qt::WindowFlags kFixedDialogFlags = Qt::Dialog | Qt::MSWindowsF
                                                      Qt::WindowCloseButtonHint;
 
 // Paints widget's background in kFormBackground.
-void SetFormBackground(QWidget *widget);
+void setFormBackground(QWidget *widget);
 // Moves window so that its frame is centred over owner, or on the available
 // area of the screen when owner is hidden or null (then the window's own
 // screen), and lies wholly inside the available area of that screen.
-void CenterOver(QWidget *window, const QWidget *owner);
-// Centres window over its parent (as CenterOver) every time it is shown, in
+void centerOver(QWidget *window, const QWidget *owner);
+// Centres window over its parent (as centerOver) every time it is shown, in
 // place of the platform's placement.
-void CenterOverParentWhenShown(QWidget *window);
+void centerOverParentWhenShown(QWidget *window);
 
 } // namespace velmora

@@ -34,12 +34,12 @@ const QString kSaveSuffix = QStringLiteral("QDB");
 
 QFont labelFont()
 {
-    return NamedFont(QStringLiteral("MS Sans Serif"), 9.75);
+    return namedFont(QStringLiteral("MS Sans Serif"), 9.75);
 }
 
 QFont boxFont()
 {
-    return NamedFont(QStringLiteral("Times New Roman"), 11.25);
+    return namedFont(QStringLiteral("Times New Roman"), 11.25);
 }
 
 QLabel *addLabel(QWidget *parent, const char *name, const QString &caption, QRect rect,
@@ -85,9 +85,9 @@ FrmNewTest::FrmNewTest(QWidget *owner)
 {
     setObjectName(QStringLiteral("frmNewTest"));
     setWindowTitle(QStringLiteral("Create New Test"));
-    setFixedSize(TwipsSize(5790, 8880));
-    SetFormBackground(this);
-    CenterOverParentWhenShown(this);
+    setFixedSize(twipsSize(5790, 8880));
+    setFormBackground(this);
+    centerOverParentWhenShown(this);
     buildControls();
     wireChecks();
     Form_Load();
@@ -95,67 +95,67 @@ FrmNewTest::FrmNewTest(QWidget *owner)
 
 void FrmNewTest::buildControls()
 {
-    addLabel(this, "Label5", QStringLiteral("Test Name"), TwipsRect(240, 240, 1215, 255));
-    txtTestName = addLineBox(this, QStringLiteral("txtTestName"), TwipsRect(1560, 240, 3975, 375), kTestNameWidth);
-    addLabel(this, "Label7", QStringLiteral("Author Name"), TwipsRect(240, 720, 1215, 255));
+    addLabel(this, "Label5", QStringLiteral("Test Name"), twipsRect(240, 240, 1215, 255));
+    txtTestName = addLineBox(this, QStringLiteral("txtTestName"), twipsRect(1560, 240, 3975, 375), kTestNameWidth);
+    addLabel(this, "Label7", QStringLiteral("Author Name"), twipsRect(240, 720, 1215, 255));
     txtAuthorName =
-        addLineBox(this, QStringLiteral("txtAuthorName"), TwipsRect(1560, 720, 3975, 375), kAuthorNameWidth);
-    addLabel(this, "Label6", QStringLiteral("Test Description (optional)"), TwipsRect(240, 1200, 2535, 255));
+        addLineBox(this, QStringLiteral("txtAuthorName"), twipsRect(1560, 720, 3975, 375), kAuthorNameWidth);
+    addLabel(this, "Label6", QStringLiteral("Test Description (optional)"), twipsRect(240, 1200, 2535, 255));
     txtTestDescrip = MakeNamed<LimitedTextEdit>(this, QStringLiteral("txtTestDescrip"), kTestDescripWidth);
-    PlaceTwips(txtTestDescrip, 240, 1560, 5295, 1815);
+    placeTwips(txtTestDescrip, 240, 1560, 5295, 1815);
     txtTestDescrip->setFont(boxFont());
     txtTestDescrip->setTabChangesFocus(true);
 
-    addLabel(this, "Label1", QStringLiteral("Administrator Password"), TwipsRect(360, 3720, 2175, 255));
-    addLabel(this, "Label4", QStringLiteral("Confirm Administrator Password"), TwipsRect(2880, 3480, 1935, 495));
-    addLabel(this, "Label2", QStringLiteral("Proctor Password"), TwipsRect(600, 4680, 1695, 255));
-    addLabel(this, "Label3", QStringLiteral("Confirm Proctor Password"), TwipsRect(2880, 4440, 1575, 495));
+    addLabel(this, "Label1", QStringLiteral("Administrator Password"), twipsRect(360, 3720, 2175, 255));
+    addLabel(this, "Label4", QStringLiteral("Confirm Administrator Password"), twipsRect(2880, 3480, 1935, 495));
+    addLabel(this, "Label2", QStringLiteral("Proctor Password"), twipsRect(600, 4680, 1695, 255));
+    addLabel(this, "Label3", QStringLiteral("Confirm Proctor Password"), twipsRect(2880, 4440, 1575, 495));
     for (int i = 0; i < 2; ++i) {
         const int left = i == 0 ? 480 : 2880;
-        txtAdminPass[i] = addLineBox(this, QStringLiteral("txtAdminPass(%1)").arg(i), TwipsRect(left, 3960, 1800, 375),
+        txtAdminPass[i] = addLineBox(this, QStringLiteral("txtAdminPass(%1)").arg(i), twipsRect(left, 3960, 1800, 375),
                                      kNewPasswordMaxLength);
         txtProctorPass[i] = addLineBox(this, QStringLiteral("txtProctorPass(%1)").arg(i),
-                                       TwipsRect(left, 4920, 1800, 375), kNewPasswordMaxLength);
-        MaskWithAsterisks(txtAdminPass[i]);
-        MaskWithAsterisks(txtProctorPass[i]);
+                                       twipsRect(left, 4920, 1800, 375), kNewPasswordMaxLength);
+        maskWithAsterisks(txtAdminPass[i]);
+        maskWithAsterisks(txtProctorPass[i]);
     }
 
-    addLabel(this, "Label10", QStringLiteral("What type of test will this be?"), TwipsRect(240, 5400, 2655, 255));
-    QFrame *typeFrame = addGroup(this, "fraTestType", TwipsRect(120, 5640, 5295, 735));
+    addLabel(this, "Label10", QStringLiteral("What type of test will this be?"), twipsRect(240, 5400, 2655, 255));
+    QFrame *typeFrame = addGroup(this, "fraTestType", twipsRect(120, 5640, 5295, 735));
     optMultiChoice = addOption(typeFrame, "optMultiChoice", QStringLiteral("Multiple Choice, including True/False"),
-                               TwipsRect(240, 240, 2200, 375));
+                               twipsRect(240, 240, 2200, 375));
     optWriteIn = addOption(typeFrame, "optWriteIn", QStringLiteral("Write-in answer, including fill-in-the-blank"),
-                           TwipsRect(2640, 240, 2200, 375));
+                           twipsRect(2640, 240, 2200, 375));
 
     addLabel(this, "Label8", QStringLiteral("Can proctor set number of test questions?"),
-             TwipsRect(120, 6600, 3735, 255), Qt::AlignRight | Qt::AlignTop);
-    optProctorYes = addOption(this, "optProctorYes", QStringLiteral("Yes"), TwipsRect(360, 6960, 735, 255));
-    optProctorNo = addOption(this, "optProctorNo", QStringLiteral("No"), TwipsRect(1200, 6960, 615, 255));
+             twipsRect(120, 6600, 3735, 255), Qt::AlignRight | Qt::AlignTop);
+    optProctorYes = addOption(this, "optProctorYes", QStringLiteral("Yes"), twipsRect(360, 6960, 735, 255));
+    optProctorNo = addOption(this, "optProctorNo", QStringLiteral("No"), twipsRect(1200, 6960, 615, 255));
     optProctorYes->setFont(labelFont());
     optProctorNo->setFont(labelFont());
-    addLabel(this, "Label9", QStringLiteral("If not, what is the set number?"), TwipsRect(1920, 6960, 2655, 255),
+    addLabel(this, "Label9", QStringLiteral("If not, what is the set number?"), twipsRect(1920, 6960, 2655, 255),
              Qt::AlignRight | Qt::AlignTop);
     txtProctorNumQues =
-        addLineBox(this, QStringLiteral("txtProctorNumQues"), TwipsRect(4680, 6960, 975, 375), kSetNumberMaxChars);
+        addLineBox(this, QStringLiteral("txtProctorNumQues"), twipsRect(4680, 6960, 975, 375), kSetNumberMaxChars);
     txtProctorNumQues->setAlignment(Qt::AlignCenter);
 
-    QFrame *scoringFrame = addGroup(this, "fraScoring", TwipsRect(120, 7320, 5535, 855));
+    QFrame *scoringFrame = addGroup(this, "fraScoring", twipsRect(120, 7320, 5535, 855));
     addLabel(scoringFrame, "Label11", QStringLiteral("How can the proctor score a test?"),
-             TwipsRect(120, 120, 4335, 255));
+             twipsRect(120, 120, 4335, 255));
     optProcPrint =
-        addOption(scoringFrame, "optProcPrint", QStringLiteral("Printer or Screen"), TwipsRect(240, 480, 1935, 255));
+        addOption(scoringFrame, "optProcPrint", QStringLiteral("Printer or Screen"), twipsRect(240, 480, 1935, 255));
     optProcScreen =
-        addOption(scoringFrame, "optProcScreen", QStringLiteral("Screen Only"), TwipsRect(2280, 480, 1815, 255));
+        addOption(scoringFrame, "optProcScreen", QStringLiteral("Screen Only"), twipsRect(2280, 480, 1815, 255));
     optProcPrint->setFont(labelFont());
     optProcScreen->setFont(labelFont());
 
     btnCreateTest = new QPushButton(QStringLiteral("Create Test"), this);
     btnCreateTest->setObjectName(QStringLiteral("btnCreateTest"));
-    PlaceTwips(btnCreateTest, 1800, 8280, 1215, 495);
+    placeTwips(btnCreateTest, 1800, 8280, 1215, 495);
     btnCreateTest->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    PlaceTwips(btnCancel, 3240, 8280, 1215, 495);
+    placeTwips(btnCancel, 3240, 8280, 1215, 495);
     // Enter presses the focused Cancel; elsewhere it presses Create Test.
     btnCancel->setAutoDefault(true);
 
@@ -325,7 +325,7 @@ void FrmNewTest::refuse(NewTestField field, const Status &status)
 
 void FrmNewTest::checkField(NewTestField field, bool &cancel)
 {
-    if (const Status status = CheckNewTestField(entries(), field); !status) {
+    if (const Status status = checkNewTestField(entries(), field); !status) {
         refuse(field, status);
         cancel = true;
         return;
@@ -372,7 +372,7 @@ void FrmNewTest::btnCreateTest_Click()
 {
     const NewTestEntries entered = entries();
     NewTestField bad = NewTestField::TestName;
-    const Status checked = CheckNewTestEntries(entered, &bad);
+    const Status checked = checkNewTestEntries(entered, &bad);
     // The checks that ran before the refusal (or all of them) passed.
     for (const NewTestField field : kNewTestFieldOrder) {
         if (!checked && field == bad)
@@ -389,30 +389,30 @@ void FrmNewTest::btnCreateTest_Click()
     appState().strTestPath = path;
     if (path.isEmpty())
         return;
-    if (const Status named = CheckNewTestPath(path); !named) {
+    if (const Status named = checkNewTestPath(path); !named) {
         Dialogs::message(this, named.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return;
     }
-    if (CreateTestFileFromEntries(entered, path))
+    if (createTestFileFromEntries(entered, path))
         accept();
 }
 
-bool FrmNewTest::CreateTestFileFromEntries(const NewTestEntries &entered, const QString &path)
+bool FrmNewTest::createTestFileFromEntries(const NewTestEntries &entered, const QString &path)
 {
     AppState &state = appState();
     TestHeader header;
-    Status status = MakeTestHeader(entered, QDate::currentDate(), state.rng, header);
+    Status status = makeTestHeader(entered, QDate::currentDate(), state.rng, header);
     if (!status) {
         Dialogs::message(this, status.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return false;
     }
 
     // Nobody may have the chosen file open while it is replaced.
-    status = LockTestForChange(state, path);
+    status = lockTestForChange(state, path);
     if (status) {
-        status = CreateTestFile(state, path, header);
+        status = createTestFile(state, path, header);
         if (!status)
-            UnlockTest(state);
+            unlockTest(state);
     }
     if (!status) {
         Dialogs::message(this, status.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);

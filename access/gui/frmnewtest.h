@@ -72,7 +72,7 @@ private:
     // Keeps what the check of a password pair leaves behind: whether the
     // confirmation matched, and both boxes emptied when it did not.
     void noteCheckRun(NewTestField field, bool accepted);
-    bool CreateTestFileFromEntries(const NewTestEntries &entered, const QString &path);
+    bool createTestFileFromEntries(const NewTestEntries &entered, const QString &path);
 
     FieldChecks *m_checks = nullptr;
     bool bolAdminPassMatch = false;

@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-void AllowForegroundFor(qint64 pid)
+void allowForegroundFor(qint64 pid)
 {
 #ifdef Q_OS_WIN
     AllowSetForegroundWindow(static_cast<DWORD>(pid));

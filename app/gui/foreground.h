@@ -7,6 +7,6 @@ namespace velmora {
 // Lets the process pid take the foreground from this one. Needed on Windows,
 // where only the foreground process may hand the foreground to another; a
 // no-op elsewhere.
-void AllowForegroundFor(qint64 pid);
+void allowForegroundFor(qint64 pid);
 
 } // namespace velmora

@@ -96,36 +96,36 @@ void FrmMain::buildControls()
 {
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(TwipsSize(6285, 5595));
-    SetFormBackground(client);
+    client->setFixedSize(twipsSize(6285, 5595));
+    setFormBackground(client);
     setCentralWidget(client);
 
     auto *shape1 = new RoundedFrame(client);
     shape1->setObjectName(QStringLiteral("Shape1"));
-    PlaceTwips(shape1, 360, 600, 5535, 2055);
+    placeTwips(shape1, 360, 600, 5535, 2055);
     auto *shape2 = new RoundedFrame(client);
     shape2->setObjectName(QStringLiteral("Shape2"));
-    PlaceTwips(shape2, 360, 2880, 5535, 2535);
+    placeTwips(shape2, 360, 2880, 5535, 2535);
 
-    QLabel *title = addLabel(client, "Label1", QStringLiteral("Current Test Info:"), TwipsRect(480, 240, 2175, 255));
-    title->setFont(NamedFont(QStringLiteral("MS Sans Serif"), 12, true));
-    addLabel(client, "Label2", QStringLiteral("Test Name:"), TwipsRect(600, 840, 1335, 255));
-    txtTestName = addDisplayField(client, "txtTestName", TwipsRect(2040, 840, 3735, 285));
+    QLabel *title = addLabel(client, "Label1", QStringLiteral("Current Test Info:"), twipsRect(480, 240, 2175, 255));
+    title->setFont(namedFont(QStringLiteral("MS Sans Serif"), 12, true));
+    addLabel(client, "Label2", QStringLiteral("Test Name:"), twipsRect(600, 840, 1335, 255));
+    txtTestName = addDisplayField(client, "txtTestName", twipsRect(2040, 840, 3735, 285));
     txtTestName->setText(kNoTestLoaded);
-    addLabel(client, "Label3", QStringLiteral("Creation Date:"), TwipsRect(600, 1200, 1335, 255));
-    txtCreationDate = addDisplayField(client, "txtCreationDate", TwipsRect(2040, 1200, 3735, 285));
-    addLabel(client, "Label4", QStringLiteral("Author:"), TwipsRect(600, 1560, 1335, 255));
-    txtAuthor = addDisplayField(client, "txtAuthor", TwipsRect(2040, 1560, 3735, 285));
-    addLabel(client, "Label5", QStringLiteral("Question Count:"), TwipsRect(360, 1920, 1575, 255))
+    addLabel(client, "Label3", QStringLiteral("Creation Date:"), twipsRect(600, 1200, 1335, 255));
+    txtCreationDate = addDisplayField(client, "txtCreationDate", twipsRect(2040, 1200, 3735, 285));
+    addLabel(client, "Label4", QStringLiteral("Author:"), twipsRect(600, 1560, 1335, 255));
+    txtAuthor = addDisplayField(client, "txtAuthor", twipsRect(2040, 1560, 3735, 285));
+    addLabel(client, "Label5", QStringLiteral("Question Count:"), twipsRect(360, 1920, 1575, 255))
         ->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    txtQuesCount = addDisplayField(client, "txtQuesCount", TwipsRect(2040, 1920, 2775, 285));
-    addLabel(client, "Label6", QStringLiteral("Test Description:"), TwipsRect(2400, 3000, 1575, 255));
+    txtQuesCount = addDisplayField(client, "txtQuesCount", twipsRect(2040, 1920, 2775, 285));
+    addLabel(client, "Label6", QStringLiteral("Test Description:"), twipsRect(2400, 3000, 1575, 255));
     auto *line1 = new LineShape(client, 480, 3300, 5760, 3300);
     line1->setObjectName(QStringLiteral("Line1"));
 
     txtTestDescription = new QPlainTextEdit(client);
     txtTestDescription->setObjectName(QStringLiteral("txtTestDescription"));
-    PlaceTwips(txtTestDescription, 480, 3360, 5295, 1935);
+    placeTwips(txtTestDescription, 480, 3360, 5295, 1935);
     txtTestDescription->setReadOnly(true);
     txtTestDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
@@ -206,14 +206,14 @@ void FrmMain::Form_Activate()
 
 void FrmMain::closeEvent(QCloseEvent *event)
 {
-    if (!CloseTestChecked() && !ConfirmEndWithoutSaving()) {
+    if (!closeTestChecked() && !confirmEndWithoutSaving()) {
         event->ignore();
         return;
     }
     event->accept();
 }
 
-bool FrmMain::ConfirmEndWithoutSaving()
+bool FrmMain::confirmEndWithoutSaving()
 {
     const QString text = QStringLiteral("The test %1 could not be written back. Close Velmora anyway?\r\n"
                                         "Changes to its header and question list since it was last saved will "
@@ -224,41 +224,41 @@ bool FrmMain::ConfirmEndWithoutSaving()
 
 void FrmMain::mnuExit_Click()
 {
-    if (!CloseTestChecked() && !ConfirmEndWithoutSaving())
+    if (!closeTestChecked() && !confirmEndWithoutSaving())
         return;
     m_exitProgram();
 }
 
 void FrmMain::CloseTest()
 {
-    (void)CloseTestChecked();
+    (void)closeTestChecked();
 }
 
-bool FrmMain::CloseTestChecked()
+bool FrmMain::closeTestChecked()
 {
     AppState &state = appState();
     if (!state.hasStatus(STAT_LOADED))
         return true;
-    if (const Status status = CloseTestFile(state); !status) {
+    if (const Status status = closeTestFile(state); !status) {
         Dialogs::message(this,
                          status.message() + QStringLiteral("\r\n\r\nThe test stays open so that nothing is lost."),
                          Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return false;
     }
-    ResetTestSummary();
+    resetTestSummary();
     return true;
 }
 
-void FrmMain::DiscardTest()
+void FrmMain::discardTest()
 {
     AppState &state = appState();
     if (!state.hasStatus(STAT_LOADED))
         return;
-    UnloadTest(state);
-    ResetTestSummary();
+    unloadTest(state);
+    resetTestSummary();
 }
 
-void FrmMain::ResetTestSummary()
+void FrmMain::resetTestSummary()
 {
     txtTestName->setText(kNoTestLoaded);
     txtCreationDate->clear();
@@ -268,11 +268,11 @@ void FrmMain::ResetTestSummary()
     setEditItemsEnabled(false);
 }
 
-void FrmMain::ShowTestSummary()
+void FrmMain::showTestSummary()
 {
     const TestHeader &header = appState().recHeader;
     txtTestName->setText(header.strTestName);
-    txtCreationDate->setText(QLocale().toString(DateFromOleDate(header.dtCreated), QLocale::ShortFormat));
+    txtCreationDate->setText(QLocale().toString(dateFromOleDate(header.dtCreated), QLocale::ShortFormat));
     txtAuthor->setText(header.strAuthorName);
     txtQuesCount->setText(QString::number(header.nQuesCount));
     txtTestDescription->setPlainText(displayText(header.strTestDescrip));
@@ -280,7 +280,7 @@ void FrmMain::ShowTestSummary()
 
 bool FrmMain::ChooseTestFile()
 {
-    if (!CloseTestChecked())
+    if (!closeTestChecked())
         return false;
 
     const QString path = Dialogs::openFile(this, QStringLiteral("Open"), kOpenFilter, kOpenSuffix);
@@ -292,7 +292,7 @@ bool FrmMain::ChooseTestFile()
     AppState &state = appState();
     state.strTestPath = path;
     QString notice;
-    if (const Status status = OpenTestFile(state, path, OpenMode::Lock, &notice); !status) {
+    if (const Status status = openTestFile(state, path, OpenMode::Lock, &notice); !status) {
         Dialogs::message(this, status.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return false;
     }
@@ -302,7 +302,7 @@ bool FrmMain::ChooseTestFile()
     return true;
 }
 
-bool FrmMain::RefuseReadOnly()
+bool FrmMain::refuseReadOnly()
 {
     const AppState &state = appState();
     if (!state.isReadOnly())
@@ -316,24 +316,24 @@ void FrmMain::mnuOpenTest_Click()
     if (!ChooseTestFile())
         return;
     // Opening a test is for editing it.
-    if (RefuseReadOnly()) {
-        DiscardTest();
+    if (refuseReadOnly()) {
+        discardTest();
         return;
     }
-    const Status granted = CheckAccess(appState(), Access::Administrator,
+    const Status granted = checkAccess(appState(), Access::Administrator,
                                        [this](const QString &prompt) { return Dialogs::password(this, prompt); });
     if (!granted) {
         Dialogs::message(this, granted.message());
-        DiscardTest();
+        discardTest();
         return;
     }
-    ShowTestSummary();
+    showTestSummary();
     setEditItemsEnabled(true);
 }
 
 void FrmMain::mnuNewTest_Click()
 {
-    if (!CloseTestChecked())
+    if (!closeTestChecked())
         return;
     {
         FrmNewTest window(this);
@@ -344,33 +344,33 @@ void FrmMain::mnuNewTest_Click()
                          Dialogs::Icon::Critical);
         return;
     }
-    ShowTestSummary();
+    showTestSummary();
     setEditItemsEnabled(true);
     if (Dialogs::message(this, QStringLiteral("Do you wish to begin adding questions now?"), Dialogs::Buttons::YesNo,
                          Dialogs::Icon::Question) == Dialogs::Answer::Yes)
-        ShowQuestionEditor(this);
+        showQuestionEditor(this);
 }
 
 void FrmMain::mnuPrintTest_Click()
 {
-    RunPrintTest(*this);
+    runPrintTest(*this);
 }
 
 void FrmMain::mnuScoring_Click()
 {
-    RunScoring(*this);
+    runScoring(*this);
 }
 
 void FrmMain::mnuAddQues_Click()
 {
-    if (!RefuseReadOnly())
-        ShowQuestionEditor(this);
+    if (!refuseReadOnly())
+        showQuestionEditor(this);
 }
 
 void FrmMain::mnuEditQues_Click()
 {
-    if (!RefuseReadOnly())
-        ShowQuestionEditor(this);
+    if (!refuseReadOnly())
+        showQuestionEditor(this);
 }
 
 } // namespace velmora

@@ -30,7 +30,7 @@ public:
 
     // MainWindowOps
     bool ChooseTestFile() override;
-    void DiscardTest() override;
+    void discardTest() override;
     void setEditItemsEnabled(bool enabled) override;
     QWidget *window() override { return this; }
 
@@ -38,7 +38,7 @@ public:
     void CloseTest();
     // Closes the loaded test; false (after its message) when the test could
     // not be written back and stays loaded.
-    bool CloseTestChecked();
+    bool closeTestChecked();
 
     // How "Exit" ends the program; tests replace it.
     void setExitHandler(std::function<void()> handler) { m_exitProgram = std::move(handler); }
@@ -85,12 +85,12 @@ private:
     void buildMenus();
     void Form_Activate();
     // Shows the loaded test's header in the display fields.
-    void ShowTestSummary();
-    void ResetTestSummary();
+    void showTestSummary();
+    void resetTestSummary();
     // After a failed write-back: whether the user wants to end anyway.
-    bool ConfirmEndWithoutSaving();
+    bool confirmEndWithoutSaving();
     // For a test loaded read-only: shows why it cannot be changed and returns true.
-    bool RefuseReadOnly();
+    bool refuseReadOnly();
 
     std::function<void()> m_exitProgram;
 };

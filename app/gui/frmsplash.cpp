@@ -23,21 +23,21 @@ FrmSplash::FrmSplash(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QStringLiteral("Splash"));
-    setFixedSize(TwipsSize(5610, 2865));
-    SetFormBackground(this);
+    setFixedSize(twipsSize(5610, 2865));
+    setFormBackground(this);
 
     Label1 = new QLabel(QStringLiteral("Velmora"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    PlaceTwips(Label1, 720, 240, 4575, 855);
-    Label1->setFont(NamedFont(QStringLiteral("Verdana"), 27.75, true));
+    placeTwips(Label1, 720, 240, 4575, 855);
+    Label1->setFont(namedFont(QStringLiteral("Verdana"), 27.75, true));
     QPalette black = Label1->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     Label1->setPalette(black);
 
     Label2 = new QLabel(QStringLiteral("Currently Under Development"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    PlaceTwips(Label2, 360, 1080, 4935, 495);
-    Label2->setFont(NamedFont(QStringLiteral("MS Sans Serif"), 18));
+    placeTwips(Label2, 360, 1080, 4935, 495);
+    Label2->setFont(namedFont(QStringLiteral("MS Sans Serif"), 18));
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QPalette red = Label2->palette();
     red.setColor(QPalette::WindowText, Qt::red);
@@ -45,18 +45,18 @@ FrmSplash::FrmSplash(QWidget *parent)
 
     Label3 = new QLabel(this);
     Label3->setObjectName(QStringLiteral("Label3"));
-    PlaceTwips(Label3, 360, 1560, 4935, 855);
-    Label3->setFont(NamedFont(QStringLiteral("MS Sans Serif"), 9.75));
+    placeTwips(Label3, 360, 1560, 4935, 855);
+    Label3->setFont(namedFont(QStringLiteral("MS Sans Serif"), 9.75));
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label3->setWordWrap(true);
 
     btnSplashOff = new QPushButton(QStringLiteral("Continue"), this);
     btnSplashOff->setObjectName(QStringLiteral("btnSplashOff"));
-    PlaceTwips(btnSplashOff, 4320, 2160, 1095, 495);
+    placeTwips(btnSplashOff, 4320, 2160, 1095, 495);
     btnSplashOff->setDefault(true);
     connect(btnSplashOff, &QPushButton::clicked, this, &FrmSplash::btnSplashOff_Click);
 
-    CenterOver(this, nullptr);
+    centerOver(this, nullptr);
 }
 
 bool FrmSplash::Form_Load(SingleCopyGuard &guard)

@@ -9,7 +9,7 @@ namespace velmora {
 ProgramStart::ProgramStart()
 {
     QApplication::setApplicationName(QStringLiteral("Velmora"));
-    InstallFonts();
+    installFonts();
 }
 
 ProgramStart::~ProgramStart() = default;
@@ -19,7 +19,7 @@ bool ProgramStart::begin()
     // A later copy asks this one to come up: the main window once it is
     // shown, the splash before.
     connect(&m_guard, &SingleCopyGuard::activationRequested, this,
-            [this] { BringToFront(m_mainWindow != nullptr ? static_cast<QWidget *>(m_mainWindow.get()) : &m_splash); });
+            [this] { bringToFront(m_mainWindow != nullptr ? static_cast<QWidget *>(m_mainWindow.get()) : &m_splash); });
     if (!m_splash.Form_Load(m_guard))
         return false;
 

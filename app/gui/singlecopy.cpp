@@ -24,7 +24,7 @@ constexpr char kDone[] = "ok\n";
 const QString kTitle = QStringLiteral("Velmora");
 const QString kUnwantedTitle = QStringLiteral("unwanted instance");
 
-QString &applicationTitle()
+QString &storedTitle()
 {
     static QString title = kTitle;
     return title;
@@ -42,14 +42,14 @@ bool readLine(QLocalSocket &socket, QByteArray &line, int timeoutMs)
 
 } // namespace
 
-QString ApplicationTitle()
+QString applicationTitle()
 {
-    return applicationTitle();
+    return storedTitle();
 }
 
-void SetApplicationTitle(const QString &title)
+void setApplicationTitle(const QString &title)
 {
-    applicationTitle() = title;
+    storedTitle() = title;
 }
 
 SingleCopyGuard::SingleCopyGuard(const QString &name, QObject *parent)
@@ -107,7 +107,7 @@ void SingleCopyGuard::answerConnection()
                 if (socket->readLine() != kActivate)
                     continue;
                 // A copy that renamed itself is no longer the one a later copy looks for.
-                if (ApplicationTitle() != kTitle)
+                if (applicationTitle() != kTitle)
                     continue;
                 emit activationRequested();
                 socket->write(kDone);
@@ -131,7 +131,7 @@ bool SingleCopyGuard::activateOther(int timeoutMs)
     bool ok = false;
     const qint64 pid = line.mid(int(qstrlen(kGreeting))).trimmed().toLongLong(&ok);
     if (ok)
-        AllowForegroundFor(pid);
+        allowForegroundFor(pid);
     socket.write(kActivate);
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
@@ -141,15 +141,15 @@ bool SingleCopyGuard::activateOther(int timeoutMs)
 bool ActivatePrevInstance(SingleCopyGuard &guard)
 {
     // Renamed first, this copy can no longer be taken for the running one.
-    SetApplicationTitle(kUnwantedTitle);
+    setApplicationTitle(kUnwantedTitle);
     if (guard.activateOther())
         return true;
     Dialogs::message(nullptr, QStringLiteral("No previous instance."), Dialogs::Buttons::Ok, Dialogs::Icon::None,
-                     ApplicationTitle());
+                     applicationTitle());
     return false;
 }
 
-void BringToFront(QWidget *window)
+void bringToFront(QWidget *window)
 {
     if (window == nullptr)
         return;

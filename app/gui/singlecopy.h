@@ -50,8 +50,8 @@ private:
 
 // The application title the single-copy search looks for ("Velmora" until a
 // copy renames itself).
-QString ApplicationTitle();
-void SetApplicationTitle(const QString &title);
+QString applicationTitle();
+void setApplicationTitle(const QString &title);
 
 // The single-copy guard of start-up: renames this copy's application title to
 // "unwanted instance", looks for the running copy and brings it to the front.
@@ -60,6 +60,6 @@ void SetApplicationTitle(const QString &title);
 bool ActivatePrevInstance(SingleCopyGuard &guard);
 
 // Brings a top-level window to the front of the desktop.
-void BringToFront(QWidget *window);
+void bringToFront(QWidget *window);
 
 } // namespace velmora

@@ -4,9 +4,9 @@
 
 namespace velmora {
 
-void ShowEditorNotice(QWidget *owner, const QString &text)
+void showEditorNotice(QWidget *owner, const QString &text)
 {
-    FrmQuietMsg::ShowMessage(owner, text);
+    FrmQuietMsg::showMessage(owner, text);
 }
 
 } // namespace velmora

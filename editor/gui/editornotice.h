@@ -7,6 +7,6 @@ class QWidget;
 namespace velmora {
 
 // Shows a notice of the editor in the program's notice window, modally over owner.
-void ShowEditorNotice(QWidget *owner, const QString &text);
+void showEditorNotice(QWidget *owner, const QString &text);
 
 } // namespace velmora

@@ -27,7 +27,7 @@ QString kindOf(qint32 flags)
 
 } // namespace
 
-QString BrowserLine(qint16 slot, const QuestionRecord &question)
+QString browserLine(qint16 slot, const QuestionRecord &question)
 {
     QString text = StripLineBreaks(question.strQuestion).simplified();
     if (text.size() > kTextStart)
@@ -44,8 +44,8 @@ FrmMultiQuesView::FrmMultiQuesView(QWidget *owner)
 
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
-    List1->setFont(NamedFont(QStringLiteral("Courier New"), 9));
-    List1->setFixedSize(TwipsSize(10695, 5685));
+    List1->setFont(namedFont(QStringLiteral("Courier New"), 9));
+    List1->setFixedSize(twipsSize(10695, 5685));
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
 
@@ -53,13 +53,13 @@ FrmMultiQuesView::FrmMultiQuesView(QWidget *owner)
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(List1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    SetFormBackground(this);
-    CenterOverParentWhenShown(this);
+    setFormBackground(this);
+    centerOverParentWhenShown(this);
 
-    FillList(appState());
+    fillList(appState());
 }
 
-void FrmMultiQuesView::FillList(const AppState &state)
+void FrmMultiQuesView::fillList(const AppState &state)
 {
     // A scratch copy: reading a record replaces the copy's current question only.
     AppState scratch = state;
@@ -69,9 +69,9 @@ void FrmMultiQuesView::FillList(const AppState &state)
         const bool pendingNew = state.hasStatus(STAT_NEWQUES) && slot == state.nCurQues;
         if (position <= 0 || pendingNew)
             continue;
-        const Status status = ReadSlot(scratch, slot);
+        const Status status = readSlot(scratch, slot);
         if (status) {
-            List1->addItem(BrowserLine(qint16(slot), scratch.recQuestion));
+            List1->addItem(browserLine(qint16(slot), scratch.recQuestion));
         } else {
             List1->addItem(
                 QStringLiteral("%1  (this question cannot be read: %2)").arg(slot + 1, 4).arg(status.message()));

@@ -11,7 +11,7 @@ namespace velmora {
 
 // One line of the question browser for the question in slot, read from the
 // record at its position: number, kind and the start of the question text.
-QString BrowserLine(qint16 slot, const QuestionRecord &question);
+QString browserLine(qint16 slot, const QuestionRecord &question);
 
 // The question browser: a read-only list of every stored question of the
 // loaded test. It reads the records into its own copy of the state, so the
@@ -24,7 +24,7 @@ public:
     explicit FrmMultiQuesView(QWidget *owner = nullptr);
 
 private:
-    void FillList(const AppState &state);
+    void fillList(const AppState &state);
 
     QListWidget *List1 = nullptr;
 };

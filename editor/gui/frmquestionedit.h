@@ -87,14 +87,14 @@ private:
     // Reads and shows the slot nCurQues; when it holds no readable record
     // (empty slot, pending new question, out of range) shows the nearest
     // stored question or starts a new one when there is none.
-    void ShowCurrentOrNearest();
-    void NavigateTo(Move move);
+    void showCurrentOrNearest();
+    void navigateTo(Move move);
     // Steps of a new question after the boxes were cleared: its type bit, then
-    // its slot (ReserveNewSlot). Fails when the position cannot be found.
-    Status AllocateNewSlot();
-    // Stores the boxes as the current question (StoreCurrentQuestion); on
+    // its slot (reserveNewSlot). Fails when the position cannot be found.
+    Status allocateNewSlot();
+    // Stores the boxes as the current question (storeCurrentQuestion); on
     // failure the state is as it was before.
-    Status StoreQuestion();
+    Status storeQuestion();
     void showStoreError(const Status &status);
     bool currentSlotOccupied() const;
     // True while the boxes stand for the slot nCurQues although its record

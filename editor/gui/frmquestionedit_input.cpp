@@ -83,7 +83,7 @@ bool FrmQuestionEdit::ValidateQuestion()
     }
     const bool answerTypeChosen = optMultiChoice->isChecked() || optTrueFalse->isChecked();
 
-    const QuestionProblem problem = CheckQuestion(question, answerTypeChosen);
+    const QuestionProblem problem = checkQuestion(question, answerTypeChosen);
     if (!problem.status) {
         QWidget *focus = txtQuestion;
         switch (problem.part) {

@@ -28,7 +28,7 @@ namespace {
 
 QFont boxFont()
 {
-    return NamedFont(QStringLiteral("Times New Roman"), 11.25);
+    return namedFont(QStringLiteral("Times New Roman"), 11.25);
 }
 
 QFont labelFont()
@@ -70,11 +70,11 @@ FrmQuestionEdit::FrmQuestionEdit(QWidget *owner)
 
 void FrmQuestionEdit::buildControls()
 {
-    SetFormBackground(this);
+    setFormBackground(this);
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(TwipsSize(6720, 8670));
+    client->setFixedSize(twipsSize(6720, 8670));
 
     auto *menuBar = new QMenuBar(this);
     menuBar->setObjectName(QStringLiteral("menuBar"));
@@ -89,7 +89,7 @@ void FrmQuestionEdit::buildControls()
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     Shape1 = MakeNamed<QFrame>(client, QStringLiteral("Shape1"));
-    PlaceTwips(Shape1, 0, 0, 6705, 390);
+    placeTwips(Shape1, 0, 0, 6705, 390);
     useBackground(Shape1, palette().color(QPalette::Button));
 
     struct ToolDef
@@ -119,7 +119,7 @@ void FrmQuestionEdit::buildControls()
         button->setIconSize(QSize(16, 16));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
-        PlaceTwips(button, def.left, 30, 345, 345);
+        placeTwips(button, def.left, 30, 345, 345);
         *def.button = button;
     }
     btnNewQues->setFocusPolicy(Qt::TabFocus);
@@ -130,13 +130,13 @@ void FrmQuestionEdit::buildControls()
     txtQuesNum->setAlignment(Qt::AlignCenter);
     txtQuesNum->setMaxLength(4);
     txtQuesNum->setFocusPolicy(Qt::ClickFocus);
-    PlaceTwips(txtQuesNum, 2160, 30, 735, 345);
+    placeTwips(txtQuesNum, 2160, 30, 735, 345);
 
     auto makeLabel = [&](const QString &name, const QString &caption, int l, int t, int w, int h) {
         auto *label = MakeNamed<QLabel>(client, name);
         label->setText(caption);
         label->setFont(labelFont());
-        PlaceTwips(label, l, t, w, h);
+        placeTwips(label, l, t, w, h);
         return label;
     };
     auto makeBox = [&](const QString &name, int l, int t, int w, int h) {
@@ -145,7 +145,7 @@ void FrmQuestionEdit::buildControls()
         box->setTabChangesFocus(true);
         box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         box->installEventFilter(this);
-        PlaceTwips(box, l, t, w, h);
+        placeTwips(box, l, t, w, h);
         return box;
     };
 
@@ -157,14 +157,14 @@ void FrmQuestionEdit::buildControls()
     grpAnsType = MakeNamed<QGroupBox>(client, QStringLiteral("grpAnsType"));
     grpAnsType->setTitle(QStringLiteral("Answer Type"));
     grpAnsType->setFont(optionFont());
-    SetFormBackground(grpAnsType);
-    PlaceTwips(grpAnsType, 2400, 4200, 4095, 735);
+    setFormBackground(grpAnsType);
+    placeTwips(grpAnsType, 2400, 4200, 4095, 735);
     optMultiChoice = MakeNamed<QRadioButton>(grpAnsType, QStringLiteral("optMultiChoice"));
     optMultiChoice->setText(QStringLiteral("Multiple Choice"));
-    PlaceTwips(optMultiChoice, 120, 360, 1695, 255);
+    placeTwips(optMultiChoice, 120, 360, 1695, 255);
     optTrueFalse = MakeNamed<QRadioButton>(grpAnsType, QStringLiteral("optTrueFalse"));
     optTrueFalse->setText(QStringLiteral("True - False"));
-    PlaceTwips(optTrueFalse, 2160, 360, 1695, 255);
+    placeTwips(optTrueFalse, 2160, 360, 1695, 255);
 
     lblCorrAnswer = makeLabel(QStringLiteral("lblCorrAnswer"), QStringLiteral("Correct Answer:"), 240, 4560, 2055, 255);
 
@@ -175,14 +175,14 @@ void FrmQuestionEdit::buildControls()
     grpTrueFalse = MakeNamed<QFrame>(client, QStringLiteral("grpTrueFalse"));
     grpTrueFalse->setFrameShape(QFrame::NoFrame);
     grpTrueFalse->setFont(optionFont());
-    SetFormBackground(grpTrueFalse);
-    PlaceTwips(grpTrueFalse, 240, 5160, 3615, 495);
+    setFormBackground(grpTrueFalse);
+    placeTwips(grpTrueFalse, 240, 5160, 3615, 495);
     optTrue = MakeNamed<QRadioButton>(grpTrueFalse, QStringLiteral("optTrue"));
     optTrue->setText(QStringLiteral("True"));
-    PlaceTwips(optTrue, 240, 120, 1455, 255);
+    placeTwips(optTrue, 240, 120, 1455, 255);
     optFalse = MakeNamed<QRadioButton>(grpTrueFalse, QStringLiteral("optFalse"));
     optFalse->setText(QStringLiteral("False"));
-    PlaceTwips(optFalse, 1920, 120, 1455, 255);
+    placeTwips(optFalse, 1920, 120, 1455, 255);
 
     lblIncorrAnswer =
         makeLabel(QStringLiteral("lblIncorrAnswer"), QStringLiteral("Incorrect Answers"), 240, 5880, 2655, 255);
@@ -273,7 +273,7 @@ void FrmQuestionEdit::Form_Load()
         grpAnsType->hide();
         lblIncorrAnswer->hide();
         QRect rect = txtMultiAnswer[0]->geometry();
-        rect.setHeight(TwipsToPixels(1815));
+        rect.setHeight(twipsToPixels(1815));
         txtMultiAnswer[0]->setGeometry(rect);
         for (int i = 1; i < 4; ++i)
             txtMultiAnswer[i]->hide();

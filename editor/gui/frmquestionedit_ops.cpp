@@ -39,7 +39,7 @@ void showLimitReached(QWidget *parent)
 }
 
 // PrevQuestion, and NextQuestion when there is no previous one.
-void MoveToNeighbour(AppState &state)
+void moveToNeighbour(AppState &state)
 {
     const qint16 before = state.nCurQues;
     PrevQuestion(state);
@@ -125,9 +125,9 @@ void FrmQuestionEdit::ClearQuestionFields()
     txtQuesNum->setText(QString());
 }
 
-Status FrmQuestionEdit::StoreQuestion()
+Status FrmQuestionEdit::storeQuestion()
 {
-    return StoreCurrentQuestion(m_state, questionFromBoxes());
+    return storeCurrentQuestion(m_state, questionFromBoxes());
 }
 
 bool FrmQuestionEdit::LeaveQuestion()
@@ -142,7 +142,7 @@ bool FrmQuestionEdit::LeaveQuestion()
     }
     if (flags & QUES_EDITED) {
         if (ValidateQuestion()) {
-            const Status stored = StoreQuestion();
+            const Status stored = storeQuestion();
             if (!stored) {
                 showStoreError(stored);
                 return false;
@@ -154,25 +154,25 @@ bool FrmQuestionEdit::LeaveQuestion()
             return false;
     }
     if (m_state.hasStatus(STAT_NEWQUES)) {
-        ReleaseNewSlot(m_state);
+        releaseNewSlot(m_state);
         if (m_state.recHeader.nQuesCount <= 0) {
             m_noQuestion = true;
             return false;
         }
-        MoveToNeighbour(m_state);
+        moveToNeighbour(m_state);
     }
     ClearQuestionFields();
     return true;
 }
 
-Status FrmQuestionEdit::AllocateNewSlot()
+Status FrmQuestionEdit::allocateNewSlot()
 {
     qint32 &flags = m_state.recQuestion.info.lngQuesFlags;
     if (m_state.recHeader.nTestType == TYPE_WRITEIN)
         flags |= QUES_WRITEIN;
     else
         flags |= optMultiChoice->isChecked() ? QUES_MULTI : QUES_TRUEFALSE;
-    if (Status reserved = ReserveNewSlot(m_state); !reserved)
+    if (Status reserved = reserveNewSlot(m_state); !reserved)
         return reserved;
     txtQuesNum->setText(QString::number(m_state.nCurQues + 1));
     m_noQuestion = false;
@@ -185,10 +185,10 @@ void FrmQuestionEdit::StartNewQuestion()
     if (m_state.recHeader.nQuesCount >= kMaxQuestions) {
         showLimitReached(this);
         // No question was started; the one that was on screen comes back.
-        ShowCurrentOrNearest();
+        showCurrentOrNearest();
         return;
     }
-    const Status allocated = AllocateNewSlot();
+    const Status allocated = allocateNewSlot();
     if (!allocated) {
         showStoreError(allocated);
         // nCurQues still names the question shown before New, which is no
@@ -200,23 +200,23 @@ void FrmQuestionEdit::StartNewQuestion()
     txtQuestion->setFocus(Qt::OtherFocusReason);
 }
 
-void FrmQuestionEdit::ShowCurrentOrNearest()
+void FrmQuestionEdit::showCurrentOrNearest()
 {
     AppState &s = m_state;
     // A pending new question has no record yet: its slot is given back.
     if (s.hasStatus(STAT_NEWQUES))
-        ReleaseNewSlot(m_state);
+        releaseNewSlot(m_state);
     if (!currentSlotOccupied()) {
         if (s.recHeader.nQuesCount <= 0) {
             ClearQuestionFields();
             StartNewQuestion();
             return;
         }
-        MoveToNeighbour(s);
+        moveToNeighbour(s);
         if (!currentSlotOccupied())
             FirstQuestion(s);
     }
-    const Status read = ReadSlot(s, s.nCurQues);
+    const Status read = readSlot(s, s.nCurQues);
     if (!read) {
         showStoreError(read);
         ClearQuestionFields();
@@ -233,10 +233,10 @@ void FrmQuestionEdit::Form_Activate()
 {
     AppState &s = m_state;
     if (s.nCurQues > 0 && s.recHeader.nQuesCount > 0) {
-        ShowCurrentOrNearest();
+        showCurrentOrNearest();
     } else if (s.recHeader.nQuesCount > 0) {
         FirstQuestion(s);
-        ShowCurrentOrNearest();
+        showCurrentOrNearest();
     } else {
         if (s.recHeader.nTestType == TYPE_MULTI) {
             optMultiChoice_Click();
@@ -268,7 +268,7 @@ void FrmQuestionEdit::closeEvent(QCloseEvent *event)
         event->accept();
 }
 
-void FrmQuestionEdit::NavigateTo(Move move)
+void FrmQuestionEdit::navigateTo(Move move)
 {
     if (!LeaveQuestion())
         return;
@@ -286,27 +286,27 @@ void FrmQuestionEdit::NavigateTo(Move move)
         LastQuestion(m_state);
         break;
     }
-    ShowCurrentOrNearest();
+    showCurrentOrNearest();
 }
 
 void FrmQuestionEdit::btnFirstQues_Click()
 {
-    NavigateTo(Move::First);
+    navigateTo(Move::First);
 }
 
 void FrmQuestionEdit::btnPrevQues_Click()
 {
-    NavigateTo(Move::Prev);
+    navigateTo(Move::Prev);
 }
 
 void FrmQuestionEdit::btnNextQues_Click()
 {
-    NavigateTo(Move::Next);
+    navigateTo(Move::Next);
 }
 
 void FrmQuestionEdit::btnLastQues_Click()
 {
-    NavigateTo(Move::Last);
+    navigateTo(Move::Last);
 }
 
 void FrmQuestionEdit::btnGoQues_Click()
@@ -316,7 +316,7 @@ void FrmQuestionEdit::btnGoQues_Click()
     const int number = text.trimmed().toInt(&isNumber);
     const bool exists = isNumber && number >= 1 && number <= kSlotCount && m_state.lngQuesPos[number - 1] > 0;
     if (!exists) {
-        ShowEditorNotice(this, QStringLiteral("Question number ") + text + QStringLiteral(" does not exist."));
+        showEditorNotice(this, QStringLiteral("Question number ") + text + QStringLiteral(" does not exist."));
         txtQuesNum->setText(shownNumberText());
         activateAfterModal();
         return;
@@ -329,7 +329,7 @@ void FrmQuestionEdit::btnGoQues_Click()
     // the question LeaveQuestion moved to is shown instead.
     if (m_state.lngQuesPos[number - 1] > 0)
         m_state.nCurQues = qint16(number - 1);
-    ShowCurrentOrNearest();
+    showCurrentOrNearest();
 }
 
 void FrmQuestionEdit::btnNewQues_Click()
@@ -357,11 +357,11 @@ void FrmQuestionEdit::btnDelQues_Click()
     }
     if (s.hasStatus(STAT_NEWQUES)) {
         // A new question has nothing in the file yet: its slot is given back.
-        ReleaseNewSlot(s);
+        releaseNewSlot(s);
     } else {
         if (!askDelete(this))
             return;
-        if (const Status removed = RemoveCurrentQuestion(s); !removed) {
+        if (const Status removed = removeCurrentQuestion(s); !removed) {
             showStoreError(removed);
             return;
         }
@@ -372,8 +372,8 @@ void FrmQuestionEdit::btnDelQues_Click()
         StartNewQuestion();
         return;
     }
-    MoveToNeighbour(s);
-    ShowCurrentOrNearest();
+    moveToNeighbour(s);
+    showCurrentOrNearest();
 }
 
 void FrmQuestionEdit::btnSaveQues_Click()
@@ -388,7 +388,7 @@ void FrmQuestionEdit::btnSaveQues_Click()
             return;
         }
         ClearQuestion(s);
-        const Status allocated = AllocateNewSlot();
+        const Status allocated = allocateNewSlot();
         s.recQuestion.info.lngQuesFlags |= QUES_EDITED;
         if (!allocated) {
             showStoreError(allocated);
@@ -399,7 +399,7 @@ void FrmQuestionEdit::btnSaveQues_Click()
         Dialogs::message(this, QStringLiteral("Question not saved."), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
         return;
     }
-    const Status stored = StoreQuestion();
+    const Status stored = storeQuestion();
     if (!stored)
         showStoreError(stored);
 }

@@ -7,12 +7,12 @@
 
 namespace velmora {
 
-void ShowQuestionEditor(QWidget *owner)
+void showQuestionEditor(QWidget *owner)
 {
     // Each opening loads the window afresh; it activates once it is on screen.
     FrmQuestionEdit editor(owner);
     editor.adjustSize();
-    CenterOver(&editor, owner);
+    centerOver(&editor, owner);
     QTimer::singleShot(0, &editor, &FrmQuestionEdit::Form_Activate);
     editor.exec();
 }

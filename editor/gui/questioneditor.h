@@ -5,6 +5,6 @@ class QWidget;
 namespace velmora {
 
 // Shows the question editor modally over owner, on the loaded test.
-void ShowQuestionEditor(QWidget *owner);
+void showQuestionEditor(QWidget *owner);
 
 } // namespace velmora

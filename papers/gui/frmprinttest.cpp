@@ -21,20 +21,20 @@ namespace {
 constexpr int kSerialBoxLength = 10;
 constexpr int kPrintNumLength = 3;
 
-QLabel *MakeLabel(QWidget *parent, const char *name, const QString &caption)
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption)
 {
     auto *label = new QLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setFont(NamedFont(QStringLiteral("MS Sans Serif"), 9.75));
+    label->setFont(namedFont(QStringLiteral("MS Sans Serif"), 9.75));
     return label;
 }
 
-QLineEdit *MakeBox(QWidget *parent, const char *name, int maxLength)
+QLineEdit *makeBox(QWidget *parent, const char *name, int maxLength)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setMaxLength(maxLength);
-    box->setFont(NamedFont(QStringLiteral("Times New Roman"), 11.25));
+    box->setFont(namedFont(QStringLiteral("Times New Roman"), 11.25));
     return box;
 }
 
@@ -45,39 +45,39 @@ FrmPrintTest::FrmPrintTest(QWidget *owner)
 {
     setObjectName(QStringLiteral("frmPrintTest"));
     setWindowTitle(QStringLiteral("Print Test"));
-    setFixedSize(TwipsSize(4680, 3195));
-    SetFormBackground(this);
-    CenterOverParentWhenShown(this);
+    setFixedSize(twipsSize(4680, 3195));
+    setFormBackground(this);
+    centerOverParentWhenShown(this);
 
     btnPrint = new QPushButton(QStringLiteral("Create Test"), this);
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
-    PlaceTwips(btnPrint, 960, 2520, 1215, 495);
+    placeTwips(btnPrint, 960, 2520, 1215, 495);
     btnPrint->setDefault(true);
 
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    PlaceTwips(btnCancel, 2520, 2520, 1215, 495);
+    placeTwips(btnCancel, 2520, 2520, 1215, 495);
     btnCancel->setAutoDefault(false);
 
-    Label5 = MakeLabel(this, "Label5", QStringLiteral("Number of questions to print:"));
-    PlaceTwips(Label5, 360, 360, 2655, 375);
+    Label5 = makeLabel(this, "Label5", QStringLiteral("Number of questions to print:"));
+    placeTwips(Label5, 360, 360, 2655, 375);
 
-    txtPrintNum = MakeBox(this, "txtPrintNum", kPrintNumLength);
-    PlaceTwips(txtPrintNum, 3000, 360, 855, 375);
+    txtPrintNum = makeBox(this, "txtPrintNum", kPrintNumLength);
+    placeTwips(txtPrintNum, 3000, 360, 855, 375);
 
     optRandom = new QRadioButton(QStringLiteral("Velmora"), this);
     optRandom->setObjectName(QStringLiteral("optRandom"));
-    PlaceTwips(optRandom, 2160, 840, 1575, 495);
+    placeTwips(optRandom, 2160, 840, 1575, 495);
 
     optReprint = new QRadioButton(QStringLiteral("Reprint Test"), this);
     optReprint->setObjectName(QStringLiteral("optReprint"));
-    PlaceTwips(optReprint, 2160, 1320, 1575, 495);
+    placeTwips(optReprint, 2160, 1320, 1575, 495);
 
-    txtSerNum = MakeBox(this, "txtSerNum", kSerialBoxLength);
-    PlaceTwips(txtSerNum, 2520, 1920, 1335, 375);
+    txtSerNum = makeBox(this, "txtSerNum", kSerialBoxLength);
+    placeTwips(txtSerNum, 2520, 1920, 1335, 375);
 
-    Label1 = MakeLabel(this, "Label1", QStringLiteral("Serial number to reprint:"));
-    PlaceTwips(Label1, 240, 1920, 2295, 375);
+    Label1 = makeLabel(this, "Label1", QStringLiteral("Serial number to reprint:"));
+    placeTwips(Label1, 240, 1920, 2295, 375);
 
     setTabOrder(btnPrint, btnCancel);
     setTabOrder(btnCancel, txtPrintNum);
@@ -153,12 +153,12 @@ void FrmPrintTest::btnPrint_Click()
         }
     }
     qint16 number = 0;
-    const bool validNumber = ToInt16(txtPrintNum->text(), number) && number >= 1;
+    const bool validNumber = toInt16(txtPrintNum->text(), number) && number >= 1;
     if (optRandom->isChecked() && !validNumber) {
         Status problem = Status::error(kInvalidPrintNumMessage);
         // A disabled box holds the number that the test sets; only the test's author can mend it.
         if (!txtPrintNum->isEnabled()) {
-            if (Status fixed = CheckFixedNumber(number); !fixed)
+            if (Status fixed = checkFixedNumber(number); !fixed)
                 problem = fixed;
         }
         Dialogs::message(this, problem.message());

@@ -18,13 +18,13 @@ constexpr double kNumberX = 40;
 constexpr double kLetterX = 85;
 constexpr double kTextX = 110;
 
-QString Letter(int choice)
+QString letter(int choice)
 {
     return choice >= 1 && choice <= 4 ? QString(QChar(char16_t('A' + choice - 1))) : QString();
 }
 
 // Draws text at x on the current row and keeps Y on that row.
-void DrawOnRow(Surface &surface, double x, const QString &text)
+void drawOnRow(Surface &surface, double x, const QString &text)
 {
     const double y = std::round(surface.currentY());
     surface.setCurrentX(x);
@@ -38,7 +38,7 @@ FrmScore::FrmScore(QWidget *owner)
     : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint)
     , m_owner(owner)
-    , m_font(NamedFont(QStringLiteral("Tahoma"), 9.75))
+    , m_font(namedFont(QStringLiteral("Tahoma"), 9.75))
 {
     // A window of its own, not a child of the owner: the key stays on screen
     // when the main window closes, and the program ends only when the key
@@ -47,7 +47,7 @@ FrmScore::FrmScore(QWidget *owner)
         connect(owner, &QObject::destroyed, this, [this] { delete this; });
     setObjectName(QStringLiteral("frmScore"));
     setWindowTitle(QStringLiteral("Test Scoring"));
-    setFixedSize(TwipsSize(11700, 8700));
+    setFixedSize(twipsSize(11700, 8700));
     setFont(m_font);
     QPalette windowPalette = palette();
     windowPalette.setColor(QPalette::Window, windowPalette.color(QPalette::Base));
@@ -56,7 +56,7 @@ FrmScore::FrmScore(QWidget *owner)
 
     scrlScore = new QScrollBar(Qt::Vertical, this);
     scrlScore->setObjectName(QStringLiteral("scrlScore"));
-    PlaceTwips(scrlScore, 11415, 0, 285, 8700);
+    placeTwips(scrlScore, 11415, 0, 285, 8700);
     scrlScore->setMinimum(1);
     scrlScore->setValue(1);
     scrlScore->setSingleStep(1);
@@ -81,7 +81,7 @@ void FrmScore::showKey(const AnswerKey &key)
     if (!m_placed) {
         if (m_owner != nullptr)
             setScreen(m_owner->screen());
-        CenterOver(this, nullptr);
+        centerOver(this, nullptr);
         m_placed = true;
     }
     show();
@@ -149,12 +149,12 @@ void FrmScore::Form_Paint(Surface &surface) const
             }
             const qint32 flags = m_key.lngPickedFlags[q];
             if (m_key.nQuesRow[q] == i) {
-                DrawOnRow(surface, kPositionX, QString::number(q));
-                DrawOnRow(surface, kNumberX, QStringLiteral("(%1)").arg(m_key.nQuesPicked[q]));
+                drawOnRow(surface, kPositionX, QString::number(q));
+                drawOnRow(surface, kNumberX, QStringLiteral("(%1)").arg(m_key.nQuesPicked[q]));
                 if ((flags & QUES_MULTI) != 0)
-                    DrawOnRow(surface, kLetterX, Letter(m_key.nCorrectChoice[q]));
+                    drawOnRow(surface, kLetterX, letter(m_key.nCorrectChoice[q]));
                 if ((flags & QUES_TRUEFALSE) != 0)
-                    DrawOnRow(surface, kLetterX, (flags & QUES_TRUE) != 0 ? QStringLiteral("A") : QStringLiteral("B"));
+                    drawOnRow(surface, kLetterX, (flags & QUES_TRUE) != 0 ? QStringLiteral("A") : QStringLiteral("B"));
             }
             surface.setCurrentX((flags & QUES_WRITEIN) != 0 ? kLetterX : kTextX);
         }

@@ -32,7 +32,7 @@ QPointer<FrmScore> g_scoreWindow;
 // Step 1 of Print Test and Scoring: a loaded test keeps the access it has;
 // otherwise the user chooses a test and gives the Administrator or the Proctor
 // password. Returns false when the command must stop.
-bool EnsureAccess(MainWindowOps &main, bool enableEditing)
+bool ensureAccess(MainWindowOps &main, bool enableEditing)
 {
     AppState &state = appState();
     if (state.hasStatus(STAT_LOADED))
@@ -40,11 +40,11 @@ bool EnsureAccess(MainWindowOps &main, bool enableEditing)
     if (!main.ChooseTestFile())
         return false;
     QWidget *owner = main.window();
-    const Status granted = CheckAccess(state, Access::AdministratorOrProctor,
+    const Status granted = checkAccess(state, Access::AdministratorOrProctor,
                                        [owner](const QString &prompt) { return Dialogs::password(owner, prompt); });
     if (!granted) {
         Dialogs::message(owner, granted.message());
-        main.DiscardTest();
+        main.discardTest();
         return false;
     }
     if (enableEditing && state.hasStatus(STAT_ADMIN))
@@ -52,7 +52,7 @@ bool EnsureAccess(MainWindowOps &main, bool enableEditing)
     return true;
 }
 
-bool HasQuestions(MainWindowOps &main)
+bool hasQuestions(MainWindowOps &main)
 {
     if (appState().recHeader.nQuesCount >= 1)
         return true;
@@ -60,7 +60,7 @@ bool HasQuestions(MainWindowOps &main)
     return false;
 }
 
-FrmPrintTest &PrintDialog(QWidget *owner)
+FrmPrintTest &printDialog(QWidget *owner)
 {
     if (g_printDialog.isNull())
         g_printDialog = new FrmPrintTest(owner);
@@ -68,12 +68,12 @@ FrmPrintTest &PrintDialog(QWidget *owner)
 }
 
 // Writes the paper to a PDF file at path, whole or not at all.
-Status SavePaperAsPdf(AppState &state, const Serial &paper, const QString &path)
+Status savePaperAsPdf(AppState &state, const Serial &paper, const QString &path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Status::error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
-    if (Status rendered = RenderPapersToPdf(state, {paper}, file); !rendered)
+    if (Status rendered = renderPapersToPdf(state, {paper}, file); !rendered)
         return rendered;
     if (!file.commit())
         return Status::error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
@@ -82,7 +82,7 @@ Status SavePaperAsPdf(AppState &state, const Serial &paper, const QString &path)
 
 // The printer could not print the paper: say why and offer a PDF file
 // instead. Returns true when the paper was saved.
-bool OfferPdf(QWidget *owner, const Status &failure, qint16 seed, qint16 count)
+bool offerPdf(QWidget *owner, const Status &failure, qint16 seed, qint16 count)
 {
     const QString question =
         failure.message() + QStringLiteral("\r\n\r\nDo you want to save the test paper as a PDF file instead?");
@@ -92,7 +92,7 @@ bool OfferPdf(QWidget *owner, const Status &failure, qint16 seed, qint16 count)
                                            QStringLiteral("PDF Files (*.pdf)"), QStringLiteral("pdf"));
     if (path.isEmpty())
         return false;
-    if (const Status saved = SavePaperAsPdf(appState(), Serial{seed, count}, path); !saved) {
+    if (const Status saved = savePaperAsPdf(appState(), Serial{seed, count}, path); !saved) {
         Dialogs::message(owner, saved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return false;
     }
@@ -103,20 +103,20 @@ bool OfferPdf(QWidget *owner, const Status &failure, qint16 seed, qint16 count)
 
 } // namespace
 
-void RunPrintTest(MainWindowOps &main)
+void runPrintTest(MainWindowOps &main)
 {
-    if (!EnsureAccess(main, false) || !HasQuestions(main))
+    if (!ensureAccess(main, false) || !hasQuestions(main))
         return;
     AppState &state = appState();
     QWidget *owner = main.window();
-    const qint16 freshSeed = FreshSeed(state.rng);
+    const qint16 drawnSeed = freshSeed(state.rng);
 
-    FrmPrintTest &dialog = PrintDialog(owner);
+    FrmPrintTest &dialog = printDialog(owner);
     if (state.hasStatus(STAT_ADMIN)) {
         dialog.txtPrintNum->setText(QString::number(state.recHeader.nLastPrintNum));
         dialog.txtPrintNum->setEnabled(true);
         dialog.optRandom->setChecked(true);
-    } else if (HasFixedNumber(state)) {
+    } else if (hasFixedNumber(state)) {
         dialog.txtPrintNum->setText(QString::number(state.recHeader.nSetNumQues));
         dialog.txtPrintNum->setEnabled(false);
     } else {
@@ -129,7 +129,7 @@ void RunPrintTest(MainWindowOps &main)
         return; // the dialog stays loaded, hidden, with its entries
 
     const bool reprint = dialog.optReprint->isChecked();
-    const qint16 seed = reprint ? dialog.nSerNo1 : freshSeed;
+    const qint16 seed = reprint ? dialog.nSerNo1 : drawnSeed;
     qint16 count = reprint ? dialog.nSerNo2 : dialog.nPrint;
     const qint16 requested = dialog.nPrint;
     delete g_printDialog; // printing starts the next command with a fresh dialog
@@ -142,20 +142,20 @@ void RunPrintTest(MainWindowOps &main)
     // A dry run reads every question of the paper first, so a damaged test
     // file is reported without sending half a paper to the printer.
     RecordingSurface dryRun;
-    if (const Status readable = PrintPaper(state, dryRun, seed, count); !readable) {
+    if (const Status readable = printPaper(state, dryRun, seed, count); !readable) {
         Dialogs::message(owner, readable.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return;
     }
     const Status printed = paperDestination().print(state, seed, count);
-    if (!printed && !OfferPdf(owner, printed, seed, count))
+    if (!printed && !offerPdf(owner, printed, seed, count))
         return;
     if (!reprint)
         state.recHeader.nLastPrintNum = requested;
 }
 
-void RunScoring(MainWindowOps &main)
+void runScoring(MainWindowOps &main)
 {
-    if (!EnsureAccess(main, true) || !HasQuestions(main))
+    if (!ensureAccess(main, true) || !hasQuestions(main))
         return;
     AppState &state = appState();
     QWidget *owner = main.window();
@@ -181,7 +181,7 @@ void RunScoring(MainWindowOps &main)
     if (g_scoreWindow.isNull())
         g_scoreWindow = new FrmScore(owner);
     AnswerKey key;
-    const Status built = BuildAnswerKey(state, seed, count, *g_scoreWindow->measureSurface(), key);
+    const Status built = buildAnswerKey(state, seed, count, *g_scoreWindow->measureSurface(), key);
     if (!built) {
         Dialogs::message(owner, built.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return;
@@ -189,7 +189,7 @@ void RunScoring(MainWindowOps &main)
     g_scoreWindow->showKey(key);
 }
 
-FrmScore *ScoreWindow()
+FrmScore *scoreWindow()
 {
     return g_scoreWindow.data();
 }

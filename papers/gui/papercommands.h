@@ -6,11 +6,11 @@ class FrmScore;
 class MainWindowOps;
 
 // The main window's Print Test command.
-void RunPrintTest(MainWindowOps &main);
+void runPrintTest(MainWindowOps &main);
 // The main window's Scoring command (opening the "Scoring" menu title).
-void RunScoring(MainWindowOps &main);
+void runScoring(MainWindowOps &main);
 
 // The key window, once a Scoring command has shown it (nullptr before).
-FrmScore *ScoreWindow();
+FrmScore *scoreWindow();
 
 } // namespace velmora

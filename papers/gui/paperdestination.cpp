@@ -33,7 +33,7 @@ private:
     QPrinter *m_printer;
 };
 
-QString NotPrinted(const QString &printer, const QString &what)
+QString notPrinted(const QString &printer, const QString &what)
 {
     return QStringLiteral("The printer \"%1\" %2, so the test paper was not printed.").arg(printer, what);
 }
@@ -48,22 +48,22 @@ Status DefaultPrinterDestination::print(AppState &state, qint16 seed, qint16 cou
             QStringLiteral("No printer is set up on this computer, so the test paper was not printed."));
     const QString name = info.description().isEmpty() ? info.printerName() : info.description();
     if (info.state() == QPrinter::Error || info.state() == QPrinter::Aborted)
-        return Status::error(NotPrinted(name, QStringLiteral("reports an error")));
+        return Status::error(notPrinted(name, QStringLiteral("reports an error")));
 
     QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(PaperDocumentTitle(state));
+    printer.setDocName(paperDocumentTitle(state));
     printer.setCreator(kPaperCreator);
     if (!printer.isValid())
-        return Status::error(NotPrinted(name, QStringLiteral("cannot be used")));
+        return Status::error(notPrinted(name, QStringLiteral("cannot be used")));
 
     PrinterSurface surface(&printer);
     if (!surface.beginStatus())
-        return Status::error(NotPrinted(name, QStringLiteral("could not start the document")));
-    const Status printed = PrintPapers(state, surface, {Serial{seed, count}});
+        return Status::error(notPrinted(name, QStringLiteral("could not start the document")));
+    const Status printed = printPapers(state, surface, {Serial{seed, count}});
     if (!printed)
-        return Status::error(NotPrinted(name, QStringLiteral("reported an error (%1)").arg(printed.message())));
+        return Status::error(notPrinted(name, QStringLiteral("reported an error (%1)").arg(printed.message())));
     if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
-        return Status::error(NotPrinted(name, QStringLiteral("reported an error")));
+        return Status::error(notPrinted(name, QStringLiteral("reported an error")));
     return Status::ok();
 }
 

@@ -15,7 +15,7 @@ namespace {
 // Enough for the texts of a class set of a long paper; a few megabytes at most.
 constexpr qsizetype kMaxCachedWidths = 20000;
 
-bool HasLineBreak(const QString &text)
+bool hasLineBreak(const QString &text)
 {
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
@@ -24,7 +24,7 @@ bool HasLineBreak(const QString &text)
 // ligatures: widths then depend only on the font's advance widths, the same
 // with every printer and platform, and measuring a line needs no shaping run
 // (which made up most of the cost of laying out a paper).
-QFont Unshaped(QFont font)
+QFont unshaped(QFont font)
 {
     font.setKerning(false);
     font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
@@ -33,7 +33,7 @@ QFont Unshaped(QFont font)
 
 } // namespace
 
-QFont PaperFont()
+QFont paperFont()
 {
     // Registered once: wherever Times New Roman is missing, its metric twin
     // takes its place, so line breaks and page breaks stay the same.
@@ -48,9 +48,9 @@ QFont PaperFont()
     return font;
 }
 
-QString PaperDocumentTitle(const AppState &state)
+QString paperDocumentTitle(const AppState &state)
 {
-    return TrimTrailing(state.recHeader.strTestName);
+    return trimTrailing(state.recHeader.strTestName);
 }
 
 PainterSurface::PainterSurface(QPagedPaintDevice *device, const QFont &font)
@@ -59,7 +59,7 @@ PainterSurface::PainterSurface(QPagedPaintDevice *device, const QFont &font)
     , m_paged(device)
     , m_device(device)
     , m_area(0, 0, device->width(), device->height())
-    , m_font(Unshaped(font))
+    , m_font(unshaped(font))
 {
     if (m_painter->begin(device))
         applyFont();
@@ -69,7 +69,7 @@ PainterSurface::PainterSurface(QPainter *painter, QPaintDevice *device, const QR
     : m_painter(painter)
     , m_device(device)
     , m_area(area)
-    , m_font(Unshaped(font))
+    , m_font(unshaped(font))
 {
     applyFont();
 }
@@ -77,7 +77,7 @@ PainterSurface::PainterSurface(QPainter *painter, QPaintDevice *device, const QR
 PainterSurface::PainterSurface(QPaintDevice *device, const QRectF &area, const QFont &font)
     : m_device(device)
     , m_area(area)
-    , m_font(Unshaped(font))
+    , m_font(unshaped(font))
 {
 }
 
@@ -144,8 +144,8 @@ double PainterSurface::textWidth(const QString &text) const
     auto known = widths.constFind(text);
     if (known == widths.constEnd()) {
         double widest = 0;
-        if (HasLineBreak(text)) {
-            for (const QString &line : SplitTextLines(text))
+        if (hasLineBreak(text)) {
+            for (const QString &line : splitTextLines(text))
                 widest = std::max(widest, metrics().horizontalAdvance(line));
         } else {
             widest = metrics().horizontalAdvance(text);
@@ -164,7 +164,7 @@ double PainterSurface::lineHeightUnits() const
 
 double PainterSurface::textHeight(const QString &text) const
 {
-    return double(HasLineBreak(text) ? SplitTextLines(text).size() : 1) * lineHeightUnits();
+    return double(hasLineBreak(text) ? splitTextLines(text).size() : 1) * lineHeightUnits();
 }
 
 QPointF PainterSurface::toDevice(double x, double y) const
@@ -175,7 +175,7 @@ QPointF PainterSurface::toDevice(double x, double y) const
 void PainterSurface::print(const QString &text)
 {
     const double lineHeight = lineHeightUnits();
-    const QStringList lines = SplitTextLines(text);
+    const QStringList lines = splitTextLines(text);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0) {
             m_x = 0;

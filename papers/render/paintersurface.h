@@ -17,11 +17,11 @@ namespace velmora {
 
 // The serif font of printed papers: Times New Roman, with Liberation Serif as
 // its metric-compatible substitute where Times New Roman is not installed.
-QFont PaperFont();
+QFont paperFont();
 
 // The title of a paper's document, printed or saved as PDF: the name of the
 // test without trailing blanks. The print queue shows it, a PDF viewer too.
-QString PaperDocumentTitle(const AppState &state);
+QString paperDocumentTitle(const AppState &state);
 // The program named as the creator of a paper's document.
 inline const QString kPaperCreator = QStringLiteral("Velmora");
 
@@ -42,7 +42,7 @@ class PainterSurface : public Surface
 public:
     // Paged device; the drawable area is the device's paint rectangle.
     // Check isActive() (or beginStatus()) before drawing.
-    explicit PainterSurface(QPagedPaintDevice *device, const QFont &font = PaperFont());
+    explicit PainterSurface(QPagedPaintDevice *device, const QFont &font = paperFont());
     // A painter already begun on device; area in device pixels.
     PainterSurface(QPainter *painter, QPaintDevice *device, const QRectF &area, const QFont &font);
     // Measures in device's font metrics; draws nothing.

@@ -9,23 +9,23 @@
 
 namespace velmora {
 
-QPageLayout DefaultPaperPageLayout()
+QPageLayout defaultPaperPageLayout()
 {
     return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(12.7, 12.7, 12.7, 12.7),
                        QPageLayout::Millimeter);
 }
 
-Status RenderPapersToPdf(AppState &state, const QList<Serial> &papers, QIODevice &device, const QPageLayout &layout)
+Status renderPapersToPdf(AppState &state, const QList<Serial> &papers, QIODevice &device, const QPageLayout &layout)
 {
     QPdfWriter writer(&device);
     writer.setPageLayout(layout);
     writer.setResolution(600);
-    writer.setTitle(PaperDocumentTitle(state));
+    writer.setTitle(paperDocumentTitle(state));
     writer.setCreator(kPaperCreator);
     PainterSurface surface(&writer);
     if (Status begun = surface.beginStatus(); !begun)
         return begun;
-    return PrintPapers(state, surface, papers);
+    return printPapers(state, surface, papers);
 }
 
 } // namespace velmora

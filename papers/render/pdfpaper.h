@@ -12,14 +12,14 @@ class QIODevice;
 namespace velmora {
 
 // The page of a paper saved as PDF: A4 portrait with half-inch margins.
-QPageLayout DefaultPaperPageLayout();
+QPageLayout defaultPaperPageLayout();
 
 // Renders the papers of the loaded test one after another into one PDF
 // document written to device (open for writing), each with the layout of a
-// printed paper and starting on a new page (PrintPapers on a PainterSurface
+// printed paper and starting on a new page (printPapers on a PainterSurface
 // over a QPdfWriter). Every count must lie in 1..nQuesCount. On failure device
 // holds a partial document, which a caller writing a file drops (QSaveFile).
-Status RenderPapersToPdf(AppState &state, const QList<Serial> &papers, QIODevice &device,
-                         const QPageLayout &layout = DefaultPaperPageLayout());
+Status renderPapersToPdf(AppState &state, const QList<Serial> &papers, QIODevice &device,
+                         const QPageLayout &layout = defaultPaperPageLayout());
 
 } // namespace velmora

@@ -75,10 +75,10 @@ TEST_F(CliExchange, ImportFillsTheLowestFreeSlotFirst)
     {
         // Delete question 3 as the editor does: empty slot, count lowered.
         AppState state;
-        ASSERT_TRUE(LoadTest(state, file).isOk());
+        ASSERT_TRUE(loadTest(state, file).isOk());
         state.lngQuesPos[2] = 0;
         --state.recHeader.nQuesCount;
-        ASSERT_TRUE(StoreHeaderAndIndex(state).isOk());
+        ASSERT_TRUE(storeHeaderAndIndex(state).isOk());
     }
     const QString gift = writeGift(QStringLiteral("two.gift"), "First new {=one}\n\nSecond new {=two}\n");
     const CliResult result = runAdmin({QStringLiteral("import"), file, gift});

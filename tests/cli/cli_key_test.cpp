@@ -38,10 +38,10 @@ protected:
 QJsonObject ScoringKey(const QString &file, qint16 seed, qint16 count)
 {
     AppState state;
-    EXPECT_TRUE(LoadTest(state, file).isOk());
+    EXPECT_TRUE(loadTest(state, file).isOk());
     AnswerKey key;
     const RecordingSurface measure;
-    EXPECT_TRUE(BuildAnswerKey(state, seed, count, measure, key).isOk());
+    EXPECT_TRUE(buildAnswerKey(state, seed, count, measure, key).isOk());
     QJsonArray questions;
     for (int k = 1; k <= key.count(); ++k) {
         const qint32 flags = key.lngPickedFlags[k];
@@ -61,7 +61,7 @@ QJsonObject ScoringKey(const QString &file, qint16 seed, qint16 count)
             row.insert(QStringLiteral("reference"), state.recQuestion.strReference);
         questions.append(row);
     }
-    return QJsonObject{{QStringLiteral("test"), TrimTrailing(state.recHeader.strTestName)},
+    return QJsonObject{{QStringLiteral("test"), trimTrailing(state.recHeader.strTestName)},
                        {QStringLiteral("serial"), QStringLiteral("%1-%2").arg(seed).arg(count)},
                        {QStringLiteral("questions"), questions}};
 }

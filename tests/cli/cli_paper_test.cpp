@@ -171,7 +171,7 @@ TEST_F(CliPaper, PaperOfAThousandQuestionsIsKeyedGradedAndReprinted)
     const QString file = path(QStringLiteral("full.QDB"));
     velmora::AppState made;
     ASSERT_TRUE(velmora::testutil::CreateTest(made, file, questions, options));
-    ASSERT_TRUE(velmora::CloseTestFile(made));
+    ASSERT_TRUE(velmora::closeTestFile(made));
     useTest(file);
     ASSERT_EQ(m_questions.size(), 1000);
 

@@ -26,11 +26,11 @@ namespace {
 QMap<int, QString> StoredTexts(const QString &file)
 {
     AppState state;
-    const Status loaded = LoadTest(state, file);
+    const Status loaded = loadTest(state, file);
     EXPECT_TRUE(loaded) << loaded.message().toStdString();
     QList<StoredQuestion> questions;
     QStringList skipped;
-    const Status read = ReadAllQuestions(state, questions, skipped);
+    const Status read = readAllQuestions(state, questions, skipped);
     EXPECT_TRUE(read) << read.message().toStdString();
     EXPECT_EQ(skipped, QStringList());
     QMap<int, QString> texts;
@@ -49,14 +49,14 @@ TEST_F(CliReliability, ImportAtEveryFailurePointAddsAllOrNothing)
     // A gap at question 2, so that an import fills it and then appends.
     {
         AppState state;
-        ASSERT_TRUE(LoadTest(state, file));
+        ASSERT_TRUE(loadTest(state, file));
         state.lngQuesPos[1] = 0;
         state.recHeader.nQuesCount -= 1;
-        ASSERT_TRUE(CloseTestFile(state));
+        ASSERT_TRUE(closeTestFile(state));
     }
     const QByteArray original = ReadBytes(file);
     const QMap<int, QString> before = StoredTexts(file);
-    const gift::ParseResult parsed = gift::Parse(QStringLiteral("Added one? {=yes ~no ~maybe ~never}\n\n"
+    const gift::ParseResult parsed = gift::parse(QStringLiteral("Added one? {=yes ~no ~maybe ~never}\n\n"
                                                                 "Added two? {T}\n\n"
                                                                 "Added three? {=a ~b ~c ~d}\n"));
     ASSERT_TRUE(parsed.problems.isEmpty());
@@ -72,12 +72,12 @@ TEST_F(CliReliability, ImportAtEveryFailurePointAddsAllOrNothing)
         state.files = &files;
         files.arm(n);
         // The calls of velmora-cli import, in its order.
-        Status status = OpenTestFile(state, file, OpenMode::LockForChange);
+        Status status = openTestFile(state, file, OpenMode::LockForChange);
         const AppState loaded = state;
         QList<qint16> numbers;
         if (status) {
-            EXPECT_TRUE(CheckImport(state, parsed.questions).isEmpty());
-            status = ImportQuestions(state, parsed.questions, numbers);
+            EXPECT_TRUE(checkImport(state, parsed.questions).isEmpty());
+            status = importQuestions(state, parsed.questions, numbers);
         }
         files.disarm();
         SCOPED_TRACE(files.log().join(QStringLiteral(" | ")).toStdString());
@@ -153,13 +153,13 @@ TEST_F(CliReliability, TestOpenInAnotherProgramIsNeverChanged)
 
     LockHolder holder(file);
     ASSERT_TRUE(holder.holds());
-    ASSERT_TRUE(QFile::exists(TestLockPath(file)));
+    ASSERT_TRUE(QFile::exists(testLockPath(file)));
 
     // A command that changes the test is refused, told where the lock file is.
     const CliResult refused = runAdmin({QStringLiteral("import"), file, gift});
     EXPECT_EQ(refused.exitCode, 1);
     for (const QString &part : {QStringLiteral("is open elsewhere"), QDir::toNativeSeparators(file),
-                                QDir::toNativeSeparators(TestLockPath(file)), QStringLiteral("may be deleted")})
+                                QDir::toNativeSeparators(testLockPath(file)), QStringLiteral("may be deleted")})
         EXPECT_TRUE(refused.err.contains(part)) << refused.err.toStdString();
     EXPECT_EQ(ReadBytes(file), before);
 
@@ -172,7 +172,7 @@ TEST_F(CliReliability, TestOpenInAnotherProgramIsNeverChanged)
     EXPECT_TRUE(paper.err.contains(QStringLiteral("is open elsewhere")));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("p.pdf"))));
     EXPECT_EQ(ReadBytes(file), before);
-    EXPECT_TRUE(QFile::exists(TestLockPath(file))) << "the holder's lock stays";
+    EXPECT_TRUE(QFile::exists(testLockPath(file))) << "the holder's lock stays";
 
     // Reading needs no lock.
     const CliResult info = RunCli({QStringLiteral("info"), file});
@@ -185,10 +185,10 @@ TEST_F(CliReliability, TestOpenInAnotherProgramIsNeverChanged)
 
     // A holder that died leaves its lock file; the next writer takes it over.
     holder.kill();
-    ASSERT_TRUE(QFile::exists(TestLockPath(file)));
+    ASSERT_TRUE(QFile::exists(testLockPath(file)));
     const CliResult imported = runAdmin({QStringLiteral("import"), file, gift});
     EXPECT_EQ(imported.exitCode, 0) << imported.err.toStdString();
-    EXPECT_FALSE(QFile::exists(TestLockPath(file)));
+    EXPECT_FALSE(QFile::exists(testLockPath(file)));
     EXPECT_EQ(StoredTexts(file).value(12), QStringLiteral("Locked out?"));
 }
 
@@ -214,7 +214,7 @@ TEST_F(CliReliability, ReadOnlyTestIsPrintedButNotChanged)
         << paper.err.toStdString();
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("p.pdf"))));
     EXPECT_EQ(ReadBytes(file), before);
-    EXPECT_FALSE(QFile::exists(TestLockPath(file)));
+    EXPECT_FALSE(QFile::exists(testLockPath(file)));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
 

@@ -18,7 +18,7 @@ QStringList Check(const QByteArray &bytes)
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     QStringList problems;
-    EXPECT_TRUE(CheckTestFile(buffer, QStringLiteral("memory.qdb"), problems));
+    EXPECT_TRUE(checkTestFile(buffer, QStringLiteral("memory.qdb"), problems));
     return problems;
 }
 
@@ -63,7 +63,7 @@ TEST_F(CliTest, FileCheckReportsAFailedReadAsSuchNeverAsDamage)
             const auto device = files.open(file, QIODevice::ReadOnly, &error);
             QStringList problems{QStringLiteral("as before")};
             const velmora::Status checked =
-                device ? CheckTestFile(*device, file, problems) : velmora::Status::error(error);
+                device ? checkTestFile(*device, file, problems) : velmora::Status::error(error);
             files.disarm();
             if (checked) {
                 // A read that failed partway may still have delivered all that was asked for.

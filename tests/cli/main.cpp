@@ -13,7 +13,7 @@ namespace {
 int HoldTestLock(const QString &path)
 {
     velmora::AppState state;
-    if (const velmora::Status locked = velmora::LockTestForChange(state, path); !locked) {
+    if (const velmora::Status locked = velmora::lockTestForChange(state, path); !locked) {
         QTextStream(stderr) << locked.message() << '\n';
         return 1;
     }

@@ -184,11 +184,11 @@ TEST_F(DrawTest, FailuresStopTheDraw)
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(s.message(), QStringLiteral("printer out of paper"));
 
-    ASSERT_TRUE(CloseTestFile(state));
+    ASSERT_TRUE(closeTestFile(state));
     ASSERT_TRUE(testutil::WriteFileBytes(path, testutil::ReadFileBytes(path).left(4884 + 5)));
     // Every entry now lies beyond the end: the test loads, but no question can be drawn.
     AppState loaded;
-    ASSERT_TRUE(LoadTest(loaded, path));
+    ASSERT_TRUE(loadTest(loaded, path));
     s = SelectQuestions(loaded, 12, 5, {});
     EXPECT_FALSE(s);
     EXPECT_TRUE(s.message().contains(QStringLiteral("cannot be read"))) << s.message().toStdString();
@@ -206,15 +206,15 @@ TEST_F(DrawTest, ADamagedSlotKeepsEveryPaperAndStopsOnlyThePaperThatDrawsIt)
     makeTest(8);
     const std::vector<Drawn> paper = draw(state, 238, 4);
     ASSERT_EQ(paper.size(), 4u);
-    ASSERT_TRUE(CloseTestFile(state));
+    ASSERT_TRUE(closeTestFile(state));
     const QByteArray sound = testutil::ReadFileBytes(path);
     const auto damageSlot = [&](int slot) {
         QByteArray bytes = sound;
         qToLittleEndian<qint32>(100, bytes.data() + 884 + 4 * slot); // inside the preamble
         ASSERT_TRUE(testutil::WriteFileBytes(path, bytes));
         AppState fresh;
-        ASSERT_TRUE(LoadTest(fresh, path));
-        ASSERT_TRUE(IsSlotDamaged(fresh, slot));
+        ASSERT_TRUE(loadTest(fresh, path));
+        ASSERT_TRUE(isSlotDamaged(fresh, slot));
         state = fresh;
     };
 

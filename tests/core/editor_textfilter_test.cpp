@@ -80,7 +80,7 @@ TEST(CheckQuestionTexts, RefusesCharactersTheFileCannotHoldInCarriedTexts)
         {QUES_TRUEFALSE | QUES_EDITED, kTextDistract3, false, ""},
     };
     for (const Case &c : cases) {
-        const TextProblem problem = CheckQuestionTexts(textsWith(c.index, QStringLiteral("x\u03A9y")), c.flags);
+        const TextProblem problem = checkQuestionTexts(textsWith(c.index, QStringLiteral("x\u03A9y")), c.flags);
         EXPECT_EQ(!problem.status, c.refused) << "flags " << c.flags << " text " << c.index;
         if (c.refused) {
             EXPECT_EQ(problem.text, c.index);
@@ -96,13 +96,13 @@ TEST(CheckQuestionTexts, AcceptsTheWholeWindows1252Range)
 {
     // Euro sign, curly quotes, accented letters, non-breaking space, CR LF.
     const QString text = QStringLiteral("\u20AC \u201Cq\u201D \u00E9\u00FF\u00A0\r\nx");
-    EXPECT_TRUE(CheckQuestionTexts(textsWith(kTextQuestion, text), QUES_MULTI).status.isOk());
+    EXPECT_TRUE(checkQuestionTexts(textsWith(kTextQuestion, text), QUES_MULTI).status.isOk());
 }
 
 TEST(CheckQuestionTexts, NamesACharacterOutsideTheBasicPlaneWhole)
 {
     const TextProblem problem =
-        CheckQuestionTexts(textsWith(kTextQuestion, QStringLiteral("smile \U0001F600")), QUES_MULTI);
+        checkQuestionTexts(textsWith(kTextQuestion, QStringLiteral("smile \U0001F600")), QUES_MULTI);
     ASSERT_FALSE(problem.status);
     EXPECT_TRUE(problem.status.message().contains(QStringLiteral("U+1F600"))) << problem.status.message().toStdString();
 }
@@ -112,10 +112,10 @@ TEST(CheckQuestionTexts, CapsTheSixTextsTogetherAt32748Characters)
     // The six base texts hold 6 + 2 + 2 + 2 + 3 = 15 characters besides the question.
     const qsizetype others = 15;
     QuestionTexts fits = textsWith(kTextQuestion, QString(kMaxQuestionChars - others, QLatin1Char('q')));
-    EXPECT_TRUE(CheckQuestionTexts(fits, QUES_MULTI).status.isOk());
+    EXPECT_TRUE(checkQuestionTexts(fits, QUES_MULTI).status.isOk());
 
     QuestionTexts tooLong = textsWith(kTextQuestion, QString(kMaxQuestionChars - others + 1, QLatin1Char('q')));
-    const TextProblem problem = CheckQuestionTexts(tooLong, QUES_MULTI);
+    const TextProblem problem = checkQuestionTexts(tooLong, QUES_MULTI);
     ASSERT_FALSE(problem.status);
     EXPECT_EQ(problem.text, kTextQuestion);
     EXPECT_TRUE(problem.status.message().contains(QStringLiteral("32,749"))) << problem.status.message().toStdString();
@@ -123,7 +123,7 @@ TEST(CheckQuestionTexts, CapsTheSixTextsTogetherAt32748Characters)
 
     // Hidden answers of a True-False question count in the lengths too.
     QuestionTexts hidden = textsWith(kTextDistract1, QString(kMaxQuestionChars, QLatin1Char('d')));
-    EXPECT_FALSE(CheckQuestionTexts(hidden, QUES_TRUEFALSE).status);
+    EXPECT_FALSE(checkQuestionTexts(hidden, QUES_TRUEFALSE).status);
 }
 
 } // namespace

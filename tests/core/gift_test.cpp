@@ -26,7 +26,7 @@ class GiftAccepted : public ::testing::TestWithParam<AcceptedCase>
 TEST_P(GiftAccepted, ReadsTheQuestion)
 {
     const AcceptedCase &c = GetParam();
-    const gift::ParseResult result = gift::Parse(QString::fromUtf8(c.source));
+    const gift::ParseResult result = gift::parse(QString::fromUtf8(c.source));
     ASSERT_TRUE(result.problems.isEmpty()) << result.problems.join('\n').toStdString();
     ASSERT_EQ(result.questions.size(), 1);
     const gift::Question &q = result.questions.first();
@@ -130,7 +130,7 @@ TEST_P(GiftRefused, NamesTheLine)
     // starts on line 5.
     const QString source =
         QStringLiteral("// comment\n// another\nFine? {T}\n\n") + QString::fromUtf8(c.source) + QStringLiteral("\n");
-    const gift::ParseResult result = gift::Parse(source);
+    const gift::ParseResult result = gift::parse(source);
     EXPECT_EQ(result.questions.size(), 1);
     ASSERT_EQ(result.problems.size(), 1);
     EXPECT_TRUE(result.problems.first().startsWith(QStringLiteral("line 5: ")))
@@ -177,7 +177,7 @@ TEST(Gift, WriteThenParseKeepsEveryText)
     falsehood.truth = false;
     const QList<gift::Question> written{multi, truth, writeIn, falsehood};
 
-    const gift::ParseResult result = gift::Parse(gift::Write(written, QStringLiteral("Name")));
+    const gift::ParseResult result = gift::parse(gift::write(written, QStringLiteral("Name")));
     ASSERT_TRUE(result.problems.isEmpty()) << result.problems.join('\n').toStdString();
     ASSERT_EQ(result.questions.size(), written.size());
     for (qsizetype i = 0; i < written.size(); ++i) {
@@ -195,7 +195,7 @@ TEST(Gift, WriteThenParseKeepsAnswersThatStartWithPercent)
 {
     QFile file(QStringLiteral(VELMORA_TEST_DATA "/fuzz_gift_percent.gift"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const gift::ParseResult read = gift::Parse(gift::DecodeSource(file.readAll()));
+    const gift::ParseResult read = gift::parse(gift::decodeSource(file.readAll()));
     ASSERT_TRUE(read.problems.isEmpty()) << read.problems.join('\n').toStdString();
     ASSERT_EQ(read.questions.size(), 3);
     EXPECT_EQ(read.questions[0].wrong.first(), QStringLiteral("%b"));
@@ -204,7 +204,7 @@ TEST(Gift, WriteThenParseKeepsAnswersThatStartWithPercent)
     EXPECT_EQ(read.questions[2].wrong,
               QStringList({QStringLiteral("%0%"), QStringLiteral("%"), QStringLiteral("10 %")}));
 
-    const gift::ParseResult again = gift::Parse(gift::Write(read.questions, QStringLiteral("Name")));
+    const gift::ParseResult again = gift::parse(gift::write(read.questions, QStringLiteral("Name")));
     ASSERT_TRUE(again.problems.isEmpty()) << again.problems.join('\n').toStdString();
     ASSERT_EQ(again.questions.size(), read.questions.size());
     for (qsizetype i = 0; i < read.questions.size(); ++i) {
@@ -216,15 +216,15 @@ TEST(Gift, WriteThenParseKeepsAnswersThatStartWithPercent)
 
 TEST(Gift, DecodesUtf8AndWindows1252)
 {
-    EXPECT_EQ(gift::DecodeSource(QByteArray("\xEF\xBB\xBF"
+    EXPECT_EQ(gift::decodeSource(QByteArray("\xEF\xBB\xBF"
                                             "caf\xC3\xA9 \xE2\x82\xAC")),
               QStringLiteral("caf\u00e9 \u20ac"));
-    EXPECT_EQ(gift::DecodeSource(QByteArray("caf\xE9 \x80")), QStringLiteral("caf\u00e9 \u20ac"));
+    EXPECT_EQ(gift::decodeSource(QByteArray("caf\xE9 \x80")), QStringLiteral("caf\u00e9 \u20ac"));
 }
 
 TEST(Gift, NotesDroppedFeedback)
 {
-    const gift::ParseResult result = gift::Parse(QStringLiteral("\n\nQ? {T#not so}\n"));
+    const gift::ParseResult result = gift::parse(QStringLiteral("\n\nQ? {T#not so}\n"));
     ASSERT_EQ(result.questions.size(), 1);
     ASSERT_EQ(result.notes.size(), 1);
     EXPECT_TRUE(result.notes.first().startsWith(QStringLiteral("line 3: ")));

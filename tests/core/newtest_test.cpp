@@ -67,14 +67,14 @@ TEST(NewTestEntries, ChecksRunInTheWindowsOrder)
         NewTestField bad = NewTestField::Scoring;
         if (step.field == NewTestField::Scoring)
             bad = NewTestField::TestName;
-        const Status s = CheckNewTestEntries(e, &bad);
+        const Status s = checkNewTestEntries(e, &bad);
         ASSERT_FALSE(s) << step.message;
         EXPECT_EQ(s.message(), QLatin1String(step.message));
         EXPECT_EQ(bad, step.field) << step.message;
-        EXPECT_EQ(CheckNewTestField(e, step.field).message(), s.message());
+        EXPECT_EQ(checkNewTestField(e, step.field).message(), s.message());
         step.correct(e);
     }
-    EXPECT_TRUE(CheckNewTestEntries(e));
+    EXPECT_TRUE(checkNewTestEntries(e));
 }
 
 // The limits that the window's boxes keep by their size; the command line
@@ -127,7 +127,7 @@ TEST(NewTestEntries, FieldLimitsAndTheSetNumber)
     for (const auto &c : cases) {
         NewTestEntries e = validEntries();
         c.enter(e);
-        const Status s = CheckNewTestField(e, c.field);
+        const Status s = checkNewTestField(e, c.field);
         EXPECT_EQ(s.isOk(), !*c.message) << c.name;
         EXPECT_EQ(s.message(), QString::fromUtf8(c.message)) << c.name;
     }
@@ -159,11 +159,11 @@ TEST(NewTestEntries, HeaderOfTheEntries)
         e.description = QStringLiteral("line 1\r\nline 2");
         Rng rng;
         TestHeader h;
-        ASSERT_TRUE(MakeTestHeader(e, today, rng, h)) << c.name;
+        ASSERT_TRUE(makeTestHeader(e, today, rng, h)) << c.name;
         EXPECT_EQ(h.lngTestOptions, c.options) << c.name;
         EXPECT_EQ(h.nSetNumQues, c.stored) << c.name;
         EXPECT_EQ(h.nTestType, c.type) << c.name;
-        EXPECT_EQ(DateFromOleDate(h.dtCreated), today) << c.name;
+        EXPECT_EQ(dateFromOleDate(h.dtCreated), today) << c.name;
         EXPECT_EQ(h.strTestName, QStringLiteral("Chapter 3").leftJustified(kTestNameWidth));
         EXPECT_EQ(h.strAuthorName, QStringLiteral("J. Doe").leftJustified(kAuthorNameWidth));
         EXPECT_EQ(h.strTestDescrip, QStringLiteral("line 1\r\nline 2").leftJustified(kTestDescripWidth));
@@ -177,17 +177,17 @@ TEST(NewTestEntries, HeaderOfTheEntries)
 TEST(NewTestEntries, TextsAndFileName)
 {
     NewTestEntries e = validEntries();
-    EXPECT_TRUE(CheckNewTestTexts(e));
+    EXPECT_TRUE(checkNewTestTexts(e));
     e.authorName = QStringLiteral("\u674E");
-    const Status author = CheckNewTestTexts(e);
+    const Status author = checkNewTestTexts(e);
     ASSERT_FALSE(author);
     EXPECT_TRUE(author.message().startsWith(QStringLiteral("The author name contains")))
         << author.message().toStdString();
 
     for (const char *accepted : {"t.QDB", "dir/t.qdb", "t.Qdb"})
-        EXPECT_TRUE(CheckNewTestPath(QLatin1String(accepted))) << accepted;
+        EXPECT_TRUE(checkNewTestPath(QLatin1String(accepted))) << accepted;
     for (const char *refused : {"t", "t.txt", "t.QDB.bak", "t.QDBX"})
-        EXPECT_EQ(CheckNewTestPath(QLatin1String(refused)).message(),
+        EXPECT_EQ(checkNewTestPath(QLatin1String(refused)).message(),
                   QStringLiteral("You must use the .QDB file extension"))
             << refused;
 }

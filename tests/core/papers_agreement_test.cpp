@@ -120,15 +120,15 @@ TEST_F(AgreementTest, KeyMatchesThePrintedPaper)
         for (const auto &[seed, wanted] : serials) {
             const qint16 count = std::min<qint16>(wanted, state.recHeader.nQuesCount);
             SCOPED_TRACE(
-                QStringLiteral("%1 %2").arg(QString::fromLatin1(file.name), SerialText(seed, count)).toStdString());
+                QStringLiteral("%1 %2").arg(QString::fromLatin1(file.name), serialText(seed, count)).toStdString());
             RecordingSurface paper;
-            ASSERT_TRUE(PrintPaper(state, paper, seed, count));
-            EXPECT_TRUE(paper.texts().contains(QStringLiteral("Serial #: ") + SerialText(seed, count)));
+            ASSERT_TRUE(printPaper(state, paper, seed, count));
+            EXPECT_TRUE(paper.texts().contains(QStringLiteral("Serial #: ") + serialText(seed, count)));
 
             RecordingSurface measure;
             AnswerKey key;
-            ASSERT_TRUE(BuildAnswerKey(state, seed, count, measure, key));
-            EXPECT_EQ(key.strKeyLines.value(2), SerialText(seed, count));
+            ASSERT_TRUE(buildAnswerKey(state, seed, count, measure, key));
+            EXPECT_EQ(key.strKeyLines.value(2), serialText(seed, count));
 
             ExpectKeyMatchesPaper(key, paper, file.questions, count);
         }
@@ -142,12 +142,12 @@ TEST_F(AgreementTest, ReprintEqualsFirstPrint)
     AppState state = load({"mixed.qdb", papertest::MixedQuestions(25), TYPE_MULTI});
     for (const auto &[seed, count] : {std::pair<qint16, qint16>{238, 20}, {3, 25}, {10000, 1}}) {
         RecordingSurface first;
-        ASSERT_TRUE(PrintPaper(state, first, seed, count));
-        (void)FreshSeed(state.rng);
+        ASSERT_TRUE(printPaper(state, first, seed, count));
+        (void)freshSeed(state.rng);
         state.rng.next();
         RecordingSurface reprint;
-        ASSERT_TRUE(PrintPaper(state, reprint, seed, count));
-        EXPECT_EQ(reprint.ops(), first.ops()) << SerialText(seed, count).toStdString();
+        ASSERT_TRUE(printPaper(state, reprint, seed, count));
+        EXPECT_EQ(reprint.ops(), first.ops()) << serialText(seed, count).toStdString();
     }
 }
 
@@ -176,8 +176,8 @@ TEST_F(AgreementTest, PapersFollowOneAnotherInOneDocument)
     int pages = 0;
     for (const Serial &serial : serials) {
         RecordingSurface paper;
-        ASSERT_TRUE(PrintPaper(state, paper, serial.seed, serial.count));
-        EXPECT_FALSE(HasOp(paper, OpKind::EndDoc)) << SerialText(serial.seed, serial.count).toStdString();
+        ASSERT_TRUE(printPaper(state, paper, serial.seed, serial.count));
+        EXPECT_FALSE(HasOp(paper, OpKind::EndDoc)) << serialText(serial.seed, serial.count).toStdString();
         EXPECT_FALSE(HasOp(paper, OpKind::AbortDoc));
         if (pages > 0)
             expected.append(DocumentOp(OpKind::NewPage, pages + 1));
@@ -191,7 +191,7 @@ TEST_F(AgreementTest, PapersFollowOneAnotherInOneDocument)
     EXPECT_GT(pages, 3); // the long papers take more than a page
 
     RecordingSurface document;
-    ASSERT_TRUE(PrintPapers(state, document, serials));
+    ASSERT_TRUE(printPapers(state, document, serials));
     EXPECT_EQ(document.ops(), expected);
 }
 
@@ -205,8 +205,8 @@ TEST_F(AgreementTest, PaperOfAThousandQuestionsIsScoredAndReprintedFromItsSerial
     ASSERT_EQ(state.recHeader.nQuesCount, 1000);
     constexpr qint16 kSeed = 6245;
     RecordingSurface paper;
-    ASSERT_TRUE(PrintPaper(state, paper, kSeed, 1000));
-    const QString serial = SerialText(kSeed, 1000);
+    ASSERT_TRUE(printPaper(state, paper, kSeed, 1000));
+    const QString serial = serialText(kSeed, 1000);
     ASSERT_EQ(serial, QStringLiteral("6245-1000"));
     EXPECT_TRUE(paper.texts().contains(QStringLiteral("Serial #: 6245-1000")));
 
@@ -218,7 +218,7 @@ TEST_F(AgreementTest, PaperOfAThousandQuestionsIsScoredAndReprintedFromItsSerial
 
     RecordingSurface measure;
     AnswerKey key;
-    ASSERT_TRUE(BuildAnswerKey(state, seed, count, measure, key));
+    ASSERT_TRUE(buildAnswerKey(state, seed, count, measure, key));
     EXPECT_EQ(key.strKeyLines.value(2), serial);
     ExpectKeyMatchesPaper(key, paper, questions, count);
     // Every question of the test is on the paper once.
@@ -229,7 +229,7 @@ TEST_F(AgreementTest, PaperOfAThousandQuestionsIsScoredAndReprintedFromItsSerial
     EXPECT_EQ(numbers, all);
 
     RecordingSurface reprint;
-    ASSERT_TRUE(PrintPaper(state, reprint, seed, count));
+    ASSERT_TRUE(printPaper(state, reprint, seed, count));
     EXPECT_EQ(reprint.ops(), paper.ops());
 }
 
@@ -238,7 +238,7 @@ TEST_F(AgreementTest, PaperRefusesCountsOutsideTheTest)
     AppState state = load({"mixed.qdb", papertest::MixedQuestions(3), TYPE_MULTI});
     for (const qint16 count : {qint16(0), qint16(-1), qint16(4)}) {
         RecordingSurface paper;
-        EXPECT_FALSE(PrintPaper(state, paper, 5, count)) << count;
+        EXPECT_FALSE(printPaper(state, paper, 5, count)) << count;
         EXPECT_TRUE(paper.ops().isEmpty());
     }
 }
@@ -253,12 +253,12 @@ TEST_F(AgreementTest, UnreadableQuestionAbortsThePaper)
     }
     // The paper leaves its document to its owner ...
     RecordingSurface paper;
-    EXPECT_FALSE(PrintPaper(state, paper, 5, 2));
+    EXPECT_FALSE(printPaper(state, paper, 5, 2));
     EXPECT_FALSE(HasOp(paper, OpKind::AbortDoc));
     EXPECT_FALSE(HasOp(paper, OpKind::EndDoc));
     // ... and the document of the papers is dropped, never ended.
     RecordingSurface document;
-    EXPECT_FALSE(PrintPapers(state, document, {{5, 2}, {6, 1}}));
+    EXPECT_FALSE(printPapers(state, document, {{5, 2}, {6, 1}}));
     ASSERT_FALSE(document.ops().isEmpty());
     EXPECT_EQ(document.ops().last().kind, OpKind::AbortDoc);
     EXPECT_FALSE(HasOp(document, OpKind::EndDoc));

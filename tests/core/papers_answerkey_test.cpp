@@ -36,7 +36,7 @@ TEST_P(AnswerKeyRowsTest, BuildsTheRows)
 
     RecordingSurface measure;
     AnswerKey key;
-    ASSERT_TRUE(BuildAnswerKey(state, 7, 1, measure, key));
+    ASSERT_TRUE(buildAnswerKey(state, 7, 1, measure, key));
     const QStringList expected = QStringList({"Geography", "7-1", ""}) + c.rowsFrom4;
     EXPECT_EQ(key.strKeyLines.mid(1), expected);
     EXPECT_EQ(key.rows(), expected.size());
@@ -77,9 +77,9 @@ TEST(AnswerKey, CorrectChoiceIsTheLetterShowingTheAnswer)
     RecordingSurface measure;
     for (qint16 seed = 1; seed <= 40; ++seed) {
         AnswerKey key;
-        ASSERT_TRUE(BuildAnswerKey(state, seed, 1, measure, key));
+        ASSERT_TRUE(buildAnswerKey(state, seed, 1, measure, key));
         RecordingSurface paper;
-        ASSERT_TRUE(PrintPaper(state, paper, seed, 1));
+        ASSERT_TRUE(printPaper(state, paper, seed, 1));
         const QStringList texts = paper.texts();
         const qsizetype right = texts.indexOf(QStringLiteral("right"));
         ASSERT_GT(right, 0);
@@ -114,7 +114,7 @@ TEST(AnswerKey, ReferenceWidthFollowsTheLastQuestionsType)
         options.testType = c.type;
         ASSERT_TRUE(testutil::CreateTest(state, dir.filePath("t.qdb"), {c.question}, options));
         AnswerKey key;
-        ASSERT_TRUE(BuildAnswerKey(state, 3, 1, measure, key));
+        ASSERT_TRUE(buildAnswerKey(state, 3, 1, measure, key));
         EXPECT_TRUE(key.strKeyLines.contains(c.firstRow)) << c.type;
     }
 }
@@ -126,10 +126,10 @@ TEST(AnswerKey, RefusedCountLeavesTheKeyAsItWas)
     ASSERT_TRUE(testutil::CreateTest(state, dir.filePath("t.qdb"), {testutil::TrueFalse("Q?", true)}));
     RecordingSurface measure;
     AnswerKey key;
-    ASSERT_TRUE(BuildAnswerKey(state, 3, 1, measure, key));
+    ASSERT_TRUE(buildAnswerKey(state, 3, 1, measure, key));
     const QStringList before = key.strKeyLines;
-    EXPECT_FALSE(BuildAnswerKey(state, 3, 2, measure, key));
-    EXPECT_FALSE(BuildAnswerKey(state, 3, 0, measure, key));
+    EXPECT_FALSE(buildAnswerKey(state, 3, 2, measure, key));
+    EXPECT_FALSE(buildAnswerKey(state, 3, 0, measure, key));
     EXPECT_EQ(key.strKeyLines, before);
 }
 

@@ -285,7 +285,7 @@ TEST(PageBreak, QuestionTallerThanAPageContinuesOnTheNextPages)
     }
 }
 
-// The printer's rows at font size 10: about 15 units on Letter, 14 on A4. A
+// The printer's rows at font size 10: about 15 units on letter, 14 on A4. A
 // question whose rows end exactly at 980 stays on the page; one unit lower it
 // moves to the next page.
 TEST(PageBreak, RowEndingAtTheLimitStaysOnThePageAtPrinterRowHeights)

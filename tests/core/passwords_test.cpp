@@ -107,10 +107,10 @@ TEST(Passwords, EncodeRefusesWhatCannotBeStored)
 
 TEST(Passwords, ComparisonIsExact)
 {
-    EXPECT_TRUE(PasswordMatches(QStringLiteral("Secret"), QStringLiteral("Secret")));
-    EXPECT_FALSE(PasswordMatches(QStringLiteral("secret"), QStringLiteral("Secret")));
-    EXPECT_FALSE(PasswordMatches(QStringLiteral("Secret "), QStringLiteral("Secret")));
-    EXPECT_FALSE(PasswordMatches(QStringLiteral(" Secret"), QStringLiteral("Secret")));
+    EXPECT_TRUE(passwordMatches(QStringLiteral("Secret"), QStringLiteral("Secret")));
+    EXPECT_FALSE(passwordMatches(QStringLiteral("secret"), QStringLiteral("Secret")));
+    EXPECT_FALSE(passwordMatches(QStringLiteral("Secret "), QStringLiteral("Secret")));
+    EXPECT_FALSE(passwordMatches(QStringLiteral(" Secret"), QStringLiteral("Secret")));
 }
 
 TEST(Passwords, AdminCheck)
@@ -145,7 +145,7 @@ TEST(Passwords, AdminCheck)
     for (const auto &c : cases) {
         AppState state = stateWithPasswords(c.stored, QStringLiteral("proctor"));
         ScriptedPrompt prompt{c.answers, {}};
-        EXPECT_EQ(CheckAccess(state, Access::Administrator, prompt.callback()).isOk(), c.granted) << c.name;
+        EXPECT_EQ(checkAccess(state, Access::Administrator, prompt.callback()).isOk(), c.granted) << c.name;
         EXPECT_EQ(prompt.shown.size(), c.prompts) << c.name;
         for (const QString &shown : prompt.shown)
             EXPECT_EQ(shown, QStringLiteral("Enter the Administrator Password"));
@@ -189,7 +189,7 @@ TEST(Passwords, AccessCheck)
     for (const auto &c : cases) {
         AppState state = stateWithPasswords(c.admin, c.proctor);
         ScriptedPrompt prompt{c.answers, {}};
-        EXPECT_EQ(CheckAccess(state, Access::AdministratorOrProctor, prompt.callback()).isOk(), c.flag != 0) << c.name;
+        EXPECT_EQ(checkAccess(state, Access::AdministratorOrProctor, prompt.callback()).isOk(), c.flag != 0) << c.name;
         EXPECT_EQ(prompt.shown.size(), c.prompts) << c.name;
         for (const QString &shown : prompt.shown)
             EXPECT_EQ(shown, QStringLiteral("Enter Administrator OR Proctor password."));
@@ -225,7 +225,7 @@ TEST(Passwords, AttemptsAndACancelledPromptEndTheCheck)
         AppState state = stateWithPasswords(QStringLiteral("adm1"), QStringLiteral("pro1"));
         QList<std::optional<QString>> answers = c.answers;
         int prompts = 0;
-        const Status granted = CheckAccess(
+        const Status granted = checkAccess(
             state, c.needed,
             [&](const QString &) {
                 ++prompts;

@@ -74,9 +74,9 @@ TEST(QdbFormat, HeaderRoundTripsEveryField)
     h.strAdminPass = QByteArray("\x00\x01\xff abcdefghijklmnopq", 20);
     h.nProctorPassCode = 32767;
     h.strProctorPass = QByteArray(20, '\x80');
-    h.strTestName = FixedWidth(QStringLiteral("Caf\u00e9 \u20ac"), kTestNameWidth);
-    h.strTestDescrip = FixedWidth(QStringLiteral("d"), kTestDescripWidth);
-    h.strAuthorName = FixedWidth(QStringLiteral("\u0178"), kAuthorNameWidth);
+    h.strTestName = fixedWidth(QStringLiteral("Caf\u00e9 \u20ac"), kTestNameWidth);
+    h.strTestDescrip = fixedWidth(QStringLiteral("d"), kTestDescripWidth);
+    h.strAuthorName = fixedWidth(QStringLiteral("\u0178"), kAuthorNameWidth);
     h.dtCreated = 45000.0;
     h.lngTestOptions = -1;
     h.nSetNumQues = -32768;
@@ -94,7 +94,7 @@ TEST(QdbFormat, HeaderRoundTripsEveryField)
 TEST(QdbFormat, HeaderWithUnstorableTextIsRefused)
 {
     TestHeader h;
-    h.strTestName = FixedWidth(QStringLiteral("Greek \u03a9"), kTestNameWidth);
+    h.strTestName = fixedWidth(QStringLiteral("Greek \u03a9"), kTestNameWidth);
     Status status;
     EXPECT_TRUE(qdb::encodeHeader(h, &status).isEmpty());
     ASSERT_FALSE(status);
@@ -129,16 +129,16 @@ TEST(QdbFormat, CarriedTextsTestWriteInFirst)
 
 TEST(QdbFormat, OleDatesAndFixedWidthTexts)
 {
-    EXPECT_EQ(OleDateFromDate(QDate(1899, 12, 30)), 0.0);
-    EXPECT_EQ(OleDateFromDate(QDate(2000, 1, 1)), 36526.0);
-    EXPECT_EQ(DateFromOleDate(36526.0), QDate(2000, 1, 1));
-    EXPECT_EQ(DateFromOleDate(36526.75), QDate(2000, 1, 1));
-    EXPECT_EQ(DateFromOleDate(-1.25), QDate(1899, 12, 29));
-    EXPECT_FALSE(DateFromOleDate(std::nan("")).isValid());
-    EXPECT_FALSE(DateFromOleDate(1e300).isValid());
+    EXPECT_EQ(oleDateFromDate(QDate(1899, 12, 30)), 0.0);
+    EXPECT_EQ(oleDateFromDate(QDate(2000, 1, 1)), 36526.0);
+    EXPECT_EQ(dateFromOleDate(36526.0), QDate(2000, 1, 1));
+    EXPECT_EQ(dateFromOleDate(36526.75), QDate(2000, 1, 1));
+    EXPECT_EQ(dateFromOleDate(-1.25), QDate(1899, 12, 29));
+    EXPECT_FALSE(dateFromOleDate(std::nan("")).isValid());
+    EXPECT_FALSE(dateFromOleDate(1e300).isValid());
 
-    EXPECT_EQ(FixedWidth(QStringLiteral("abc"), 5), QStringLiteral("abc  "));
-    EXPECT_EQ(FixedWidth(QStringLiteral("abcdef"), 4), QStringLiteral("abcd"));
-    EXPECT_EQ(TrimTrailing(QStringLiteral("  a b  ")), QStringLiteral("  a b"));
-    EXPECT_EQ(TrimTrailing(QStringLiteral("   ")), QString());
+    EXPECT_EQ(fixedWidth(QStringLiteral("abc"), 5), QStringLiteral("abc  "));
+    EXPECT_EQ(fixedWidth(QStringLiteral("abcdef"), 4), QStringLiteral("abcd"));
+    EXPECT_EQ(trimTrailing(QStringLiteral("  a b  ")), QStringLiteral("  a b"));
+    EXPECT_EQ(trimTrailing(QStringLiteral("   ")), QString());
 }

@@ -42,7 +42,7 @@ protected:
             {testutil::MultipleChoice(QStringLiteral("One?"), QStringLiteral("1"), QStringLiteral("a"),
                                       QStringLiteral("b"), QStringLiteral("c")),
              testutil::TrueFalse(QStringLiteral("Two?"), true)}));
-        ASSERT_TRUE(CloseTestFile(maker));
+        ASSERT_TRUE(closeTestFile(maker));
         existingBytes = testutil::ReadFileBytes(existing);
     }
 
@@ -77,7 +77,7 @@ TEST_F(ReliabilityTest, CreatingATestFailsCleanlyAtEveryFailurePoint)
             state.files = &files;
             const TestHeader header = testutil::MakeHeader(state);
             files.arm(n);
-            const Status created = CreateTestFile(state, target.path, header);
+            const Status created = createTestFile(state, target.path, header);
             files.disarm();
             if (!files.hit()) {
                 ASSERT_TRUE(created) << created.message().toStdString();
@@ -109,11 +109,11 @@ TEST_F(ReliabilityTest, ReadingWhatAWriteReplacesFailsBeforeAnythingIsWritten)
     test::FaultyFileAccess files;
     AppState state;
     state.files = &files;
-    ASSERT_TRUE(LoadTest(state, existing));
+    ASSERT_TRUE(loadTest(state, existing));
     state.recHeader.nLastPrintNum = 7;
     // open, then the read of the old header: the write must not go ahead without a way back.
     files.arm(2);
-    const Status stored = StoreHeaderAndIndex(state);
+    const Status stored = storeHeaderAndIndex(state);
     files.disarm();
     ASSERT_TRUE(files.hit());
     EXPECT_FALSE(stored);
@@ -136,13 +136,13 @@ TEST_F(ReliabilityTest, AFailedReadIsNeverTakenForADamagedFile)
                                   QStringLiteral("4"), QStringLiteral("reference"))}));
     // Where the long text starts: behind the info block, the four answers and the reference.
     const qint64 longTextAt = maker.lngQuesPos[1] + qdb::kInfoSize + 4 + 9;
-    ASSERT_TRUE(CloseTestFile(maker));
+    ASSERT_TRUE(closeTestFile(maker));
     const QByteArray bytes = testutil::ReadFileBytes(path);
     ASSERT_EQ(bytes.size(), longTextAt - 1 + longText.size());
 
     // Opening the test, reading every question and finding where the next one goes.
     const auto openAndReadAll = [&](AppState &state) {
-        if (Status s = OpenTestFile(state, path, OpenMode::NoLock); !s)
+        if (Status s = openTestFile(state, path, OpenMode::NoLock); !s)
             return s;
         for (const qint32 position : state.lngQuesPos) {
             if (position <= 0)
@@ -197,40 +197,40 @@ TEST_F(ReliabilityTest, OneWriterPerTest)
 {
     AppState first;
     AppState second;
-    LockTest(first, existing);
+    lockTest(first, existing);
     ASSERT_NE(first.lock, nullptr);
-    ASSERT_TRUE(LoadTest(first, existing));
-    EXPECT_TRUE(QFile::exists(TestLockPath(existing)));
+    ASSERT_TRUE(loadTest(first, existing));
+    EXPECT_TRUE(QFile::exists(testLockPath(existing)));
     EXPECT_FALSE(first.isReadOnly());
 
     // A second one that would change the test is refused; told where the
     // lock file is and when it may be deleted.
-    const Status refused = LockTestForChange(second, existing);
+    const Status refused = lockTestForChange(second, existing);
     ASSERT_FALSE(refused);
-    for (const QString &part : {native(existing), QStringLiteral("open elsewhere"), native(TestLockPath(existing)),
+    for (const QString &part : {native(existing), QStringLiteral("open elsewhere"), native(testLockPath(existing)),
                                 QStringLiteral("may be deleted")})
         EXPECT_TRUE(refused.message().contains(part)) << refused.message().toStdString();
     EXPECT_EQ(second.lock, nullptr);
 
     // Loaded for printing and scoring it is read-only: the last printed count is not stored.
-    LockTest(second, existing);
+    lockTest(second, existing);
     EXPECT_EQ(second.lock, nullptr);
     EXPECT_EQ(second.readOnlyReason, refused.message());
-    ASSERT_TRUE(LoadTest(second, existing));
+    ASSERT_TRUE(loadTest(second, existing));
     second.recHeader.nLastPrintNum = 7;
-    ASSERT_TRUE(CloseTestFile(second));
+    ASSERT_TRUE(closeTestFile(second));
     EXPECT_FALSE(second.isReadOnly());
     EXPECT_EQ(testutil::ReadFileBytes(existing), existingBytes);
-    EXPECT_TRUE(QFile::exists(TestLockPath(existing))) << "the first one's lock stays";
+    EXPECT_TRUE(QFile::exists(testLockPath(existing))) << "the first one's lock stays";
 
     // Copies of a state share its lock; closing gives it up.
     auto copy = std::make_optional<AppState>(first);
-    ASSERT_TRUE(CloseTestFile(first));
-    EXPECT_FALSE(LockTestForChange(second, existing)) << "a copy of the state still holds the lock";
+    ASSERT_TRUE(closeTestFile(first));
+    EXPECT_FALSE(lockTestForChange(second, existing)) << "a copy of the state still holds the lock";
     copy.reset();
-    ASSERT_TRUE(LockTestForChange(second, existing));
-    UnlockTest(second);
-    EXPECT_FALSE(QFile::exists(TestLockPath(existing)));
+    ASSERT_TRUE(lockTestForChange(second, existing));
+    unlockTest(second);
+    EXPECT_FALSE(QFile::exists(testLockPath(existing)));
 }
 
 // A copy of the program on another computer that shares the folder made
@@ -238,7 +238,7 @@ TEST_F(ReliabilityTest, OneWriterPerTest)
 // its age never makes it a lock to take over.
 TEST_F(ReliabilityTest, LockFromAnotherComputerIsNeverTakenOverByItsAge)
 {
-    const QString lockPath = TestLockPath(existing);
+    const QString lockPath = testLockPath(existing);
     const QByteArray lockBytes = "4242\nvelmora\ngrading-pc\nmachine-of-grading-pc\nboot-of-grading-pc\n";
     ASSERT_TRUE(testutil::WriteFileBytes(lockPath, lockBytes));
     {
@@ -250,12 +250,12 @@ TEST_F(ReliabilityTest, LockFromAnotherComputerIsNeverTakenOverByItsAge)
     const QDateTime stamp = QFileInfo(lockPath).lastModified();
 
     AppState state;
-    const Status refused = LockTestForChange(state, existing);
+    const Status refused = lockTestForChange(state, existing);
     ASSERT_FALSE(refused) << "the lock of another computer was taken over";
     for (const QString &part : {native(existing), QStringLiteral("the computer grading-pc"), native(lockPath),
                                 QStringLiteral("may be deleted")})
         EXPECT_TRUE(refused.message().contains(part)) << refused.message().toStdString();
-    LockTest(state, existing);
+    lockTest(state, existing);
     EXPECT_EQ(state.lock, nullptr);
     EXPECT_EQ(state.readOnlyReason, refused.message());
 
@@ -270,18 +270,18 @@ TEST_F(ReliabilityTest, ReadOnlyTestIsLoadedButNeverWritten)
     files.setReadOnly(true);
     AppState state;
     state.files = &files;
-    EXPECT_FALSE(LockTestForChange(state, existing));
-    LockTest(state, existing);
-    ASSERT_TRUE(LoadTest(state, existing));
+    EXPECT_FALSE(lockTestForChange(state, existing));
+    lockTest(state, existing);
+    ASSERT_TRUE(loadTest(state, existing));
     ASSERT_TRUE(state.isReadOnly());
     EXPECT_TRUE(state.readOnlyReason.contains(native(existing)));
 
     // A print changes only the last printed count; closing does not try to store it.
     state.recHeader.nLastPrintNum = 9;
-    const Status stored = StoreHeaderAndIndex(state);
+    const Status stored = storeHeaderAndIndex(state);
     EXPECT_FALSE(stored);
     EXPECT_EQ(stored.message(), state.readOnlyReason);
-    ASSERT_TRUE(CloseTestFile(state));
+    ASSERT_TRUE(closeTestFile(state));
     EXPECT_EQ(state.lngStatus, 0);
     EXPECT_FALSE(state.isReadOnly());
     EXPECT_EQ(state.lock, nullptr);

@@ -45,7 +45,7 @@ Status makeSample(AppState &state, const QString &path)
     // Delete question 3.
     state.lngQuesPos[2] = 0;
     state.recHeader.nQuesCount = 4;
-    RebuildSortedPositions(state);
+    rebuildSortedPositions(state);
 
     // Question 1 grows beyond the room before question 2 and moves to the end.
     QuestionRecord grown =
@@ -61,12 +61,12 @@ Status makeSample(AppState &state, const QString &path)
     if (Status s = NextFreePosition(state, position); !s)
         return s;
     state.lngQuesPos[0] = position;
-    RebuildSortedPositions(state);
-    if (Status s = StoreHeaderAndIndex(state); !s)
+    rebuildSortedPositions(state);
+    if (Status s = storeHeaderAndIndex(state); !s)
         return s;
     if (Status s = WriteQuestion(state, position); !s)
         return s;
-    return CloseTestFile(state);
+    return closeTestFile(state);
 }
 
 } // namespace
@@ -88,7 +88,7 @@ TEST(SampleFile, ProgramWritesTheCommittedSampleByteForByte)
 TEST(SampleFile, CommittedSampleReadsBack)
 {
     AppState state;
-    ASSERT_TRUE(LoadTest(state, QStringLiteral(VELMORA_TEST_DATA "/core_sample.qdb")));
+    ASSERT_TRUE(loadTest(state, QStringLiteral(VELMORA_TEST_DATA "/core_sample.qdb")));
     EXPECT_EQ(state.recHeader.nQuesCount, 4);
     EXPECT_EQ(state.lngQuesPos[2], 0);
     EXPECT_EQ(state.lngSortedPos[999], state.lngQuesPos[0]) << "question 1 was moved to the end";

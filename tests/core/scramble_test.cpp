@@ -10,9 +10,9 @@ TEST(Scramble, WorkedExampleWithPositionKey)
 {
     Rng rng;
     QByteArray text("abc");
-    ScrambleText(text, PositionKey(4885), 3, rng);
+    ScrambleText(text, positionKey(4885), 3, rng);
     EXPECT_EQ(text, QByteArray("\x55\x5A\x5B"));
-    UnscrambleText(text, PositionKey(4885), 3);
+    UnscrambleText(text, positionKey(4885), 3);
     EXPECT_EQ(text, QByteArray("abc"));
 }
 
@@ -124,8 +124,8 @@ TEST(Scramble, CountBeyondTheLengthTransformsEverythingWithoutFiller)
 
 TEST(Scramble, PositionKeyIsPlainDecimal)
 {
-    EXPECT_EQ(PositionKey(4885), QByteArray("4885"));
-    EXPECT_EQ(PositionKey(123456789), QByteArray("123456789"));
+    EXPECT_EQ(positionKey(4885), QByteArray("4885"));
+    EXPECT_EQ(positionKey(123456789), QByteArray("123456789"));
 }
 
 TEST(Cp1252, EveryByteRoundTrips)

@@ -7,8 +7,8 @@ using namespace velmora;
 
 TEST(Serial, Text)
 {
-    EXPECT_EQ(SerialText(238, 40), QStringLiteral("238-40"));
-    EXPECT_EQ(SerialText(10000, 1000), QStringLiteral("10000-1000"));
+    EXPECT_EQ(serialText(238, 40), QStringLiteral("238-40"));
+    EXPECT_EQ(serialText(10000, 1000), QStringLiteral("10000-1000"));
 }
 
 TEST(Serial, Parse)
@@ -87,19 +87,19 @@ TEST(Serial, Parse)
 TEST(Serial, Numeric)
 {
     qint16 v = 0;
-    EXPECT_TRUE(ToInt16(QStringLiteral("-32768"), v));
+    EXPECT_TRUE(toInt16(QStringLiteral("-32768"), v));
     EXPECT_EQ(v, -32768);
-    EXPECT_TRUE(ToInt16(QStringLiteral("-0.5"), v));
+    EXPECT_TRUE(toInt16(QStringLiteral("-0.5"), v));
     EXPECT_EQ(v, 0);
-    EXPECT_TRUE(ToInt16(QStringLiteral("32767.4"), v));
+    EXPECT_TRUE(toInt16(QStringLiteral("32767.4"), v));
     EXPECT_EQ(v, 32767);
-    EXPECT_FALSE(ToInt16(QStringLiteral("32767.5"), v));
-    EXPECT_FALSE(ToInt16(QStringLiteral("1e400"), v));
-    EXPECT_FALSE(IsNumeric(QString()));
-    EXPECT_FALSE(IsNumeric(QStringLiteral(" ")));
-    EXPECT_FALSE(IsNumeric(QStringLiteral("+")));
-    EXPECT_FALSE(IsNumeric(QStringLiteral("1e")));
-    EXPECT_TRUE(IsNumeric(QStringLiteral("  -1.5E+3 ")));
+    EXPECT_FALSE(toInt16(QStringLiteral("32767.5"), v));
+    EXPECT_FALSE(toInt16(QStringLiteral("1e400"), v));
+    EXPECT_FALSE(isNumeric(QString()));
+    EXPECT_FALSE(isNumeric(QStringLiteral(" ")));
+    EXPECT_FALSE(isNumeric(QStringLiteral("+")));
+    EXPECT_FALSE(isNumeric(QStringLiteral("1e")));
+    EXPECT_TRUE(isNumeric(QStringLiteral("  -1.5E+3 ")));
 }
 
 TEST(Serial, IsInArrayIgnoresIndexZero)
@@ -116,7 +116,7 @@ TEST(Serial, FreshSeedLiesInRange)
 {
     Rng rng;
     for (int i = 0; i < 200; ++i) {
-        const qint16 seed = FreshSeed(rng);
+        const qint16 seed = freshSeed(rng);
         EXPECT_GE(seed, 1);
         EXPECT_LE(seed, 10000);
     }

@@ -207,40 +207,40 @@ TEST_F(StoreTest, WriteRefusesWhatWouldCorruptTheFile)
 TEST(StoreLengths, SixteenBitLimits)
 {
     QuestionInfo info;
-    ASSERT_TRUE(ComputeRecordLengths({1, 2, 3, 4, 5, 6}, info));
+    ASSERT_TRUE(computeRecordLengths({1, 2, 3, 4, 5, 6}, info));
     EXPECT_EQ(info, (QuestionInfo{0, 20, 22, 25, 29, 34, 6, 40}));
 
     info = {};
-    ASSERT_TRUE(ComputeRecordLengths({32748, 0, 0, 0, 0, 0}, info));
+    ASSERT_TRUE(computeRecordLengths({32748, 0, 0, 0, 0, 0}, info));
     EXPECT_EQ(info.nRecordLen, 32767);
-    ASSERT_TRUE(ComputeRecordLengths({0, 0, 0, 0, 0, 32748}, info));
+    ASSERT_TRUE(computeRecordLengths({0, 0, 0, 0, 0, 32748}, info));
     EXPECT_EQ(info.nQuestionLen, 32748);
 
     const QuestionInfo kept = info;
     for (const auto &lengths :
          {std::array<qsizetype, 6>{32749, 0, 0, 0, 0, 0}, std::array<qsizetype, 6>{10000, 10000, 10000, 2749, 0, 0},
           std::array<qsizetype, 6>{0, 0, 0, 0, 0, 70000}, std::array<qsizetype, 6>{1, -1, 0, 0, 0, 0}}) {
-        const Status s = ComputeRecordLengths(lengths, info);
+        const Status s = computeRecordLengths(lengths, info);
         EXPECT_FALSE(s);
         EXPECT_EQ(info, kept);
     }
-    const Status s = ComputeRecordLengths({32749, 0, 0, 0, 0, 0}, info);
+    const Status s = computeRecordLengths({32749, 0, 0, 0, 0, 0}, info);
     EXPECT_TRUE(s.message().contains(QStringLiteral("32749 characters"))) << s.message().toStdString();
     EXPECT_TRUE(s.message().contains(QStringLiteral("at most 32,748"))) << s.message().toStdString();
 
     QuestionRecord big = testutil::WriteIn(QString(20000, QLatin1Char('q')), QString(12749, QLatin1Char('a')));
-    EXPECT_FALSE(CheckStorable(big));
+    EXPECT_FALSE(checkStorable(big));
     big.strAnswer.chop(1);
-    EXPECT_TRUE(CheckStorable(big));
+    EXPECT_TRUE(checkStorable(big));
 }
 
 TEST(StoreLengths, OnlyCarriedTextsMustBeEncodable)
 {
     QuestionRecord tf = testutil::TrueFalse(QStringLiteral("q"), true);
     tf.strAnswer = QStringLiteral("\u2603"); // not stored for True/False
-    EXPECT_TRUE(CheckStorable(tf));
+    EXPECT_TRUE(checkStorable(tf));
     tf.strReference = QStringLiteral("\u2603");
-    const Status s = CheckStorable(tf);
+    const Status s = checkStorable(tf);
     ASSERT_FALSE(s);
     EXPECT_TRUE(s.message().contains(QStringLiteral("reference")));
 }
@@ -288,14 +288,14 @@ TEST(StoreSlots, SortAndQuestionHelpers)
 {
     AppState state;
     state.lngQuesPos[3] = 7000;
-    RebuildSortedPositions(state);
+    rebuildSortedPositions(state);
     EXPECT_EQ(state.lngSortedPos[999], 7000);
     EXPECT_EQ(std::count(state.lngSortedPos.begin(), state.lngSortedPos.end(), 0), 999);
 
     state.lngQuesPos[0] = 9000;
     state.lngQuesPos[999] = 4885;
     state.lngQuesPos[500] = 6000;
-    RebuildSortedPositions(state);
+    rebuildSortedPositions(state);
     EXPECT_TRUE(std::is_sorted(state.lngSortedPos.begin(), state.lngSortedPos.end()));
     EXPECT_EQ(state.lngSortedPos[996], 4885);
     EXPECT_EQ(state.lngSortedPos[999], 9000);

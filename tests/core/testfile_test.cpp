@@ -65,7 +65,7 @@ protected:
              testutil::MultipleChoice(QStringLiteral("second"), QStringLiteral("a1"), QStringLiteral("b2"),
                                       QStringLiteral("c3"), QStringLiteral("d4"))}));
         ASSERT_EQ(maker.lngQuesPos[1], 5014);
-        ASSERT_TRUE(CloseTestFile(maker));
+        ASSERT_TRUE(closeTestFile(maker));
         base = testutil::ReadFileBytes(path);
     }
 
@@ -80,18 +80,18 @@ TEST_F(TestFileTest, LoadAndCloseWriteBackByteForByte)
 {
     AppState state;
     bool isTestFile = false;
-    ASSERT_TRUE(CheckMagic(state, path, isTestFile));
+    ASSERT_TRUE(checkMagic(state, path, isTestFile));
     EXPECT_TRUE(isTestFile);
-    ASSERT_TRUE(LoadTest(state, path));
+    ASSERT_TRUE(loadTest(state, path));
     EXPECT_EQ(state.lngStatus, STAT_LOADED);
     EXPECT_EQ(state.recHeader.nQuesCount, 2);
     EXPECT_EQ(state.lngQuesPos[0], 4885);
     EXPECT_EQ(state.lngSortedPos[999], 5014);
-    EXPECT_EQ(TrimTrailing(state.recHeader.strTestName), QStringLiteral("Sample test"));
+    EXPECT_EQ(trimTrailing(state.recHeader.strTestName), QStringLiteral("Sample test"));
 
     state.lngStatus |= STAT_ADMIN;
     state.nCurQues = 1;
-    ASSERT_TRUE(CloseTestFile(state));
+    ASSERT_TRUE(closeTestFile(state));
     EXPECT_EQ(testutil::ReadFileBytes(path), base);
     EXPECT_EQ(state.lngStatus, 0);
     EXPECT_EQ(state.nCurQues, 0);
@@ -102,7 +102,7 @@ TEST_F(TestFileTest, LoadAndCloseWriteBackByteForByte)
 
     // Closing again changes nothing.
     const Snapshot closed(state);
-    ASSERT_TRUE(CloseTestFile(state));
+    ASSERT_TRUE(closeTestFile(state));
     EXPECT_EQ(Snapshot(state), closed);
 }
 
@@ -113,12 +113,12 @@ TEST_F(TestFileTest, EmptyTestIgnoresStaleIndexEntries)
     ASSERT_TRUE(testutil::WriteFileBytes(path, bytes));
     AppState state;
     state.lngQuesPos[5] = 1234; // left over in memory from nothing; loading replaces it
-    ASSERT_TRUE(LoadTest(state, path));
+    ASSERT_TRUE(loadTest(state, path));
     EXPECT_EQ(state.lngQuesPos, PositionTable{});
     qint32 next = 0;
     ASSERT_TRUE(NextFreePosition(state, next));
     EXPECT_EQ(next, 4885);
-    ASSERT_TRUE(CloseTestFile(state));
+    ASSERT_TRUE(closeTestFile(state));
     EXPECT_EQ(testutil::ReadFileBytes(path), bytes) << "index not written while the count is 0";
 }
 
@@ -146,7 +146,7 @@ TEST_F(TestFileTest, DamagedPreambleIsRefusedAndStateKept)
         state.nCurQues = 3;
         state.lngQuesPos[7] = 9999;
         const Snapshot before(state);
-        const Status s = LoadTest(state, path);
+        const Status s = loadTest(state, path);
         ASSERT_FALSE(s) << c.name;
         EXPECT_TRUE(s.message().contains(QLatin1String(c.message))) << c.name << ": " << s.message().toStdString();
         EXPECT_TRUE(s.message().contains(QDir::toNativeSeparators(path))) << c.name;
@@ -161,7 +161,7 @@ TEST_F(TestFileTest, DamagedCountOrIndexCostsOnlyWhatItNames)
     qint32 afterSecond = 0;
     {
         AppState sound;
-        ASSERT_TRUE(LoadTest(sound, path));
+        ASSERT_TRUE(loadTest(sound, path));
         ASSERT_TRUE(NextFreePosition(sound, afterSecond));
     }
     using Patch = std::function<void(QByteArray &)>;
@@ -234,7 +234,7 @@ TEST_F(TestFileTest, DamagedCountOrIndexCostsOnlyWhatItNames)
 
         AppState state;
         QString notice;
-        const Status loaded = LoadTest(state, path, &notice);
+        const Status loaded = loadTest(state, path, &notice);
         ASSERT_TRUE(loaded) << loaded.message().toStdString();
         EXPECT_TRUE(notice.contains(QDir::toNativeSeparators(path))) << notice.toStdString();
         EXPECT_TRUE(notice.contains(QLatin1String(c.notice))) << notice.toStdString();
@@ -246,7 +246,7 @@ TEST_F(TestFileTest, DamagedCountOrIndexCostsOnlyWhatItNames)
         for (int slot = 0; slot < 2; ++slot) {
             if (state.lngQuesPos[slot] <= 0)
                 continue;
-            const Status read = ReadSlot(state, slot);
+            const Status read = readSlot(state, slot);
             if (c.damagedSlots.contains(slot)) {
                 ASSERT_FALSE(read);
                 EXPECT_TRUE(read.isDamage());
@@ -268,7 +268,7 @@ TEST_F(TestFileTest, DamagedCountOrIndexCostsOnlyWhatItNames)
         EXPECT_EQ(next, c.nextPosition);
 
         // Closing stores a consistent header and index and changes nothing else.
-        ASSERT_TRUE(CloseTestFile(state));
+        ASSERT_TRUE(closeTestFile(state));
         QByteArray expected = damaged;
         put16(expected, 395, c.count);
         if (QByteArrayView(c.name) == "negative position")
@@ -276,7 +276,7 @@ TEST_F(TestFileTest, DamagedCountOrIndexCostsOnlyWhatItNames)
         EXPECT_EQ(testutil::ReadFileBytes(path), expected);
         AppState reopened;
         QString again;
-        ASSERT_TRUE(LoadTest(reopened, path, &again));
+        ASSERT_TRUE(loadTest(reopened, path, &again));
         EXPECT_EQ(reopened.recHeader.nQuesCount, c.count);
         EXPECT_EQ(again.isEmpty(), c.damagedSlots.isEmpty()) << again.toStdString();
         EXPECT_FALSE(again.contains(QStringLiteral("counts"))) << again.toStdString();
@@ -286,7 +286,7 @@ TEST_F(TestFileTest, DamagedCountOrIndexCostsOnlyWhatItNames)
     ASSERT_TRUE(testutil::WriteFileBytes(path, base));
     AppState state;
     QString notice = QStringLiteral("left over");
-    ASSERT_TRUE(LoadTest(state, path, &notice));
+    ASSERT_TRUE(loadTest(state, path, &notice));
     EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
 }
 
@@ -296,22 +296,22 @@ TEST_F(TestFileTest, ADeletedDamagedSlotTakesANewQuestion)
     put32(damaged, 889, 900000);
     ASSERT_TRUE(testutil::WriteFileBytes(path, damaged));
     AppState state;
-    ASSERT_TRUE(LoadTest(state, path));
-    ASSERT_TRUE(IsSlotDamaged(state, 1));
+    ASSERT_TRUE(loadTest(state, path));
+    ASSERT_TRUE(isSlotDamaged(state, 1));
 
     // Deleted as the editor deletes, then reused for a new question.
     state.lngQuesPos[1] = 0;
     state.recHeader.nQuesCount -= 1;
-    RebuildSortedPositions(state);
-    EXPECT_FALSE(IsSlotDamaged(state, 1));
+    rebuildSortedPositions(state);
+    EXPECT_FALSE(isSlotDamaged(state, 1));
     ASSERT_TRUE(testutil::AddQuestion(state, testutil::TrueFalse(QStringLiteral("new"), true)));
     ASSERT_EQ(state.lngQuesPos[1], 4885 + 28 + 101);
-    ASSERT_TRUE(ReadSlot(state, 1));
+    ASSERT_TRUE(readSlot(state, 1));
     EXPECT_EQ(state.recQuestion.strQuestion, QStringLiteral("new"));
-    ASSERT_TRUE(CloseTestFile(state));
+    ASSERT_TRUE(closeTestFile(state));
 
     QString notice;
-    ASSERT_TRUE(LoadTest(state, path, &notice));
+    ASSERT_TRUE(loadTest(state, path, &notice));
     EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
     EXPECT_EQ(state.recHeader.nQuesCount, 2);
 }
@@ -344,7 +344,7 @@ TEST_F(TestFileTest, DamagedRecordsFailWithoutTouchingTheCurrentQuestion)
         ASSERT_TRUE(testutil::WriteFileBytes(path, bytes));
 
         AppState state;
-        ASSERT_TRUE(LoadTest(state, path)) << c.name;
+        ASSERT_TRUE(loadTest(state, path)) << c.name;
         ASSERT_TRUE(ReadQuestion(state, 4885)) << c.name;
         const Snapshot before(state);
         const Status s = ReadQuestion(state, qint32(second));
@@ -359,7 +359,7 @@ TEST_F(TestFileTest, DamagedRecordsFailWithoutTouchingTheCurrentQuestion)
 
     AppState state;
     ASSERT_TRUE(testutil::WriteFileBytes(path, base));
-    ASSERT_TRUE(LoadTest(state, path));
+    ASSERT_TRUE(loadTest(state, path));
     for (const qint32 bad : {0, -1, 4884, 900000}) {
         const Status s = ReadQuestion(state, bad);
         EXPECT_FALSE(s) << bad;
@@ -371,20 +371,20 @@ TEST_F(TestFileTest, MissingFileIsReportedWithItsName)
     const QString missing = dir.filePath(QStringLiteral("gone.qdb"));
     AppState state;
     bool isTestFile = true;
-    Status s = CheckMagic(state, missing, isTestFile);
+    Status s = checkMagic(state, missing, isTestFile);
     ASSERT_FALSE(s);
     EXPECT_TRUE(s.message().contains(QDir::toNativeSeparators(missing)));
-    EXPECT_FALSE(LoadTest(state, missing));
+    EXPECT_FALSE(loadTest(state, missing));
 
-    ASSERT_TRUE(LoadTest(state, path));
+    ASSERT_TRUE(loadTest(state, path));
     ASSERT_TRUE(QFile::rename(path, missing + QStringLiteral(".moved")));
     const Snapshot before(state);
     EXPECT_FALSE(ReadQuestion(state, 4885));
-    s = CloseTestFile(state);
+    s = closeTestFile(state);
     ASSERT_FALSE(s) << "the header is not written into a new file";
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(Snapshot(state) == before) << "a failed close leaves the test loaded";
-    UnloadTest(state);
+    unloadTest(state);
     EXPECT_EQ(state.lngStatus, 0);
 }
 
@@ -393,7 +393,7 @@ TEST_F(TestFileTest, FailingDeviceLeavesFileAndStateAsTheyWere)
     test::FaultyFileAccess files;
     AppState state;
     state.files = &files;
-    ASSERT_TRUE(LoadTest(state, path));
+    ASSERT_TRUE(loadTest(state, path));
 
     QuestionRecord changed = testutil::WriteIn(QStringLiteral("rewritten"), QStringLiteral("x"));
     ASSERT_TRUE(testutil::SetLengths(changed));
@@ -437,12 +437,12 @@ TEST_F(TestFileTest, FailingDeviceLeavesFileAndStateAsTheyWere)
     state.recHeader.nQuesCount = 3;
     files.failAfterBytes(394 + 100);
     const Snapshot before(state);
-    EXPECT_FALSE(CloseTestFile(state));
+    EXPECT_FALSE(closeTestFile(state));
     EXPECT_TRUE(Snapshot(state) == before);
     EXPECT_EQ(testutil::ReadFileBytes(path), base);
     state.lngQuesPos[2] = 0;
     state.recHeader.nQuesCount = 2;
-    ASSERT_TRUE(CloseTestFile(state));
+    ASSERT_TRUE(closeTestFile(state));
     EXPECT_EQ(qFromLittleEndian<qint16>(testutil::ReadFileBytes(path).constData() + 396), 12);
 }
 
@@ -455,7 +455,7 @@ TEST_F(TestFileTest, FailedCreateLeavesNoFileBehind)
 
     const QString fresh = dir.filePath(QStringLiteral("fresh.qdb"));
     files.failAfterBytes(1000);
-    Status s = CreateTestFile(state, fresh, header);
+    Status s = createTestFile(state, fresh, header);
     ASSERT_FALSE(s);
     EXPECT_TRUE(s.message().contains(QDir::toNativeSeparators(fresh)));
     EXPECT_FALSE(QFile::exists(fresh));
@@ -463,23 +463,23 @@ TEST_F(TestFileTest, FailedCreateLeavesNoFileBehind)
 
     // An existing file chosen for the new test stays as it was.
     files.failAfterBytes(1000);
-    EXPECT_FALSE(CreateTestFile(state, path, header));
+    EXPECT_FALSE(createTestFile(state, path, header));
     EXPECT_EQ(testutil::ReadFileBytes(path), base);
 
     files.setOpenFails(true);
-    EXPECT_FALSE(CreateTestFile(state, fresh, header));
+    EXPECT_FALSE(createTestFile(state, fresh, header));
     EXPECT_FALSE(QFile::exists(fresh));
 
     files.setOpenFails(false);
-    ASSERT_TRUE(CreateTestFile(state, path, header));
+    ASSERT_TRUE(createTestFile(state, path, header));
     EXPECT_EQ(testutil::ReadFileBytes(path).size(), 4884);
     EXPECT_EQ(state.lngStatus, STAT_CREATED | STAT_LOADED);
 
     // A header text that cannot be stored is refused before any file is touched.
     TestHeader bad = header;
-    bad.strAuthorName = FixedWidth(QStringLiteral("\u0416"), kAuthorNameWidth);
+    bad.strAuthorName = fixedWidth(QStringLiteral("\u0416"), kAuthorNameWidth);
     const int operations = files.count();
-    EXPECT_FALSE(CreateTestFile(state, fresh, bad));
+    EXPECT_FALSE(createTestFile(state, fresh, bad));
     EXPECT_EQ(files.count(), operations);
 }
 
@@ -488,12 +488,12 @@ TEST_F(TestFileTest, EveryOperationOpensAndClosesTheFile)
     test::FaultyFileAccess files;
     AppState state;
     state.files = &files;
-    ASSERT_TRUE(LoadTest(state, path));
+    ASSERT_TRUE(loadTest(state, path));
     files.setOpenFails(true);
     EXPECT_FALSE(ReadQuestion(state, 4885));
     qint32 next = 0;
     EXPECT_FALSE(NextFreePosition(state, next));
-    EXPECT_FALSE(StoreHeaderAndIndex(state));
+    EXPECT_FALSE(storeHeaderAndIndex(state));
     files.setOpenFails(false);
     // Nothing is held open: the file can be replaced between operations.
     ASSERT_TRUE(QFile::remove(path));
@@ -527,7 +527,7 @@ TEST(TestFileMutations, CorruptedBytesNeverBreakTheReader)
             state.files = &files;
             // A flipped count or index byte never locks the test away.
             QString notice;
-            const Status loaded = LoadTest(state, path, &notice);
+            const Status loaded = loadTest(state, path, &notice);
             ASSERT_TRUE(loaded) << offset << ": " << loaded.message().toStdString();
             if (!notice.isEmpty())
                 ++noticedLoads;
@@ -535,7 +535,7 @@ TEST(TestFileMutations, CorruptedBytesNeverBreakTheReader)
                 if (state.lngQuesPos[slot] <= 0)
                     continue;
                 const QuestionRecord before = state.recQuestion;
-                if (!ReadSlot(state, slot)) {
+                if (!readSlot(state, slot)) {
                     ++refusedReads;
                     EXPECT_EQ(state.recQuestion, before);
                 } else {

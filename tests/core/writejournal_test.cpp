@@ -28,7 +28,7 @@ protected:
             maker, path,
             {testutil::MultipleChoice(QStringLiteral("One?"), QStringLiteral("1"), QStringLiteral("a"),
                                       QStringLiteral("b"), QStringLiteral("c"))}));
-        ASSERT_TRUE(CloseTestFile(maker));
+        ASSERT_TRUE(closeTestFile(maker));
         original = testutil::ReadFileBytes(path);
     }
 
@@ -37,7 +37,7 @@ protected:
     void interruptChange()
     {
         const QList<FileRegion> old = {{5, original.mid(4, 394)}};
-        ASSERT_TRUE(WriteJournal(diskFileAccess(), path, original.size(), old));
+        ASSERT_TRUE(writeJournal(diskFileAccess(), path, original.size(), old));
         QByteArray changed = original;
         changed.replace(4, 394, QByteArray(394, '\xEE'));
         changed.append(QByteArray(300, 'x'));
@@ -53,10 +53,10 @@ TEST_F(WriteJournalTest, LoadingUndoesAnInterruptedChangeExactly)
 {
     interruptChange();
     AppState state;
-    const Status loaded = LoadTest(state, path);
+    const Status loaded = loadTest(state, path);
     ASSERT_TRUE(loaded) << loaded.message().toStdString();
     EXPECT_EQ(testutil::ReadFileBytes(path), original);
-    EXPECT_FALSE(QFile::exists(WriteJournalPath(path)));
+    EXPECT_FALSE(QFile::exists(writeJournalPath(path)));
     EXPECT_EQ(state.recHeader.nQuesCount, 1);
 }
 
@@ -64,13 +64,13 @@ TEST_F(WriteJournalTest, AJournalThatIsNotWholeIsDroppedAndTheTestLeftAlone)
 {
     interruptChange();
     const QByteArray changed = testutil::ReadFileBytes(path);
-    QByteArray journal = testutil::ReadFileBytes(WriteJournalPath(path));
+    QByteArray journal = testutil::ReadFileBytes(writeJournalPath(path));
     for (const qsizetype keep : {qsizetype(0), qsizetype(10), journal.size() - 1}) {
         SCOPED_TRACE(keep);
-        ASSERT_TRUE(testutil::WriteFileBytes(WriteJournalPath(path), journal.first(keep)));
-        EXPECT_TRUE(RollBackInterruptedChange(diskFileAccess(), path));
+        ASSERT_TRUE(testutil::WriteFileBytes(writeJournalPath(path), journal.first(keep)));
+        EXPECT_TRUE(rollBackInterruptedChange(diskFileAccess(), path));
         EXPECT_EQ(testutil::ReadFileBytes(path), changed);
-        EXPECT_FALSE(QFile::exists(WriteJournalPath(path)));
+        EXPECT_FALSE(QFile::exists(writeJournalPath(path)));
     }
 }
 
@@ -81,20 +81,20 @@ TEST_F(WriteJournalTest, AReaderNeverUndoesTheChangeOfAWriterThatIsStillAtWork)
     TestLock writer(path);
     ASSERT_EQ(writer.tryLock(nullptr), TestLock::Outcome::Locked);
     AppState reader;
-    const Status loaded = LoadTest(reader, path);
+    const Status loaded = loadTest(reader, path);
     EXPECT_FALSE(loaded);
     EXPECT_TRUE(loaded.message().contains(QStringLiteral("open elsewhere"))) << loaded.message().toStdString();
     EXPECT_EQ(testutil::ReadFileBytes(path), changed);
-    EXPECT_TRUE(QFile::exists(WriteJournalPath(path)));
+    EXPECT_TRUE(QFile::exists(writeJournalPath(path)));
 }
 
 TEST_F(WriteJournalTest, TheWriterHoldingTheLockUndoesItsOwnInterruptedChange)
 {
     interruptChange();
     AppState state;
-    LockTest(state, path);
+    lockTest(state, path);
     ASSERT_TRUE(state.lock);
-    const Status loaded = LoadTest(state, path);
+    const Status loaded = loadTest(state, path);
     ASSERT_TRUE(loaded) << loaded.message().toStdString();
     EXPECT_EQ(testutil::ReadFileBytes(path), original);
 }
@@ -102,10 +102,10 @@ TEST_F(WriteJournalTest, TheWriterHoldingTheLockUndoesItsOwnInterruptedChange)
 TEST_F(WriteJournalTest, ACompletedChangeLeavesNoJournal)
 {
     AppState state;
-    ASSERT_TRUE(LoadTest(state, path));
+    ASSERT_TRUE(loadTest(state, path));
     state.recHeader.nLastPrintNum = 12;
-    ASSERT_TRUE(StoreHeaderAndIndex(state));
-    EXPECT_FALSE(QFile::exists(WriteJournalPath(path)));
+    ASSERT_TRUE(storeHeaderAndIndex(state));
+    EXPECT_FALSE(QFile::exists(writeJournalPath(path)));
     EXPECT_NE(testutil::ReadFileBytes(path), original);
 }
 

@@ -19,6 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     QStringList problems;
-    (void)velmora::CheckTestFile(file, QStringLiteral("fuzz.qdb"), problems);
+    (void)velmora::checkTestFile(file, QStringLiteral("fuzz.qdb"), problems);
     return 0;
 }

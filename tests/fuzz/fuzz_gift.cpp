@@ -29,12 +29,12 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString source =
-        gift::DecodeSource(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
-    const gift::ParseResult parsed = gift::Parse(source);
+        gift::decodeSource(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const gift::ParseResult parsed = gift::parse(source);
     if (parsed.questions.isEmpty())
         return 0;
 
-    const gift::ParseResult again = gift::Parse(gift::Write(parsed.questions, QStringLiteral("fuzz")));
+    const gift::ParseResult again = gift::parse(gift::write(parsed.questions, QStringLiteral("fuzz")));
     if (!again.problems.isEmpty() || again.questions.size() != parsed.questions.size())
         std::abort();
     for (qsizetype i = 0; i < parsed.questions.size(); ++i) {

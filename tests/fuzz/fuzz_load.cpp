@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     AppState state;
     state.files = &files;
     bool isTestFile = false;
-    if (!CheckMagic(state, path, isTestFile) || !isTestFile)
+    if (!checkMagic(state, path, isTestFile) || !isTestFile)
         return 0;
-    if (!LoadTest(state, path))
+    if (!loadTest(state, path))
         return 0;
 
     for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -41,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     qint32 next = 0;
     (void)NextFreePosition(state, next);
-    (void)CloseTestFile(state);
+    (void)closeTestFile(state);
     return 0;
 }

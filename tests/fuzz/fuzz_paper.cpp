@@ -39,12 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     files.setFile(path, input.mid(newline + 1));
     AppState state;
     state.files = &files;
-    if (!LoadTest(state, path) || count > state.recHeader.nQuesCount)
+    if (!loadTest(state, path) || count > state.recHeader.nQuesCount)
         return 0;
 
     RecordingSurface measure;
     AnswerKey key;
-    const bool keyBuilt = bool(BuildAnswerKey(state, seed, count, measure, key));
+    const bool keyBuilt = bool(buildAnswerKey(state, seed, count, measure, key));
     if (keyBuilt && key.count() != count)
         std::abort();
 
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // records: when the key could be built, the paper prints. Its document is
     // ended when it printed and dropped when it did not.
     RecordingSurface paper;
-    const bool printed = bool(PrintPapers(state, paper, {Serial{seed, count}}));
+    const bool printed = bool(printPapers(state, paper, {Serial{seed, count}}));
     if (keyBuilt && !printed)
         std::abort();
     if (paper.ops().isEmpty())

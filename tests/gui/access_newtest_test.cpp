@@ -575,12 +575,12 @@ TEST_F(NewTestFileTest, WritesTheHeaderOfTheEntries)
         EXPECT_TRUE(bytes.startsWith(QByteArray("XYZ\x1a", 4)));
         EXPECT_EQ(bytes.mid(884), QByteArray(4000, '\0'));
         AppState reread;
-        ASSERT_TRUE(LoadTest(reread, path).isOk());
+        ASSERT_TRUE(loadTest(reread, path).isOk());
         const TestHeader &h = reread.recHeader;
         EXPECT_EQ(h.strTestName, QStringLiteral("Chapter 3").leftJustified(40));
         EXPECT_EQ(h.strAuthorName, QStringLiteral("J. Doe").leftJustified(40));
         EXPECT_EQ(h.strTestDescrip, QStringLiteral("About cells\r\nline 2").leftJustified(250));
-        EXPECT_EQ(DateFromOleDate(h.dtCreated), QDate::currentDate());
+        EXPECT_EQ(dateFromOleDate(h.dtCreated), QDate::currentDate());
         EXPECT_EQ(h.lngTestOptions, c.options);
         EXPECT_EQ(h.nSetNumQues, c.setNumber);
         EXPECT_EQ(h.nTestType, c.type);
@@ -693,7 +693,7 @@ TEST_F(NewTestCommandTest, CancelReportsThatNoTestWasCreated)
     EXPECT_EQ(main->txtTestName->text(), QStringLiteral("No Test Loaded"));
     // The test loaded before New Test was written back and stays closed.
     AppState reread;
-    ASSERT_TRUE(LoadTest(reread, loaded).isOk());
+    ASSERT_TRUE(loadTest(reread, loaded).isOk());
     EXPECT_EQ(reread.recHeader.nLastPrintNum, 44);
 }
 

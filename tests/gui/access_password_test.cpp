@@ -120,10 +120,10 @@ TEST_F(PasswordPromptTest, EqualPasswordsGrantAdministrator)
     QWidget owner;
     showActive(&owner);
     AppState &state = appState();
-    ASSERT_TRUE(LoadTest(state, copyFixture(QStringLiteral("app_trailing.qdb"))).isOk());
+    ASSERT_TRUE(loadTest(state, copyFixture(QStringLiteral("app_trailing.qdb"))).isOk());
     QString prompt;
     answerPrompt(QStringLiteral(" Pass"), &prompt);
-    EXPECT_TRUE(CheckAccess(state, Access::AdministratorOrProctor,
+    EXPECT_TRUE(checkAccess(state, Access::AdministratorOrProctor,
                             [&owner](const QString &p) { return PromptForPassword(&owner, p); }));
     EXPECT_EQ(prompt, kAccessPrompt);
     EXPECT_TRUE(state.hasStatus(STAT_ADMIN));

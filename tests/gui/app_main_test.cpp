@@ -237,7 +237,7 @@ TEST_F(MainWindowTest, ChangesInMemoryReachTheFileOnExit)
     EXPECT_EQ(exits, 1);
 
     AppState reread;
-    ASSERT_TRUE(LoadTest(reread, path).isOk());
+    ASSERT_TRUE(loadTest(reread, path).isOk());
     EXPECT_EQ(reread.recHeader.nQuesCount, 3);
     EXPECT_EQ(reread.recHeader.nLastPrintNum, 12);
     EXPECT_EQ(reread.lngQuesPos[7], 5050);
@@ -252,7 +252,7 @@ TEST_F(MainWindowTest, CancelledOpenLeavesTheEarlierTestClosedAndWritten)
     expectNoTestLoaded();
     EXPECT_TRUE(shownOf(Kind::Message).isEmpty());
     AppState reread;
-    ASSERT_TRUE(LoadTest(reread, path).isOk());
+    ASSERT_TRUE(loadTest(reread, path).isOk());
     EXPECT_EQ(reread.recHeader.nLastPrintNum, 33);
 }
 
@@ -384,7 +384,7 @@ TEST_F(MainWindowTest, FailedWriteBackKeepsTheTestLoaded)
     appState().files = nullptr;
     main->CloseTest();
     AppState reread;
-    ASSERT_TRUE(LoadTest(reread, path).isOk());
+    ASSERT_TRUE(loadTest(reread, path).isOk());
     EXPECT_EQ(reread.recHeader.nQuesCount, 3);
     EXPECT_EQ(reread.lngQuesPos[7], 5050);
 
@@ -441,7 +441,7 @@ TEST_F(MainWindowTest, KeyWindowOutlivesTheMainWindow)
     ASSERT_TRUE(appState().hasStatus(STAT_ADMIN));
     Dialogs::setNextText(QStringLiteral("5-2"));
     main->mnuScoring_Click();
-    const QPointer<FrmScore> key = ScoreWindow();
+    const QPointer<FrmScore> key = scoreWindow();
     ASSERT_TRUE(key != nullptr && key->isVisible());
     const AnswerKey shown = key->key();
 

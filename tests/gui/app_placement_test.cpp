@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         GuiTest::SetUp();
-        const Status loaded = LoadTest(appState(), copyFixture(QStringLiteral("app_sample.qdb")));
+        const Status loaded = loadTest(appState(), copyFixture(QStringLiteral("app_sample.qdb")));
         ASSERT_TRUE(loaded) << loaded.message().toStdString();
         appState().lngStatus |= STAT_ADMIN;
         owner.emplace();
@@ -45,7 +45,7 @@ protected:
 
     void TearDown() override
     {
-        (void)CloseTestFile(appState());
+        (void)closeTestFile(appState());
         owner.reset();
         GuiTest::TearDown();
     }
@@ -86,9 +86,9 @@ TEST_F(PlacementTest, WindowsStayOnTheScreenBesideAnOwnerAtItsEdges)
         std::function<void(QWidget *owner)> open;
     };
     const Window windows[] = {
-        {"frmQuestionEdit", [](QWidget *o) { ShowQuestionEditor(o); }},
+        {"frmQuestionEdit", [](QWidget *o) { showQuestionEditor(o); }},
         {"frmQuietMsg",
-         [](QWidget *o) { FrmQuietMsg::ShowMessage(o, QStringLiteral("Question number 9 does not exist.")); }},
+         [](QWidget *o) { FrmQuietMsg::showMessage(o, QStringLiteral("Question number 9 does not exist.")); }},
         {"frmPassword", [](QWidget *o) { (void)PromptForPassword(o, QStringLiteral("Enter the password")); }},
         {"frmNewTest", [](QWidget *o) { FrmNewTest(o).exec(); }},
         {"frmPrintTest", [](QWidget *o) { FrmPrintTest(o).exec(); }},

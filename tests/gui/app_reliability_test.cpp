@@ -34,7 +34,7 @@ class RecordedPapers : public PaperDestination
 public:
     Status print(AppState & /*state*/, qint16 seed, qint16 count) override
     {
-        serials.append(SerialText(seed, count));
+        serials.append(serialText(seed, count));
         return Status::ok();
     }
 
@@ -131,9 +131,9 @@ TEST_F(ProgramReliability, NewTestAtEveryFailurePoint)
                 EXPECT_EQ(window.result(), QDialog::Accepted);
                 EXPECT_EQ(fileBytes(target.path).size(), 4884);
                 EXPECT_TRUE(appState().hasStatus(STAT_CREATED | STAT_LOADED));
-                EXPECT_TRUE(QFile::exists(TestLockPath(target.path))) << "the new test is locked while loaded";
-                ASSERT_TRUE(CloseTestFile(appState()));
-                EXPECT_FALSE(QFile::exists(TestLockPath(target.path)));
+                EXPECT_TRUE(QFile::exists(testLockPath(target.path))) << "the new test is locked while loaded";
+                ASSERT_TRUE(closeTestFile(appState()));
+                EXPECT_FALSE(QFile::exists(testLockPath(target.path)));
                 if (target.path != existing)
                     QFile::remove(target.path);
                 break;
@@ -159,11 +159,11 @@ TEST_F(ProgramReliability, ATestOpenElsewhereIsPrintedAndScoredButNeverChanged)
     const QString path = createTest(threeQuestions());
     appState() = AppState{};
     const QByteArray bytes = fileBytes(path);
-    const QString lockPath = TestLockPath(path);
+    const QString lockPath = testLockPath(path);
 
     // Another copy of the program (another state) has the test loaded.
     auto other = std::make_optional<AppState>();
-    LockTest(*other, path);
+    lockTest(*other, path);
     ASSERT_NE(other->lock, nullptr);
 
     // Open Test is for editing: refused before the password, with where the lock file is.
@@ -214,8 +214,8 @@ TEST_F(ProgramReliability, ATestOpenElsewhereIsPrintedAndScoredButNeverChanged)
     Dialogs::setNextText(papers.serials.first());
     main->mnuScoring_Click();
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
-    ASSERT_NE(ScoreWindow(), nullptr);
-    EXPECT_EQ(ScoreWindow()->key().count(), 2);
+    ASSERT_NE(scoreWindow(), nullptr);
+    EXPECT_EQ(scoreWindow()->key().count(), 2);
 
     // Closing stores nothing (not even the last printed count) and leaves the other's lock alone.
     main->mnuExit_Click();
@@ -231,13 +231,13 @@ TEST_F(ProgramReliability, ATestOpenElsewhereIsPrintedAndScoredButNeverChanged)
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
     ASSERT_TRUE(appState().hasStatus(STAT_ADMIN));
     AppState third;
-    const Status refused = LockTestForChange(third, path);
+    const Status refused = lockTestForChange(third, path);
     EXPECT_FALSE(refused);
     EXPECT_TRUE(refused.message().contains(native(path)));
     main->mnuExit_Click();
     EXPECT_EQ(exits, 2);
     EXPECT_FALSE(QFile::exists(lockPath));
-    EXPECT_TRUE(LockTestForChange(third, path));
+    EXPECT_TRUE(lockTestForChange(third, path));
 }
 
 // After a refused password nothing can have changed: Open Test, Print Test
@@ -278,7 +278,7 @@ TEST_F(ProgramReliability, RefusedPasswordUnloadsTheTestWithoutWritingIt)
             ASSERT_FALSE(appState().hasStatus(STAT_LOADED)) << messages().join('|').toStdString();
             EXPECT_EQ(appState().lngStatus, 0);
             EXPECT_EQ(appState().lock, nullptr);
-            EXPECT_FALSE(QFile::exists(TestLockPath(path)));
+            EXPECT_FALSE(QFile::exists(testLockPath(path)));
             EXPECT_EQ(main->txtTestName->text(), QStringLiteral("No Test Loaded"));
             EXPECT_FALSE(main->mnuEditQues->isEnabled());
             EXPECT_EQ(fileBytes(path), bytes);
@@ -431,7 +431,7 @@ TEST_F(ProgramReliability, NewTestEntriesATestFileCannotHold)
         EXPECT_NE(window.result(), QDialog::Accepted);
         EXPECT_FALSE(appState().hasStatus(STAT_LOADED));
         EXPECT_FALSE(QFile::exists(path));
-        EXPECT_FALSE(QFile::exists(TestLockPath(path)));
+        EXPECT_FALSE(QFile::exists(testLockPath(path)));
     }
 }
 

@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override
     {
-        SetApplicationTitle(QStringLiteral("Velmora"));
+        setApplicationTitle(QStringLiteral("Velmora"));
         GuiTest::TearDown();
     }
 
@@ -91,7 +91,7 @@ TEST_F(SingleCopyTest, UnreachableCopyIsReportedThenStartUpContinues)
     EXPECT_EQ(s.icon, Dialogs::Icon::None);
     EXPECT_EQ(s.buttons, Dialogs::Buttons::Ok);
     // The copy keeps its new title for the rest of its run.
-    EXPECT_EQ(ApplicationTitle(), QStringLiteral("unwanted instance"));
+    EXPECT_EQ(applicationTitle(), QStringLiteral("unwanted instance"));
 }
 
 // Two real copies of the program.

@@ -36,11 +36,11 @@ Questions readBack(const Files &files, const QString &path, QString &error)
     AppState reader;
     reader.files = &disk;
     Questions questions;
-    if (const Status loaded = LoadTest(reader, path); !loaded) {
+    if (const Status loaded = loadTest(reader, path); !loaded) {
         error = loaded.message();
         return questions;
     }
-    if (disk.contains(WriteJournalPath(path)))
+    if (disk.contains(writeJournalPath(path)))
         error = QStringLiteral("the journal is still there after loading");
     int occupied = 0;
     for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -138,7 +138,7 @@ TEST_F(EditorCrash, EveryCrashPointLeavesEachQuestionAsBeforeOrAfterTheStepUnder
              click(QStringLiteral("btnNewQues"));
              fillMultipleChoice(QStringLiteral("Six, the last?") + QString(40, QLatin1Char('s')));
              editor()->close();
-             const Status closed = CloseTestFile(appState());
+             const Status closed = closeTestFile(appState());
              EXPECT_TRUE(closed) << closed.message().toStdString();
          }},
     };
@@ -189,7 +189,7 @@ TEST_F(EditorCrash, EveryCrashPointLeavesEachQuestionAsBeforeOrAfterTheStepUnder
     };
     for (qsizetype count = 0; count <= ops.size(); ++count) {
         check(count, -1);
-        if (count < ops.size() && ops.at(count).kind == MemoryFileAccess::Operation::Kind::Write) {
+        if (count < ops.size() && ops.at(count).kind == MemoryFileAccess::Operation::Kind::write) {
             const qsizetype size = ops.at(count).bytes.size();
             for (const qsizetype torn : {qsizetype(1), size / 2, size - 1}) {
                 if (torn > 0 && torn < size)

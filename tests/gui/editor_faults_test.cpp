@@ -80,7 +80,7 @@ protected:
     static void expectFileHolds(const QString &path, const QMap<int, SlotVersions> &versions)
     {
         AppState reader;
-        const Status loaded = LoadTest(reader, path);
+        const Status loaded = loadTest(reader, path);
         ASSERT_TRUE(loaded) << loaded.message().toStdString();
         for (int slot = 0; slot < kSlotCount; ++slot) {
             const SlotVersions allowed = versions.value(slot);
@@ -253,7 +253,7 @@ TEST_F(EditorFaults, SaveAndLeavingAtEveryFailurePoint)
                         EXPECT_FALSE(edited());
                     }
                     closeEditorQuietly();
-                    const Status closed = CloseTestFile(appState());
+                    const Status closed = closeTestFile(appState());
                     ASSERT_TRUE(closed) << closed.message().toStdString();
                     QMap<int, SlotVersions> final = changed;
                     final[c.slot] = {c.after, c.after};

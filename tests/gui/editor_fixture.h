@@ -41,7 +41,7 @@ protected:
         const Status created = testutil::CreateTest(made, path, questions, options);
         EXPECT_TRUE(created.isOk()) << created.message().toStdString();
         appState() = AppState{};
-        const Status loaded = LoadTest(appState(), path);
+        const Status loaded = loadTest(appState(), path);
         EXPECT_TRUE(loaded.isOk()) << loaded.message().toStdString();
         appState().lngStatus |= STAT_ADMIN;
         return path;
@@ -56,7 +56,7 @@ protected:
                 testutil::TrueFalse(QStringLiteral("Three?"), true)};
     }
 
-    // Opens the editor as ShowQuestionEditor does, without blocking.
+    // Opens the editor as showQuestionEditor does, without blocking.
     FrmQuestionEdit *openEditor()
     {
         m_editor = std::make_unique<FrmQuestionEdit>();
@@ -107,7 +107,7 @@ protected:
     static QMap<int, QuestionRecord> reopen(const QString &path)
     {
         AppState state;
-        const Status loaded = LoadTest(state, path);
+        const Status loaded = loadTest(state, path);
         EXPECT_TRUE(loaded.isOk()) << loaded.message().toStdString();
         QMap<int, QuestionRecord> questions;
         for (int slot = 0; slot < kSlotCount; ++slot) {

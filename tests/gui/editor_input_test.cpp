@@ -220,7 +220,7 @@ TEST_F(EditorInput, GoToANumberWithoutAQuestionShowsTheNotice)
     createTest(threeQuestions());
     appState().lngQuesPos[1] = 0;
     appState().recHeader.nQuesCount = 2;
-    RebuildSortedPositions(appState());
+    rebuildSortedPositions(appState());
     openEditor();
     for (const char *typed : {"2", "12", "abc", "0", "-1", "9999", ""}) {
         SCOPED_TRACE(typed);

@@ -64,7 +64,7 @@ TEST_F(EditorSession, AuthorAddsEditsDeletesAndTheFileReadsBackExactly)
     EXPECT_EQ(quesNum()->text(), QStringLiteral("6"));
 
     EXPECT_TRUE(edit->close());
-    ASSERT_TRUE(CloseTestFile(appState()).isOk());
+    ASSERT_TRUE(closeTestFile(appState()).isOk());
 
     const auto stored = reopen(path);
     ASSERT_EQ(stored.keys(), (QList<int>{0, 1, 2, 3, 4, 5, 7, 8, 9}));
@@ -100,7 +100,7 @@ TEST_F(EditorSession, WriteInTestTakesFiveQuestions)
     addThroughEditor(
         edit, [&](int i) { fill(i + 1); }, 4);
     EXPECT_TRUE(edit->close());
-    ASSERT_TRUE(CloseTestFile(appState()).isOk());
+    ASSERT_TRUE(closeTestFile(appState()).isOk());
     const auto stored = reopen(path);
     ASSERT_EQ(stored.size(), 5);
     for (int slot = 0; slot < 5; ++slot) {

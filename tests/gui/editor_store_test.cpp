@@ -219,7 +219,7 @@ TEST_F(EditorStore, ClosingMakesAValidSlotTheCurrentOneForTheNextOpening)
         const QString path = createTest(five);
         appState().lngQuesPos[2] = 0;
         appState().recHeader.nQuesCount = 4;
-        RebuildSortedPositions(appState());
+        rebuildSortedPositions(appState());
 
         openEditor();
         quesNum()->setText(QLatin1String(c.closeOn));
@@ -236,7 +236,7 @@ TEST_F(EditorStore, ActivationOnAnEmptySlotShowsTheNearestQuestion)
     createTest(threeQuestions());
     appState().lngQuesPos[1] = 0;
     appState().recHeader.nQuesCount = 2;
-    RebuildSortedPositions(appState());
+    rebuildSortedPositions(appState());
     appState().nCurQues = 1;
     openEditor();
     EXPECT_TRUE(Dialogs::shown().isEmpty());
@@ -307,7 +307,7 @@ TEST_F(EditorStore, LeavingAnEditedQuestionStoresItWithTheHeaderAndIndex)
     EXPECT_GT(file.size(), before.size());
     EXPECT_EQ(indexEntry(file, 3), appState().lngQuesPos[3]);
     EXPECT_EQ(headerCount(file), 4);
-    EXPECT_FALSE(QFile::exists(WriteJournalPath(path)));
+    EXPECT_FALSE(QFile::exists(writeJournalPath(path)));
 
     // Go to the number on screen stores an edit and shows the question as stored.
     box(QStringLiteral("txtQuestion"))->setPlainText(QStringLiteral("Three, edited?"));
@@ -317,7 +317,7 @@ TEST_F(EditorStore, LeavingAnEditedQuestionStoresItWithTheHeaderAndIndex)
     EXPECT_EQ(text(QStringLiteral("txtQuestion")), QStringLiteral("Three, edited?"));
 
     // Closing the test writes header and index; the core reader then sees all four.
-    ASSERT_TRUE(CloseTestFile(appState()).isOk());
+    ASSERT_TRUE(closeTestFile(appState()).isOk());
     const auto stored = reopen(path);
     ASSERT_EQ(stored.keys(), (QList<int>{0, 1, 2, 3}));
     EXPECT_EQ(stored[2].strQuestion, QStringLiteral("Three, edited?"));
@@ -355,7 +355,7 @@ TEST_F(EditorStore, TrueFalseSwitchKeepsHiddenAnswersThatCountButAreNotStored)
     EXPECT_EQ(recordLen, 19 + 5 + 2 + 2 + 2 + 0 + 2); // hidden answers count
     // Right behind the info block comes the question text, not the answers.
     QByteArray carried = file.mid(4884 + 18, 2);
-    UnscrambleText(carried, PositionKey(4885), 2);
+    UnscrambleText(carried, positionKey(4885), 2);
     EXPECT_EQ(carried, QByteArray("Q?"));
 
     const auto stored = reopen(path);
@@ -560,7 +560,7 @@ TEST_F(EditorStore, UnreadableQuestionIsReportedAndNeverOverwritten)
     EXPECT_EQ(file.mid(position - 1, 18), damaged.mid(position - 1, 18));
     EXPECT_EQ(quesNum()->text(), QStringLiteral("4"));
     AppState reader;
-    ASSERT_TRUE(LoadTest(reader, path).isOk());
+    ASSERT_TRUE(loadTest(reader, path).isOk());
     ASSERT_TRUE(ReadQuestion(reader, indexEntry(file, 3)).isOk());
     EXPECT_EQ(reader.recQuestion.strQuestion, QStringLiteral("Fresh question"));
 }
@@ -619,7 +619,7 @@ TEST_F(EditorStore, DamagedIndexEntryIsReportedNeverReadAndCanBeDeleted)
     qToLittleEndian<qint32>(first, damaged.data() + qdb::kIndexPos - 1 + 4);
     ASSERT_TRUE(testutil::WriteFileBytes(path, damaged));
     appState() = AppState{};
-    ASSERT_TRUE(LoadTest(appState(), path));
+    ASSERT_TRUE(loadTest(appState(), path));
     appState().lngStatus |= STAT_ADMIN;
     openEditor();
     EXPECT_EQ(text(QStringLiteral("txtQuestion")), QStringLiteral("One?"));
@@ -652,7 +652,7 @@ TEST_F(EditorStore, DamagedIndexEntryIsReportedNeverReadAndCanBeDeleted)
     EXPECT_EQ(appState().lngQuesPos[1], 0);
     EXPECT_FALSE(editor()->showsNoQuestion());
     editor()->hide();
-    ASSERT_TRUE(CloseTestFile(appState()));
+    ASSERT_TRUE(closeTestFile(appState()));
 
     // The file now holds a consistent header and index; nothing else of it changed.
     QByteArray expected = damaged;

@@ -92,7 +92,7 @@ TEST_F(CupsTest, PrintsAPaperOnTheDefaultPrinter)
         d.txtPrintNum->setText(QStringLiteral("6"));
         d.btnPrint->click();
     });
-    RunPrintTest(main);
+    runPrintTest(main);
     ASSERT_TRUE(Dialogs::shown().isEmpty()) << Dialogs::shownTexts().join(" | ").toStdString();
     EXPECT_EQ(appState().recHeader.nLastPrintNum, 6);
 
@@ -125,7 +125,7 @@ TEST_F(CupsTest, PrintsAPaperOnTheDefaultPrinter)
     // (the printer's font wraps differently from the recording surface), each
     // choice by its letter and text.
     RecordingSurface expected;
-    ASSERT_TRUE(PrintPaper(appState(), expected, qint16(serial.captured(1).toInt()), 6));
+    ASSERT_TRUE(printPaper(appState(), expected, qint16(serial.captured(1).toInt()), 6));
     QStringList wanted;
     const auto &ops = expected.ops();
     for (qsizetype i = 0; i < ops.size(); ++i) {

@@ -31,13 +31,13 @@ public:
     bool ChooseTestFile() override
     {
         ++chooseCalls;
-        (void)CloseTestFile(appState());
-        return !nextFile.isEmpty() && LoadTest(appState(), nextFile).isOk();
+        (void)closeTestFile(appState());
+        return !nextFile.isEmpty() && loadTest(appState(), nextFile).isOk();
     }
-    void DiscardTest() override
+    void discardTest() override
     {
         ++discardCalls;
-        UnloadTest(appState());
+        unloadTest(appState());
     }
     void setEditItemsEnabled(bool enabled) override { editItems = enabled; }
     QWidget *window() override { return &owner; }
@@ -58,7 +58,7 @@ public:
         if (!failWith.isEmpty())
             return Status::error(failWith);
         auto paper = std::make_shared<RecordingSurface>();
-        const Status printed = PrintPapers(state, *paper, {Serial{seed, count}});
+        const Status printed = printPapers(state, *paper, {Serial{seed, count}});
         papers.append(paper);
         return printed;
     }
@@ -96,7 +96,7 @@ protected:
     // Loads the test at path as if it had been opened with the given access.
     void load(const QString &path, qint32 access)
     {
-        const Status loaded = LoadTest(appState(), path);
+        const Status loaded = loadTest(appState(), path);
         ASSERT_TRUE(loaded) << loaded.message().toStdString();
         appState().lngStatus |= access;
     }

@@ -51,7 +51,7 @@ TEST_F(PrintTest, AdministratorPrintsARandomPaper)
         d.txtPrintNum->setText(QStringLiteral("3"));
         d.btnPrint->click();
     });
-    RunPrintTest(main);
+    runPrintTest(main);
     EXPECT_TRUE(dialogSeen);
     EXPECT_FALSE(dialogLeftOpen);
     ASSERT_EQ(destination.papers.size(), 1);
@@ -76,7 +76,7 @@ TEST_F(PrintTest, ProctorWithFixedNumberPrintsTheSetNumber)
         EXPECT_FALSE(d.txtPrintNum->isEnabled());
         d.btnPrint->click();
     });
-    RunPrintTest(main);
+    runPrintTest(main);
     EXPECT_EQ(shownTexts(Dialogs::Kind::Password), QStringList({kAccessPrompt}));
     EXPECT_TRUE(appState().hasStatus(STAT_PROCTOR));
     EXPECT_FALSE(main.editItems.has_value());
@@ -103,7 +103,7 @@ TEST_F(PrintTest, InvalidSetNumberSendsTheProctorToTheAuthor)
         d.txtSerNum->setText(QStringLiteral("77-3"));
         d.btnPrint->click();
     });
-    RunPrintTest(main);
+    runPrintTest(main);
     EXPECT_FALSE(dialogLeftOpen);
     const QStringList shown = Dialogs::shownTexts();
     ASSERT_EQ(shown.size(), 1);
@@ -112,7 +112,7 @@ TEST_F(PrintTest, InvalidSetNumberSendsTheProctorToTheAuthor)
     ASSERT_EQ(destination.papers.size(), 1);
     EXPECT_EQ(SerialOf(*destination.papers.first()), QStringLiteral("77-3"));
 
-    UnloadTest(appState());
+    unloadTest(appState());
     load(path, STAT_ADMIN);
     Dialogs::clear();
     onPrintDialog([](FrmPrintTest &d) {
@@ -120,7 +120,7 @@ TEST_F(PrintTest, InvalidSetNumberSendsTheProctorToTheAuthor)
         d.txtPrintNum->setText(QStringLiteral("2"));
         d.btnPrint->click();
     });
-    RunPrintTest(main);
+    runPrintTest(main);
     EXPECT_TRUE(Dialogs::shown().isEmpty());
     ASSERT_EQ(destination.papers.size(), 2);
     EXPECT_EQ(QuestionCount(*destination.papers[1]), 2);
@@ -131,7 +131,7 @@ TEST_F(PrintTest, NoAccessClosesTheTest)
     main.nextFile = mixedTest();
     for (int i = 0; i < 3; ++i)
         Dialogs::setNextPassword(QStringLiteral("wrong"));
-    RunPrintTest(main);
+    runPrintTest(main);
     EXPECT_EQ(Dialogs::shownTexts(), QStringList({kAccessPrompt, kAccessPrompt, kAccessPrompt, kAccessRefused}));
     EXPECT_EQ(main.discardCalls, 1);
     EXPECT_FALSE(appState().hasStatus(STAT_LOADED));
@@ -140,7 +140,7 @@ TEST_F(PrintTest, NoAccessClosesTheTest)
 
 TEST_F(PrintTest, CancelledFileChoiceEndsTheCommand)
 {
-    RunPrintTest(main);
+    runPrintTest(main);
     EXPECT_EQ(main.chooseCalls, 1);
     EXPECT_TRUE(Dialogs::shown().isEmpty());
     EXPECT_EQ(printDialog(), nullptr);
@@ -149,7 +149,7 @@ TEST_F(PrintTest, CancelledFileChoiceEndsTheCommand)
 TEST_F(PrintTest, TestWithoutQuestionsIsNotPrinted)
 {
     load(createTest({}), STAT_ADMIN);
-    RunPrintTest(main);
+    runPrintTest(main);
     EXPECT_EQ(Dialogs::shownTexts(), QStringList({kNoQuestionsMessage}));
     EXPECT_EQ(printDialog(), nullptr);
     EXPECT_TRUE(destination.papers.isEmpty());
@@ -167,7 +167,7 @@ TEST_F(PrintTest, InvalidNumbersKeepTheDialogOpen)
             EXPECT_FALSE(d.bolPrintTest);
         }
     });
-    RunPrintTest(main);
+    runPrintTest(main);
     EXPECT_TRUE(dialogLeftOpen);
     EXPECT_EQ(Dialogs::shownTexts(), QStringList(QList<QString>(entries.size(), kInvalidPrintNumMessage)));
     EXPECT_TRUE(destination.papers.isEmpty());
@@ -181,7 +181,7 @@ TEST_F(PrintTest, CountAboveTheTestIsLoweredWithAMessage)
         d.txtPrintNum->setText(QStringLiteral("999"));
         d.btnPrint->click();
     });
-    RunPrintTest(main);
+    runPrintTest(main);
     EXPECT_EQ(Dialogs::shownTexts(), QStringList({kCountLoweredMessage}));
     ASSERT_EQ(destination.papers.size(), 1);
     EXPECT_TRUE(SerialOf(*destination.papers.first()).endsWith(QStringLiteral("-5")));
@@ -196,7 +196,7 @@ TEST_F(PrintTest, ReprintGivesTheFirstPaperAgain)
         d.txtPrintNum->setText(QStringLiteral("8"));
         d.btnPrint->click();
     });
-    RunPrintTest(main);
+    runPrintTest(main);
     ASSERT_EQ(destination.papers.size(), 1);
     const QString serial = SerialOf(*destination.papers.first());
     ASSERT_FALSE(serial.isEmpty());
@@ -208,7 +208,7 @@ TEST_F(PrintTest, ReprintGivesTheFirstPaperAgain)
         d.txtSerNum->setText(serial);
         d.btnPrint->click();
     });
-    RunPrintTest(main);
+    runPrintTest(main);
     ASSERT_EQ(destination.papers.size(), 2);
     EXPECT_EQ(destination.papers[1]->ops(), destination.papers[0]->ops());
     EXPECT_EQ(appState().recHeader.nLastPrintNum, 9); // a reprint does not change it
@@ -225,7 +225,7 @@ TEST_F(PrintTest, ReprintOfAPaperOfAThousandQuestions)
         EXPECT_EQ(d.txtSerNum->text(), QStringLiteral("10000-1000"));
         d.btnPrint->click();
     });
-    RunPrintTest(main);
+    runPrintTest(main);
     EXPECT_FALSE(dialogLeftOpen);
     EXPECT_TRUE(Dialogs::shown().isEmpty());
     ASSERT_EQ(destination.papers.size(), 1);
@@ -243,7 +243,7 @@ TEST_F(PrintTest, InvalidSerialNumberEmptiesTheBox)
         EXPECT_TRUE(d.isVisible());
         EXPECT_TRUE(d.txtSerNum->text().isEmpty());
     });
-    RunPrintTest(main);
+    runPrintTest(main);
     EXPECT_EQ(Dialogs::shownTexts(), QStringList({kInvalidSerialMessage}));
     EXPECT_TRUE(destination.papers.isEmpty());
 }
@@ -257,7 +257,7 @@ TEST_F(PrintTest, CancelKeepsTheDialogWithItsEntries)
         d.txtSerNum->setText(QStringLiteral("5-2"));
         d.btnCancel->click();
     });
-    RunPrintTest(main);
+    runPrintTest(main);
     ASSERT_NE(printDialog(), nullptr);
     EXPECT_FALSE(printDialog()->isVisible());
 
@@ -268,7 +268,7 @@ TEST_F(PrintTest, CancelKeepsTheDialogWithItsEntries)
         EXPECT_EQ(d.txtPrintNum->text(), QStringLiteral("4"));
         d.close();
     });
-    RunPrintTest(main);
+    runPrintTest(main);
     EXPECT_FALSE(dialogLeftOpen);
     EXPECT_TRUE(destination.papers.isEmpty());
 
@@ -279,7 +279,7 @@ TEST_F(PrintTest, CancelKeepsTheDialogWithItsEntries)
         EXPECT_TRUE(d.txtSerNum->text().isEmpty());
         d.btnCancel->click();
     });
-    RunPrintTest(main);
+    runPrintTest(main);
     EXPECT_TRUE(destination.papers.isEmpty());
 }
 
@@ -309,7 +309,7 @@ TEST_P(PrinterFailureTest, SaysSoAndOffersAPdf)
         d.txtPrintNum->setText(QStringLiteral("3"));
         d.btnPrint->click();
     });
-    RunPrintTest(main);
+    runPrintTest(main);
 
     ASSERT_FALSE(Dialogs::shown().isEmpty());
     const Dialogs::Shown &offer = Dialogs::shown().first();
@@ -371,7 +371,7 @@ TEST_F(PrintTest, SavedPdfEqualsTheCommandLinePaper)
         d.txtSerNum->setText(QStringLiteral("238-40"));
         d.btnPrint->click();
     });
-    RunPrintTest(main);
+    runPrintTest(main);
     ASSERT_TRUE(QFile::exists(saved)) << Dialogs::shownTexts().join(QStringLiteral(" | ")).toStdString();
 
     const QString made = tempPath(QStringLiteral("cli.pdf"));
@@ -402,7 +402,7 @@ TEST_F(PrintTest, DamagedQuestionIsReportedBeforeAnythingIsPrinted)
         d.txtPrintNum->setText(QStringLiteral("2"));
         d.btnPrint->click();
     });
-    RunPrintTest(main);
+    runPrintTest(main);
     ASSERT_EQ(Dialogs::shown().size(), 1);
     EXPECT_EQ(Dialogs::shown().first().icon, Dialogs::Icon::Critical);
     EXPECT_TRUE(destination.papers.isEmpty());

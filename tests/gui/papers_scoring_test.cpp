@@ -24,7 +24,7 @@ TEST_F(ScoringTest, AdministratorSeesTheKeyAndGetsTheEditItems)
     main.nextFile = mixedTest();
     Dialogs::setNextPassword(QStringLiteral("admin"));
     Dialogs::setNextText(QStringLiteral("12-5"));
-    RunScoring(main);
+    runScoring(main);
 
     ASSERT_EQ(Dialogs::shown().size(), 2);
     EXPECT_EQ(Dialogs::shown()[0].kind, Dialogs::Kind::Password);
@@ -33,13 +33,13 @@ TEST_F(ScoringTest, AdministratorSeesTheKeyAndGetsTheEditItems)
     EXPECT_EQ(Dialogs::shown()[1].title, QStringLiteral("Velmora"));
     EXPECT_EQ(main.editItems, std::optional<bool>(true));
 
-    FrmScore *window = ScoreWindow();
+    FrmScore *window = scoreWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Test Scoring"));
     EXPECT_EQ(window->size(), QSize(780, 580));
     AnswerKey expected;
-    ASSERT_TRUE(BuildAnswerKey(appState(), 12, 5, *window->measureSurface(), expected));
+    ASSERT_TRUE(buildAnswerKey(appState(), 12, 5, *window->measureSurface(), expected));
     EXPECT_EQ(window->key().strKeyLines, expected.strKeyLines);
     EXPECT_EQ(window->key().nQuesPicked, expected.nQuesPicked);
     EXPECT_EQ(window->key().nCorrectChoice, expected.nCorrectChoice);
@@ -51,11 +51,11 @@ TEST_F(ScoringTest, ProctorSeesTheKeyWithoutEditItems)
     main.nextFile = mixedTest();
     Dialogs::setNextPassword(QStringLiteral("proctor"));
     Dialogs::setNextText(QStringLiteral("3-2"));
-    RunScoring(main);
+    runScoring(main);
     EXPECT_TRUE(appState().hasStatus(STAT_PROCTOR));
     EXPECT_FALSE(main.editItems.has_value());
-    ASSERT_NE(ScoreWindow(), nullptr);
-    EXPECT_EQ(ScoreWindow()->key().count(), 2);
+    ASSERT_NE(scoreWindow(), nullptr);
+    EXPECT_EQ(scoreWindow()->key().count(), 2);
 }
 
 TEST_F(ScoringTest, NoAccessClosesTheTest)
@@ -63,7 +63,7 @@ TEST_F(ScoringTest, NoAccessClosesTheTest)
     main.nextFile = mixedTest();
     for (int i = 0; i < 3; ++i)
         Dialogs::setNextPassword(QString());
-    RunScoring(main);
+    runScoring(main);
     EXPECT_EQ(Dialogs::shownTexts().last(), kAccessRefused);
     EXPECT_EQ(main.discardCalls, 1);
     EXPECT_FALSE(appState().hasStatus(STAT_LOADED));
@@ -89,7 +89,7 @@ TEST_P(SerialPromptTest, AsksAtMostThreeTimes)
     load(mixedTest(), STAT_ADMIN);
     for (const QString &entry : c.entries)
         Dialogs::setNextText(entry);
-    RunScoring(main);
+    runScoring(main);
     QStringList shown;
     for (const Dialogs::Shown &s : Dialogs::shown()) {
         if (s.kind == Dialogs::Kind::Input && s.text == kScoreSerialPrompt)
@@ -100,7 +100,7 @@ TEST_P(SerialPromptTest, AsksAtMostThreeTimes)
             shown << s.text;
     }
     EXPECT_EQ(shown, c.shown);
-    EXPECT_EQ(ScoreWindow() != nullptr && ScoreWindow()->isVisible(), c.keyShown);
+    EXPECT_EQ(scoreWindow() != nullptr && scoreWindow()->isVisible(), c.keyShown);
     EXPECT_EQ(Dialogs::pendingAnswers(), 0);
 }
 
@@ -117,18 +117,18 @@ TEST_F(ScoringTest, CountAboveTheTestIsRefused)
 {
     load(mixedTest(8), STAT_ADMIN);
     Dialogs::setNextText(QStringLiteral("5-9"));
-    RunScoring(main);
+    runScoring(main);
     ASSERT_EQ(Dialogs::shown().size(), 2);
     EXPECT_EQ(Dialogs::shown()[1].text, kScoreCountTooHigh);
     EXPECT_EQ(Dialogs::shown()[1].icon, Dialogs::Icon::Critical);
-    EXPECT_EQ(ScoreWindow(), nullptr);
+    EXPECT_EQ(scoreWindow(), nullptr);
 
     Dialogs::clear();
     Dialogs::setNextText(QStringLiteral("5-8"));
-    RunScoring(main);
+    runScoring(main);
     EXPECT_EQ(Dialogs::shown().size(), 1);
-    ASSERT_NE(ScoreWindow(), nullptr);
-    EXPECT_EQ(ScoreWindow()->key().count(), 8);
+    ASSERT_NE(scoreWindow(), nullptr);
+    EXPECT_EQ(scoreWindow()->key().count(), 8);
 }
 
 // A paper of all 1,000 questions of a full test has four digits after the dash.
@@ -136,17 +136,17 @@ TEST_F(ScoringTest, KeyOfAPaperOfAThousandQuestions)
 {
     load(mixedTest(1000), STAT_PROCTOR);
     Dialogs::setNextText(QStringLiteral("6245-1000"));
-    RunScoring(main);
+    runScoring(main);
     EXPECT_EQ(Dialogs::shown().size(), 1); // the prompt alone
-    ASSERT_NE(ScoreWindow(), nullptr);
-    EXPECT_EQ(ScoreWindow()->key().count(), 1000);
-    EXPECT_EQ(ScoreWindow()->key().strKeyLines.value(2), QStringLiteral("6245-1000"));
+    ASSERT_NE(scoreWindow(), nullptr);
+    EXPECT_EQ(scoreWindow()->key().count(), 1000);
+    EXPECT_EQ(scoreWindow()->key().strKeyLines.value(2), QStringLiteral("6245-1000"));
 }
 
 TEST_F(ScoringTest, TestWithoutQuestionsIsNotScored)
 {
     load(createTest({}), STAT_ADMIN);
-    RunScoring(main);
+    runScoring(main);
     EXPECT_EQ(Dialogs::shownTexts(), QStringList({kNoQuestionsMessage}));
 }
 
@@ -155,8 +155,8 @@ TEST_F(ScoringTest, OpenWindowFollowsEveryNewKey)
 {
     load(mixedTest(60), STAT_ADMIN);
     Dialogs::setNextText(QStringLiteral("5-60"));
-    RunScoring(main);
-    FrmScore *window = ScoreWindow();
+    runScoring(main);
+    FrmScore *window = scoreWindow();
     ASSERT_NE(window, nullptr);
     const int rows = window->key().rows();
     EXPECT_EQ(window->nTotalLines, rows);
@@ -166,8 +166,8 @@ TEST_F(ScoringTest, OpenWindowFollowsEveryNewKey)
     window->scrlScore->setValue(window->scrlScore->maximum());
 
     Dialogs::setNextText(QStringLiteral("5-2"));
-    RunScoring(main);
-    EXPECT_EQ(ScoreWindow(), window);
+    runScoring(main);
+    EXPECT_EQ(scoreWindow(), window);
     EXPECT_EQ(window->nTotalLines, window->key().rows());
     EXPECT_LT(window->nTotalLines, window->nLinesPerPage);
     EXPECT_TRUE(window->scrlScore->isHidden());

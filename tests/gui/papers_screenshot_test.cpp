@@ -30,7 +30,7 @@ TEST_F(Screenshot, PrintDialog)
         saveScreenshot(&d, QStringLiteral("papers_print_dialog_reprint"));
         d.btnCancel->click();
     });
-    RunPrintTest(main);
+    runPrintTest(main);
     EXPECT_TRUE(dialogSeen);
 }
 
@@ -38,8 +38,8 @@ TEST_F(Screenshot, LongAnswerKey)
 {
     load(createTest(papertest::MixedQuestions(60)), STAT_ADMIN);
     Dialogs::setNextText(QStringLiteral("238-60"));
-    RunScoring(main);
-    FrmScore *window = ScoreWindow();
+    runScoring(main);
+    FrmScore *window = scoreWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_FALSE(window->scrlScore->isHidden());
     const QImage top = window->grab().toImage();
@@ -56,7 +56,7 @@ TEST_F(Screenshot, PaperPage)
     const QString pdf = tempPath(QStringLiteral("paper.pdf"));
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    const Status rendered = RenderPapersToPdf(appState(), {Serial{238, 20}}, file);
+    const Status rendered = renderPapersToPdf(appState(), {Serial{238, 20}}, file);
     ASSERT_TRUE(rendered) << rendered.message().toStdString();
     file.close();
     const QString base = tempPath(QStringLiteral("page1"));

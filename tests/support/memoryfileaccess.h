@@ -24,8 +24,8 @@ public:
 
     struct Operation
     {
-        enum class Kind { Write, Replace, Remove };
-        Kind kind = Kind::Write;
+        enum class Kind { write, Replace, Remove };
+        Kind kind = Kind::write;
         QString path;
         qint64 offset = 0; // 0-based, for a write
         QByteArray bytes;  // what was written, or the committed file
@@ -45,7 +45,7 @@ public:
     {
         for (qsizetype i = 0; i < count; ++i)
             apply(initial, operations.at(i), -1);
-        if (tornBytes >= 0 && count < operations.size() && operations.at(count).kind == Operation::Kind::Write)
+        if (tornBytes >= 0 && count < operations.size() && operations.at(count).kind == Operation::Kind::write)
             apply(initial, operations.at(count), tornBytes);
         return initial;
     }
@@ -94,7 +94,7 @@ private:
     static void apply(Files &files, const Operation &op, qsizetype tornBytes)
     {
         switch (op.kind) {
-        case Operation::Kind::Write: {
+        case Operation::Kind::write: {
             QByteArray &bytes = files[op.path];
             const QByteArray written = tornBytes >= 0 ? op.bytes.first(tornBytes) : op.bytes;
             if (bytes.size() < op.offset + written.size())
@@ -133,7 +133,7 @@ private:
         qint64 writeData(const char *data, qint64 len) override
         {
             if (!m_staged)
-                m_owner->m_operations.append({Operation::Kind::Write, m_path, pos(), QByteArray(data, len)});
+                m_owner->m_operations.append({Operation::Kind::write, m_path, pos(), QByteArray(data, len)});
             return QBuffer::writeData(data, len);
         }
 

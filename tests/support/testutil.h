@@ -9,11 +9,11 @@
 //        testutil::TrueFalse("The sky is blue.", true),
 //        testutil::WriteIn("Capital of France?", "Paris", "Atlas p. 3")}));
 //   // the test is now loaded in state (STAT_CREATED | STAT_LOADED), its
-//   // header and index are in the file; CloseTestFile(state) unloads it.
+//   // header and index are in the file; closeTestFile(state) unloads it.
 //
-// Everything goes through the real core procedures (CreateTestFile,
-// ComputeRecordLengths, FirstFreeSlot, NextFreePosition, WriteQuestion,
-// StoreHeaderAndIndex), placing records the way the question editor does, so
+// Everything goes through the real core procedures (createTestFile,
+// computeRecordLengths, FirstFreeSlot, NextFreePosition, WriteQuestion,
+// storeHeaderAndIndex), placing records the way the question editor does, so
 // the files are exactly what the program writes. TestOptions sets the
 // passwords (default admin "admin", proctor "proctor"), the name and the type.
 // state.files may point at another FileAccess before the call.
@@ -79,7 +79,7 @@ inline QuestionRecord WriteIn(const QString &question, const QString &answer, co
 // Sets the seven length fields of q from its texts.
 inline Status SetLengths(QuestionRecord &q)
 {
-    return ComputeRecordLengths({q.strAnswer.size(), q.strDistract1.size(), q.strDistract2.size(),
+    return computeRecordLengths({q.strAnswer.size(), q.strDistract1.size(), q.strDistract2.size(),
                                  q.strDistract3.size(), q.strReference.size(), q.strQuestion.size()},
                                 q.info);
 }
@@ -95,10 +95,10 @@ inline TestHeader MakeHeader(AppState &state, const TestOptions &options = {})
     h.strAdminPass = admin.field;
     h.nProctorPassCode = proctor.code;
     h.strProctorPass = proctor.field;
-    h.strTestName = FixedWidth(options.testName, kTestNameWidth);
-    h.strTestDescrip = FixedWidth(options.description, kTestDescripWidth);
-    h.strAuthorName = FixedWidth(options.author, kAuthorNameWidth);
-    h.dtCreated = OleDateFromDate(options.created);
+    h.strTestName = fixedWidth(options.testName, kTestNameWidth);
+    h.strTestDescrip = fixedWidth(options.description, kTestDescripWidth);
+    h.strAuthorName = fixedWidth(options.author, kAuthorNameWidth);
+    h.dtCreated = oleDateFromDate(options.created);
     h.lngTestOptions = options.testOptions;
     h.nSetNumQues = options.setNumQues;
     h.nTestType = options.testType;
@@ -106,19 +106,19 @@ inline TestHeader MakeHeader(AppState &state, const TestOptions &options = {})
 }
 
 // Adds q to the loaded test as the program adds a new question
-// (AddQuestions). On success nCurQues is the new question's slot.
+// (addQuestions). On success nCurQues is the new question's slot.
 inline Status AddQuestion(AppState &state, const QuestionRecord &q)
 {
-    return AddQuestions(state, {q});
+    return addQuestions(state, {q});
 }
 
 // Creates a test at path (see the top of this file) and adds the questions.
 inline Status CreateTest(AppState &state, const QString &path, const QList<QuestionRecord> &questions = {},
                          const TestOptions &options = {})
 {
-    if (Status s = CreateTestFile(state, path, MakeHeader(state, options)); !s)
+    if (Status s = createTestFile(state, path, MakeHeader(state, options)); !s)
         return s;
-    return AddQuestions(state, questions);
+    return addQuestions(state, questions);
 }
 
 // The whole content of a file on disk (empty when it cannot be read).

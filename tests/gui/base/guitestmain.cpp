@@ -10,7 +10,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // The same fonts as the program, so that screenshots show its look.
-    velmora::InstallFonts();
+    velmora::installFonts();
     // Tests open and close windows one after another; none of them ends the run.
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
