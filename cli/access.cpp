@@ -42,4 +42,20 @@ int openWithAccess(AppState &state, const QString &path, OpenMode mode, Access n
     return grantAccess(state, needed, source, console);
 }
 
+int readQuestionBank(AppState &state, const QString &path, bool passwordStdin, Console &console,
+                     QList<StoredQuestion> &questions, int *exitCode)
+{
+    if (int code = openWithAccess(state, path, OpenMode::NoLock, Access::Administrator, passwordStdin, console);
+        code != kExitOk) {
+        return code;
+    }
+    QStringList skipped;
+    if (Status status = readAllQuestions(state, questions, skipped); !status)
+        return console.fail(status);
+    for (const QString &line : skipped)
+        console.error(line);
+    *exitCode = skipped.isEmpty() ? kExitOk : kExitInput;
+    return kExitOk;
+}
+
 } // namespace velmora::cli

@@ -6,6 +6,7 @@
 #include "cli/console.h"
 #include "cli/passwordsource.h"
 #include "database/opentest.h"
+#include "editor/questionbank.h"
 
 namespace velmora::cli {
 
@@ -24,5 +25,13 @@ int grantAccess(AppState &state, Access needed, PasswordSource &source, Console 
 // returned.
 int openWithAccess(AppState &state, const QString &path, OpenMode mode, Access needed, bool passwordStdin,
                    Console &console);
+
+// openWithAccess for the Administrator, then every question of the test
+// (readAllQuestions). A damaged question is left out with a line on standard
+// error, and *exitCode then becomes kExitInput. Returns kExitOk when the
+// command may go on; otherwise the problem has been reported and the exit
+// status is returned.
+int readQuestionBank(AppState &state, const QString &path, bool passwordStdin, Console &console,
+                     QList<StoredQuestion> &questions, int *exitCode);
 
 } // namespace velmora::cli

@@ -45,17 +45,13 @@ int runExport(const QStringList &args, Console &console)
         return console.fail(QStringLiteral("Name the GIFT file to write with -o OUT.gift."));
 
     AppState state;
-    if (int code = openWithAccess(state, parser.positionalArguments().at(0), OpenMode::NoLock, Access::Administrator,
-                                  parser.isSet(passwordStdin), console);
+    QList<StoredQuestion> stored;
+    int exitCode = kExitOk;
+    if (int code = readQuestionBank(state, parser.positionalArguments().at(0), parser.isSet(passwordStdin), console,
+                                    stored, &exitCode);
         code != kExitOk) {
         return code;
     }
-    QList<StoredQuestion> stored;
-    QStringList skipped;
-    if (Status status = readAllQuestions(state, stored, skipped); !status)
-        return console.fail(status);
-    for (const QString &line : skipped)
-        console.error(line);
     QList<gift::Question> questions;
     for (const StoredQuestion &question : stored)
         questions.append(toGift(question));
@@ -68,7 +64,7 @@ int runExport(const QStringList &args, Console &console)
             QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(outPath), file.errorString()));
     }
     console.out() << "Exported " << questions.size() << " questions.\n";
-    return skipped.isEmpty() ? kExitOk : kExitInput;
+    return exitCode;
 }
 
 int runImport(const QStringList &args, Console &console)

@@ -67,18 +67,13 @@ int runList(const QStringList &args, Console &console)
         return *done;
 
     AppState state;
-    if (int code = openWithAccess(state, parser.positionalArguments().at(0), OpenMode::NoLock, Access::Administrator,
-                                  parser.isSet(passwordStdin), console);
+    QList<StoredQuestion> stored;
+    int exitCode = kExitOk;
+    if (int code = readQuestionBank(state, parser.positionalArguments().at(0), parser.isSet(passwordStdin), console,
+                                    stored, &exitCode);
         code != kExitOk) {
         return code;
     }
-    QList<StoredQuestion> stored;
-    QStringList skipped;
-    if (Status status = readAllQuestions(state, stored, skipped); !status)
-        return console.fail(status);
-    for (const QString &line : skipped)
-        console.error(line);
-    const int exitCode = skipped.isEmpty() ? kExitOk : kExitInput;
 
     if (parser.isSet(json)) {
         QJsonArray questions;
