@@ -2,6 +2,7 @@
 
 #include "bench/benchenv.h"
 #include "database/questionops.h"
+#include "database/store.h"
 #include "database/testfile.h"
 
 #include <benchmark/benchmark.h>
