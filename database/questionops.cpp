@@ -6,18 +6,6 @@
 
 namespace velmora {
 
-namespace {
-
-Status withLengths(QuestionRecord &question)
-{
-    return computeRecordLengths({question.strAnswer.size(), question.strDistract1.size(),
-                                 question.strDistract2.size(), question.strDistract3.size(),
-                                 question.strReference.size(), question.strQuestion.size()},
-                                question.info);
-}
-
-} // namespace
-
 Status reserveNewSlot(AppState &state)
 {
     if (state.recHeader.nQuesCount >= kMaxQuestions) {
@@ -59,7 +47,7 @@ Status storeCurrentQuestion(AppState &state, const QuestionRecord &question)
         return error;
     };
     state.recQuestion = question;
-    if (Status s = withLengths(state.recQuestion); !s)
+    if (Status s = setRecordLengths(state.recQuestion); !s)
         return restore(s);
     if (state.hasStatus(STAT_NEWQUES)) {
         // The position was reserved when the question was started.
@@ -104,7 +92,7 @@ Status addQuestions(AppState &state, const QList<QuestionRecord> &questions, QLi
             return restore(s);
         state.lngStatus &= ~STAT_NEWQUES;
         state.recQuestion = question;
-        if (Status s = withLengths(state.recQuestion); !s)
+        if (Status s = setRecordLengths(state.recQuestion); !s)
             return restore(s);
         if (Status s = WriteQuestion(state, state.lngQuesPos[state.nCurQues]); !s)
             return restore(s);

@@ -369,15 +369,21 @@ Status computeRecordLengths(const std::array<qsizetype, 6> &lengths, QuestionInf
     return Status::ok();
 }
 
-Status checkStorable(const QuestionRecord &question)
+Status setRecordLengths(QuestionRecord &question)
 {
     const auto texts = textsOf(question);
     std::array<qsizetype, TextCount> lengths{};
     for (int i = 0; i < TextCount; ++i)
         lengths[i] = texts[i]->size();
-    QuestionInfo info;
-    if (Status s = computeRecordLengths(lengths, info); !s)
+    return computeRecordLengths(lengths, question.info);
+}
+
+Status checkStorable(const QuestionRecord &question)
+{
+    QuestionRecord measured = question;
+    if (Status s = setRecordLengths(measured); !s)
         return s;
+    const auto texts = textsOf(question);
     for (const int i : carriedIndexes(question.info.lngQuesFlags)) {
         if (const auto bad = cp1252::firstUnencodable(*texts[i])) {
             return Status::error(QStringLiteral("The %1 contains the character %2, which cannot be stored in a test "

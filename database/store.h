@@ -71,6 +71,9 @@ bool FitsInPlace(const AppState &state);
 // 1-3, reference, question), refusing any 16-bit overflow.
 Status computeRecordLengths(const std::array<qsizetype, 6> &lengths, QuestionInfo &info);
 
+// computeRecordLengths from the six texts of question, into its info block.
+Status setRecordLengths(QuestionRecord &question);
+
 // Checks that the question can be stored without writing anything: the six
 // lengths fit 16 bits (at most 32,748 characters in all) and every text the
 // record carries (by its flags) can be held in Windows-1252.

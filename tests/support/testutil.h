@@ -79,9 +79,7 @@ inline QuestionRecord WriteIn(const QString &question, const QString &answer, co
 // Sets the seven length fields of q from its texts.
 inline Status SetLengths(QuestionRecord &q)
 {
-    return computeRecordLengths({q.strAnswer.size(), q.strDistract1.size(), q.strDistract2.size(),
-                                 q.strDistract3.size(), q.strReference.size(), q.strQuestion.size()},
-                                q.info);
+    return setRecordLengths(q);
 }
 
 inline TestHeader MakeHeader(AppState &state, const TestOptions &options = {})
