@@ -1,16 +1,18 @@
 # Checks that the includes of the product code run one way:
 #
-#   core (QtCore only) < render (QtGui) < widgets (the kit) < windows < shell
+#   core (QtCore only) < render (QtGui) < scan < widgets (the kit) < windows < shell
 #
-#   core     files directly in app/, database/, access/, editor/, papers/
+#   core     files directly in app/, database/, access/, editor/, papers/, sheets/
 #   render   papers/render/
+#   scan     sheets/scan/ (answer sheets drawn with their code, scans read)
 #   widgets  widgets/
-#   windows  access/gui/, editor/gui/, papers/gui/
+#   windows  access/gui/, editor/gui/, papers/gui/, sheets/gui/
 #   shell    app/gui/ and the program's app/main.cpp
-#   cli      cli/: core and render only, no Qt Widgets
+#   cli      cli/: core, render and scan only, no Qt Widgets
 #
 # A file may include its own layer and the layers below it. Qt headers count
-# by their module: core takes QtCore only, render and cli no more than QtGui.
+# by their module: core takes QtCore only, render, scan and cli no more than
+# QtGui (scan also QtConcurrent).
 #
 #   cmake -DSOURCE_DIR=<checkout> [-DQT_HEADERS=<Qt include folder>] -P scripts/check-layers.cmake
 #
@@ -22,12 +24,13 @@ if(NOT SOURCE_DIR)
   get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 endif()
 
-set(_subsystems app database access editor papers)
+set(_subsystems app database access editor papers sheets)
 set(_rank_core 0)
 set(_rank_render 1)
-set(_rank_widgets 2)
-set(_rank_windows 3)
-set(_rank_shell 4)
+set(_rank_scan 2)
+set(_rank_widgets 3)
+set(_rank_windows 4)
+set(_rank_shell 5)
 
 # The layer of a file or include path relative to the checkout; empty for
 # anything outside the product folders (Qt, tests, generated files).
@@ -46,6 +49,8 @@ function(layer_of path out)
         set(_layer windows)
       elseif(path MATCHES "^[a-z]+/render/")
         set(_layer render)
+      elseif(path MATCHES "^[a-z]+/scan/")
+        set(_layer scan)
       else()
         set(_layer core)
       endif()
@@ -93,7 +98,7 @@ foreach(_file IN LISTS _files)
         continue()
       endif()
       if(_layer STREQUAL "cli")
-        if(NOT _target MATCHES "^(core|render|cli)$")
+        if(NOT _target MATCHES "^(core|render|scan|cli)$")
           set(_wrong "cli includes ${_target}")
         endif()
       elseif(_target STREQUAL "cli" OR _rank_${_target} GREATER _rank_${_layer})
@@ -108,6 +113,8 @@ foreach(_file IN LISTS _files)
       if(_layer STREQUAL "core")
         set(_wrong "core includes ${_module}")
       elseif(_layer MATCHES "^(render|cli)$" AND NOT _module STREQUAL "QtGui")
+        set(_wrong "${_layer} includes ${_module}")
+      elseif(_layer STREQUAL "scan" AND NOT _module MATCHES "^(QtGui|QtConcurrent)$")
         set(_wrong "${_layer} includes ${_module}")
       endif()
     endif()

@@ -3,7 +3,8 @@
 # Usage: scripts/deps.sh build|run|test|bench
 set -euo pipefail
 
-build_pkgs=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev fonts-liberation fonts-liberation2 fonts-dejavu-core)
+build_pkgs=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev fonts-liberation fonts-liberation2 fonts-dejavu-core
+            libopencv-dev libzxing-dev libpoppler-qt6-dev qt6-image-formats-plugins)
 run_pkgs=(qt6-gtk-platformtheme adwaita-icon-theme)
 test_pkgs=(poppler-utils cups cups-client cups-bsd clang libclang-rt-14-dev)
 bench_pkgs=(libbenchmark-dev time)

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "app/appstate.h"
+#include "app/status.h"
+#include "sheets/sheetreading.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+namespace velmora {
+
+// One position of a graded sheet, as the results show it.
+struct SheetAnswer
+{
+    int position = 0;
+    qint16 number = 0;
+    QString marked;  // "A".."D" (A/B True/False); write-in: "right", "wrong" or ""
+    QString correct; // the key's letter; write-in: the answer text
+    MarkStatus status = MarkStatus::Blank;
+    bool right = false;
+    bool review = false; // listed for review (status Multiple or Doubtful, unresolved)
+};
+
+// The pages of one paper put together and graded.
+struct GradedSheet
+{
+    QString source;  // of its first page read
+    int sourcePage = 1;
+    QString serial;  // "238-40"
+    QString student; // "?" in unreadable columns; empty without a grid
+    int score = 0;
+    int outOf = 0;   // positions on the paper
+    QList<SheetAnswer> answers;
+    QStringList review; // reasons, meant for the user
+};
+
+struct UnreadPage
+{
+    QString source;
+    int sourcePage = 1;
+    QString reason;
+};
+
+struct ItemStats
+{
+    qint16 number = 0;
+    int answered = 0; // papers where it was answered (one clear answer)
+    int right = 0;
+    int seen = 0;     // papers that had it
+    double difficulty = 0;     // share right of those that had it
+    double discrimination = 0; // share right in the upper 27 % minus the lower 27 % by score
+    QMap<QString, int> choices; // "A".."D" (and "right"/"wrong" for write-ins) -> times marked
+};
+
+struct ScanResults
+{
+    QString testName;
+    QList<GradedSheet> sheets;
+    QList<UnreadPage> unread;
+    QList<ItemStats> items; // by question number
+    bool needsReview() const;
+};
+
+// Puts the pages read together by paper, grades each against the key rebuilt
+// from its serial number and lists for review whatever is not clearly read: a
+// position neither one clear answer nor clearly blank, an unreadable student
+// column, a sheet of another test, a missing or repeated page, two sheets with
+// the same student and serial. Pages that are not sheets of this test go to
+// unread. Then the item analysis over all sheets.
+Status gradeReadings(AppState &state, const QList<PageReading> &pages, ScanResults &results);
+
+// The item analysis over graded sheets (also of answers typed by hand).
+QList<ItemStats> analyzeItems(const QList<GradedSheet> &sheets);
+
+// Output forms: the JSON object of the scan command, a readable table, and
+// CSV files of the students and of the item analysis.
+QByteArray resultsJson(const ScanResults &results);
+QString resultsTable(const ScanResults &results);
+QByteArray sheetsCsv(const QList<GradedSheet> &sheets);
+QByteArray itemsCsv(const QList<ItemStats> &items);
+
+} // namespace velmora
