@@ -154,6 +154,19 @@ void FrmMain::buildMenus()
     mnuPrintScore = addItem(mnuScoring, "mnuPrintScore", QStringLiteral("Print Answer Key"));
     mnuScreenScore = addItem(mnuScoring, "mnuScreenScore", QStringLiteral("Screen Answer Key"));
 
+    // Tools: what the companion tool does, for those who never open a terminal.
+    mnuTools = menuBar()->addMenu(QStringLiteral("Tools"));
+    mnuTools->setObjectName(QStringLiteral("mnuTools"));
+    mnuPrintSheets = addItem(mnuTools, "mnuPrintSheets", QStringLiteral("Print Answer Sheets…"));
+    mnuGradeScans = addItem(mnuTools, "mnuGradeScans", QStringLiteral("Grade Scanned Sheets…"));
+    mnuTools->addSeparator();
+    mnuPrintClassSet = addItem(mnuTools, "mnuPrintClassSet", QStringLiteral("Print Class Set…"));
+    mnuGradeTyped = addItem(mnuTools, "mnuGradeTyped", QStringLiteral("Grade Typed Answers…"));
+    mnuTools->addSeparator();
+    mnuImportQues = addItem(mnuTools, "mnuImportQues", QStringLiteral("Import Questions…"));
+    mnuExportQues = addItem(mnuTools, "mnuExportQues", QStringLiteral("Export Questions…"));
+    mnuCheckFile = addItem(mnuTools, "mnuCheckFile", QStringLiteral("Check Test File…"));
+
     mnuHelpHDR = menuBar()->addMenu(QStringLiteral("Help"));
     mnuHelpHDR->setObjectName(QStringLiteral("mnuHelpHDR"));
     mnuMainHelp = addItem(mnuHelpHDR, "mnuMainHelp", QStringLiteral("Help"));

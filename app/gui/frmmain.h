@@ -61,6 +61,7 @@ public:
     QMenu *mnuMainFile = nullptr;
     QMenu *mnuEdit = nullptr;
     QMenu *mnuScoring = nullptr;
+    QMenu *mnuTools = nullptr;
     QMenu *mnuHelpHDR = nullptr;
     QAction *mnuNewTest = nullptr;
     QAction *mnuOpenTest = nullptr;
@@ -72,6 +73,13 @@ public:
     QAction *mnuEditQues = nullptr;
     QAction *mnuPrintScore = nullptr;
     QAction *mnuScreenScore = nullptr;
+    QAction *mnuPrintSheets = nullptr;
+    QAction *mnuGradeScans = nullptr;
+    QAction *mnuPrintClassSet = nullptr;
+    QAction *mnuGradeTyped = nullptr;
+    QAction *mnuImportQues = nullptr;
+    QAction *mnuExportQues = nullptr;
+    QAction *mnuCheckFile = nullptr;
     QAction *mnuMainHelp = nullptr;
     QAction *mnuAbout = nullptr;
 

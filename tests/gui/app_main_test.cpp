@@ -116,20 +116,27 @@ TEST_F(MainWindowTest, StartsWithNoTestAndTheMenusOfTheTable)
         {"mnuEdit", "Edit", "mnuEditQues", "Edit Question...", false},
         {"mnuScoring", "Scoring", "mnuPrintScore", "Print Answer Key", true},
         {"mnuScoring", "Scoring", "mnuScreenScore", "Screen Answer Key", true},
+        {"mnuTools", "Tools", "mnuPrintSheets", "Print Answer Sheets…", true},
+        {"mnuTools", "Tools", "mnuGradeScans", "Grade Scanned Sheets…", true},
+        {"mnuTools", "Tools", "mnuPrintClassSet", "Print Class Set…", true},
+        {"mnuTools", "Tools", "mnuGradeTyped", "Grade Typed Answers…", true},
+        {"mnuTools", "Tools", "mnuImportQues", "Import Questions…", true},
+        {"mnuTools", "Tools", "mnuExportQues", "Export Questions…", true},
+        {"mnuTools", "Tools", "mnuCheckFile", "Check Test File…", true},
         {"mnuHelpHDR", "Help", "mnuMainHelp", "Help", true},
         {"mnuHelpHDR", "Help", "mnuAbout", "About", true},
     };
     QStringList titles;
     for (QAction *a : main->menuBar()->actions())
         titles << a->text();
-    EXPECT_EQ(titles, (QStringList{"File", "Edit", "Scoring", "Help"}));
+    EXPECT_EQ(titles, (QStringList{"File", "Edit", "Scoring", "Tools", "Help"}));
     for (const Item &item : items) {
         auto *menu = child<QMenu>(&*main, QLatin1String(item.menu));
         auto *action = child<QAction>(&*main, QLatin1String(item.name));
         ASSERT_TRUE(menu && action);
         EXPECT_EQ(menu->title(), QLatin1String(item.menuCaption));
         EXPECT_TRUE(menu->actions().contains(action)) << item.name;
-        EXPECT_EQ(action->text(), QLatin1String(item.caption));
+        EXPECT_EQ(action->text(), QString::fromUtf8(item.caption));
         EXPECT_EQ(action->isEnabled(), item.enabled) << item.name;
     }
 }
