@@ -37,6 +37,7 @@ QString overview()
     for (const Command &command : kCommands)
         text += QStringLiteral("  %1 %2\n").arg(QString::fromLatin1(command.name), -8).arg(command.summary);
     text += QStringLiteral("\nRun velmora-cli COMMAND --help for the options of a command.\n"
+                           "Run velmora-cli --version for the version of the tool.\n"
                            "Exit status: 0 success, 1 a problem with the input, 2 access refused.\n");
     return text;
 }
@@ -68,6 +69,10 @@ int main(int argc, char *argv[])
     const QString first = args.value(1);
     if (first == QLatin1String("--help") || first == QLatin1String("-h") || first == QLatin1String("help")) {
         console.out() << overview();
+        return kExitOk;
+    }
+    if (first == QLatin1String("--version")) {
+        console.out() << QStringLiteral("velmora-cli %1\n").arg(QStringLiteral(VELMORA_VERSION));
         return kExitOk;
     }
     if (first.isEmpty())

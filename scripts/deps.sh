@@ -4,9 +4,11 @@
 set -euo pipefail
 
 build_pkgs=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev fonts-liberation fonts-liberation2 fonts-dejavu-core
-            libopencv-dev libzxing-dev libpoppler-qt6-dev qt6-image-formats-plugins)
+            libopencv-dev libzxing-dev libpoppler-qt6-dev qt6-image-formats-plugins
+            help2man librsvg2-bin dpkg-dev)
 run_pkgs=(qt6-gtk-platformtheme adwaita-icon-theme)
-test_pkgs=(poppler-utils cups cups-client cups-bsd clang libclang-rt-14-dev)
+test_pkgs=(poppler-utils cups cups-client cups-bsd clang libclang-rt-14-dev
+           desktop-file-utils libxml2-utils shared-mime-info)
 bench_pkgs=(libbenchmark-dev time)
 
 want=("${build_pkgs[@]}")

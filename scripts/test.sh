@@ -3,7 +3,8 @@
 # with AddressSanitizer and UndefinedBehaviorSanitizer, and bounded fuzz runs.
 # Apart from the Debian packages that scripts/deps.sh installs, the machine is
 # left as it was: the printing test runs a CUPS scheduler of its own from a
-# temporary folder and does not touch the system's print service.
+# temporary folder and does not touch the system's print service, and the
+# install tree and the Debian package are checked in temporary folders.
 # Environment: VELMORA_FUZZ_SECONDS (default 30 per target), VELMORA_SKIP_SANITIZE=1,
 # VELMORA_SKIP_FUZZ=1 to leave a stage out when working locally, VELMORA_NO_PRINTER=1
 # to skip the printing test.
@@ -17,6 +18,9 @@ echo "== Build and test =="
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== Install tree and Debian package =="
+scripts/check-package.sh build
 
 if [ -z "${VELMORA_SKIP_SANITIZE:-}" ]; then
   echo "== Build and test with AddressSanitizer and UndefinedBehaviorSanitizer =="

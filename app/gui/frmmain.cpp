@@ -301,7 +301,11 @@ bool FrmMain::ChooseTestFile()
         return false;
     if (path.isEmpty())
         return false;
+    return loadTestFile(path);
+}
 
+bool FrmMain::loadTestFile(const QString &path)
+{
     AppState &state = appState();
     state.strTestPath = path;
     QString notice;
@@ -326,8 +330,18 @@ bool FrmMain::refuseReadOnly()
 
 void FrmMain::mnuOpenTest_Click()
 {
-    if (!ChooseTestFile())
-        return;
+    if (ChooseTestFile())
+        grantOpenedTest();
+}
+
+void FrmMain::openTestFrom(const QString &path)
+{
+    if (closeTestChecked() && loadTestFile(path))
+        grantOpenedTest();
+}
+
+void FrmMain::grantOpenedTest()
+{
     // Opening a test is for editing it.
     if (refuseReadOnly()) {
         discardTest();

@@ -46,6 +46,9 @@ public:
     // Commands
     void mnuNewTest_Click();
     void mnuOpenTest_Click();
+    // Open Test on a file named from outside (the desktop, a later copy of
+    // the program) instead of one chosen in the file dialog.
+    void openTestFrom(const QString &path);
     void mnuPrintTest_Click();
     void mnuExit_Click();
     void mnuAddQues_Click();
@@ -99,6 +102,10 @@ private:
     bool confirmEndWithoutSaving();
     // For a test loaded read-only: shows why it cannot be changed and returns true.
     bool refuseReadOnly();
+    // Loads the test at path, telling what went wrong or was repaired.
+    bool loadTestFile(const QString &path);
+    // Open Test once a test is loaded: the Administrator password, then the summary.
+    void grantOpenedTest();
 
     std::function<void()> m_exitProgram;
 };

@@ -12,6 +12,10 @@ namespace velmora {
 // The program's start-up: fonts, the single-copy guard, the splash window
 // and, after "Continue", the main window. The program and the start-up
 // benchmark both start through this class.
+//
+// A test file named at start-up (opened from the desktop) is opened as Open
+// Test does once the main window is up; when another copy runs, that copy
+// receives the file instead and opens it the same way.
 class ProgramStart : public QObject
 {
     Q_OBJECT
@@ -20,6 +24,9 @@ public:
     // Prepares the application (name, fonts). A QApplication must exist.
     ProgramStart();
     ~ProgramStart() override;
+
+    // The test file this copy was started with; before begin().
+    void setStartFile(const QString &path);
 
     // Loads the splash, which runs the single-copy guard. Returns false when
     // another copy was brought to the front and this copy must end; otherwise
@@ -33,8 +40,18 @@ signals:
     // The main window was made after "Continue"; it is shown right after.
     void mainWindowCreated(velmora::FrmMain *window);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Open Test on path as soon as the main window is up and no modal window
+    // blocks it: as long as one is open, the main window's commands cannot
+    // run. A later request replaces one still waiting.
+    void requestOpen(const QString &path);
+    void openWaitingFile();
+
     SingleCopyGuard m_guard;
+    QString m_waitingFile;
     std::unique_ptr<FrmMain> m_mainWindow;
     FrmSplash m_splash;
 };

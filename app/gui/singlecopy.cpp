@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QUrl>
 #include <QWidget>
 
 namespace velmora {
@@ -16,9 +17,12 @@ namespace {
 
 // The conversation: the server greets a new connection with "pid <its
 // process id>"; the later copy lets that process take the foreground and
-// sends "activate"; the server brings its window up and answers "ok".
+// sends "activate", or "open <path>" with the absolute path of a test file
+// (UTF-8, percent-encoded, so that any name fits on one line); the server
+// brings its window up and answers "ok", then opens the file.
 constexpr char kGreeting[] = "pid ";
 constexpr char kActivate[] = "activate\n";
+constexpr char kOpen[] = "open ";
 constexpr char kDone[] = "ok\n";
 
 const QString kTitle = QStringLiteral("Velmora");
@@ -28,6 +32,22 @@ QString &storedTitle()
 {
     static QString title = kTitle;
     return title;
+}
+
+// What a later copy asks for: to come to the front, or also to open a file.
+// False for a line that is neither.
+bool parseRequest(const QByteArray &line, QString &path)
+{
+    path.clear();
+    if (line == kActivate)
+        return true;
+    if (!line.startsWith(kOpen) || !line.endsWith('\n'))
+        return false;
+    path = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(int(qstrlen(kOpen))).trimmed()));
+    // A relative path would be taken against the wrong working folder.
+    if (!QDir::isAbsolutePath(path))
+        path.clear();
+    return true;
 }
 
 bool readLine(QLocalSocket &socket, QByteArray &line, int timeoutMs)
@@ -104,7 +124,8 @@ void SingleCopyGuard::answerConnection()
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             while (socket->canReadLine()) {
-                if (socket->readLine() != kActivate)
+                QString path;
+                if (!parseRequest(socket->readLine(), path))
                     continue;
                 // A copy that renamed itself is no longer the one a later copy looks for.
                 if (applicationTitle() != kTitle)
@@ -112,6 +133,8 @@ void SingleCopyGuard::answerConnection()
                 emit activationRequested();
                 socket->write(kDone);
                 socket->flush();
+                if (!path.isEmpty())
+                    emit openRequested(path);
             }
         });
         socket->write(kGreeting + QByteArray::number(QCoreApplication::applicationPid()) + '\n');
@@ -132,7 +155,10 @@ bool SingleCopyGuard::activateOther(int timeoutMs)
     const qint64 pid = line.mid(int(qstrlen(kGreeting))).trimmed().toLongLong(&ok);
     if (ok)
         allowForegroundFor(pid);
-    socket.write(kActivate);
+    if (m_fileToHandOver.isEmpty())
+        socket.write(kActivate);
+    else
+        socket.write(kOpen + QUrl::toPercentEncoding(m_fileToHandOver) + '\n');
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
     return readLine(socket, line, timeoutMs) && line + '\n' == kDone;

@@ -13,7 +13,8 @@ namespace velmora {
 //
 // The first copy holds a lock file and answers on a local server of the same
 // name; a later copy fails to take the lock and asks the server to bring the
-// first copy's window to the front.
+// first copy's window to the front, handing over the test file it was started
+// with, if any.
 class SingleCopyGuard : public QObject
 {
     Q_OBJECT
@@ -33,17 +34,26 @@ public:
     bool otherCopyRunning();
     // Starts answering later copies; only the copy that holds the lock does.
     bool listen();
-    // Asks the running copy to come to the front; true when it confirmed.
+    // The test file this copy was started with, as an absolute path; the
+    // running copy receives it with the request to come to the front.
+    void setFileToHandOver(const QString &path) { m_fileToHandOver = path; }
+    const QString &fileToHandOver() const { return m_fileToHandOver; }
+    // Asks the running copy to come to the front (and to open the file to
+    // hand over); true when it confirmed.
     bool activateOther(int timeoutMs = 3000);
 
 signals:
     // A later copy asked this one to come to the front.
     void activationRequested();
+    // A later copy handed over a test file to open; it comes after
+    // activationRequested and after the later copy got its answer.
+    void openRequested(const QString &path);
 
 private:
     void answerConnection();
 
     QString m_name;
+    QString m_fileToHandOver;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
 };

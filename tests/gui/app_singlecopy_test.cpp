@@ -1,17 +1,30 @@
 // The single-copy guard: a later copy brings the running one to the front
-// and ends; a copy that is reported but cannot be reached is told so.
+// and ends; a copy that is reported but cannot be reached is told so. A test
+// file the program is started with is opened as Open Test does, by this copy
+// or by the copy already running, to which the file is handed over.
 
+#include "access/passwords.h"
+#include "app/gui/frmmain.h"
+#include "app/gui/frmsplash.h"
+#include "app/gui/programstart.h"
 #include "app/gui/singlecopy.h"
 #include "tests/gui/base/guitestbase.h"
 #include "widgets/dialogs.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
+#include <chrono>
+#include <future>
+#include <optional>
 
 namespace velmora::test {
 namespace {
@@ -33,7 +46,7 @@ protected:
     QString lockPath() const { return QDir(QDir::tempPath()).filePath(name + QStringLiteral(".lock")); }
 
     // Starts the program as a user would, with its guard under this test's name.
-    std::unique_ptr<QProcess> startProgram()
+    std::unique_ptr<QProcess> startProgram(const QStringList &arguments = {}, const QString &workingFolder = {})
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -41,7 +54,8 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(QStringLiteral(VELMORA_PROGRAM), {});
+        process->setWorkingDirectory(workingFolder);
+        process->start(QStringLiteral(VELMORA_PROGRAM), arguments);
         EXPECT_TRUE(process->waitForStarted(5000));
         return process;
     }
@@ -52,6 +66,24 @@ protected:
             process.kill();
             process.waitForFinished(5000);
         }
+    }
+
+    // Asks the copy answering under this test's name to come to the front and
+    // to open path, as a later copy does, from another thread while this one
+    // keeps answering. True when the running copy confirmed.
+    bool handOver(const QString &path)
+    {
+        std::future<bool> done = std::async(std::launch::async, [name = name, path] {
+            SingleCopyGuard later(name);
+            if (!later.otherCopyRunning())
+                return false;
+            later.setFileToHandOver(path);
+            return later.activateOther();
+        });
+        const bool finished = QTest::qWaitFor(
+            [&done] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000);
+        EXPECT_TRUE(finished) << "the hand-over did not end";
+        return finished && done.get();
     }
 
     QString name;
@@ -138,6 +170,254 @@ TEST_F(SingleCopyTest, ProgramWithUnreachableCopyStartsNormally)
     std::unique_ptr<QProcess> program = startProgram();
     EXPECT_FALSE(program->waitForFinished(1500)) << "the program ended instead of starting normally";
     stop(*program);
+}
+
+// What a later copy hands over reaches the running copy unchanged, whatever
+// the name holds; a relative path, which the running copy would take against
+// its own working folder, only brings it to the front.
+TEST_F(SingleCopyTest, HandedOverFileReachesTheRunningCopy)
+{
+    SingleCopyGuard first(name);
+    ASSERT_FALSE(first.otherCopyRunning());
+    ASSERT_TRUE(first.listen());
+    QSignalSpy activations(&first, &SingleCopyGuard::activationRequested);
+    QSignalSpy opens(&first, &SingleCopyGuard::openRequested);
+
+    const QString dir = m_tempDir.path();
+    const struct
+    {
+        const char *what;
+        QString handed;
+        QString opened; // empty: nothing to open
+    } cases[] = {
+        {"no file", QString(), QString()},
+        {"plain name", dir + QStringLiteral("/Biology.QDB"), dir + QStringLiteral("/Biology.QDB")},
+        {"blanks and accents", dir + QStringLiteral("/Prüfung Ökologie 2.qdb"),
+         dir + QStringLiteral("/Prüfung Ökologie 2.qdb")},
+        {"percent sign and plus", dir + QStringLiteral("/100% sure+.QDB"), dir + QStringLiteral("/100% sure+.QDB")},
+        {"line break in the name", dir + QStringLiteral("/two\nlines.QDB"), dir + QStringLiteral("/two\nlines.QDB")},
+        {"relative path", QStringLiteral("Biology.QDB"), QString()},
+    };
+    for (const auto &c : cases) {
+        activations.clear();
+        opens.clear();
+        EXPECT_TRUE(handOver(c.handed)) << c.what;
+        processEvents();
+        EXPECT_EQ(activations.size(), 1) << c.what;
+        if (c.opened.isEmpty()) {
+            EXPECT_TRUE(opens.isEmpty()) << c.what;
+        } else {
+            ASSERT_EQ(opens.size(), 1) << c.what;
+            EXPECT_EQ(opens[0][0].toString(), c.opened) << c.what;
+        }
+    }
+}
+
+// The real program started with a file while a copy runs: it hands the
+// file's absolute path over and ends without a window of its own.
+TEST_F(SingleCopyTest, ProgramStartedWithAFileHandsItToTheRunningCopy)
+{
+    SingleCopyGuard first(name);
+    ASSERT_FALSE(first.otherCopyRunning());
+    ASSERT_TRUE(first.listen());
+    QSignalSpy opens(&first, &SingleCopyGuard::openRequested);
+
+    const QString file = QStringLiteral("Prüfung 1.QDB");
+    std::unique_ptr<QProcess> later = startProgram({file}, m_tempDir.path());
+    const bool ended = QTest::qWaitFor([&later] { return later->state() == QProcess::NotRunning; }, 10000);
+    EXPECT_TRUE(ended) << "the later copy did not end";
+    if (ended) {
+        EXPECT_EQ(later->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(later->exitCode(), 0);
+    }
+    processEvents();
+    ASSERT_EQ(opens.size(), 1);
+    EXPECT_EQ(opens[0][0].toString(), QDir(m_tempDir.path()).filePath(file));
+    stop(*later);
+}
+
+// The program in this process, up to its main window.
+class StartFileTest : public SingleCopyTest
+{
+protected:
+    void SetUp() override
+    {
+        SingleCopyTest::SetUp();
+        qputenv("VELMORA_INSTANCE_NAME", name.toUtf8());
+    }
+    void TearDown() override
+    {
+        start.reset();
+        qunsetenv("VELMORA_INSTANCE_NAME");
+        SingleCopyTest::TearDown();
+    }
+
+    // Starts with file (none when empty) and shows the splash.
+    void begin(const QString &file = QString())
+    {
+        start.emplace();
+        start->setStartFile(file);
+        ASSERT_TRUE(start->begin());
+    }
+    FrmMain *pressContinue()
+    {
+        start->splash().btnSplashOff->click();
+        processEvents();
+        return start->mainWindow();
+    }
+
+    static int passwordPrompts()
+    {
+        int count = 0;
+        for (const Dialogs::Shown &s : Dialogs::shown())
+            count += s.kind == Dialogs::Kind::Password ? 1 : 0;
+        return count;
+    }
+
+    std::optional<ProgramStart> start;
+};
+
+// What the user sees and what is loaded, to compare two ways of opening.
+struct Outcome
+{
+    QStringList shown; // everything but the file chooser
+    int status;
+    QString path;
+    QString testName;
+    bool editing;
+
+    bool operator==(const Outcome &) const = default;
+};
+
+Outcome outcomeOf(FrmMain &main)
+{
+    Outcome outcome{
+        {}, appState().lngStatus, appState().strTestPath, main.txtTestName->text(), main.mnuEditQues->isEnabled()};
+    for (const Dialogs::Shown &s : Dialogs::shown()) {
+        if (s.kind != Dialogs::Kind::OpenFile)
+            outcome.shown << QStringLiteral("%1|%2|%3").arg(int(s.kind)).arg(s.text).arg(int(s.icon));
+    }
+    return outcome;
+}
+
+void PrintTo(const Outcome &o, std::ostream *os)
+{
+    *os << "status " << o.status << ", path " << o.path.toStdString() << ", name \"" << o.testName.toStdString()
+        << "\", editing " << o.editing << ", shown: " << o.shown.join(QStringLiteral(" / ")).toStdString();
+}
+
+// A file named at start goes through Open Test as the menu does, only
+// without the file chooser: the same prompts, messages and result.
+TEST_F(StartFileTest, FileNamedAtStartIsOpenedAsOpenTestOpensIt)
+{
+    const struct
+    {
+        const char *what;
+        QString path;
+        QStringList passwords;
+        bool loaded;
+    } cases[] = {
+        {"a test and its password", copyFixture(QStringLiteral("app_sample.qdb")), {QStringLiteral("Secret1")}, true},
+        {"a test and wrong passwords",
+         copyFixture(QStringLiteral("app_sample.qdb"), QStringLiteral("other.QDB")),
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+         false},
+        {"a file without the magic", copyFixture(QStringLiteral("app_notqdb.qdb")), {}, false},
+        {"a damaged test", copyFixture(QStringLiteral("app_damaged.qdb")), {}, false},
+        {"no such file", tempPath(QStringLiteral("gone.QDB")), {}, false},
+    };
+    for (const auto &c : cases) {
+        Outcome byMenu;
+        {
+            FrmMain main;
+            Dialogs::setNextFileName(c.path);
+            for (const QString &p : c.passwords)
+                Dialogs::setNextPassword(p);
+            main.mnuOpenTest->trigger();
+            byMenu = outcomeOf(main);
+            main.discardTest();
+        }
+        appState() = AppState{};
+        Dialogs::clear();
+
+        begin(c.path);
+        for (const QString &p : c.passwords)
+            Dialogs::setNextPassword(p);
+        FrmMain *main = pressContinue();
+        ASSERT_NE(main, nullptr);
+        const Outcome atStart = outcomeOf(*main);
+        EXPECT_EQ(atStart, byMenu) << c.what;
+        EXPECT_EQ(atStart.status == (STAT_LOADED | STAT_ADMIN), c.loaded) << c.what;
+        EXPECT_EQ(passwordPrompts(), c.loaded ? 1 : int(c.passwords.size())) << c.what;
+
+        start.reset();
+        appState() = AppState{};
+        Dialogs::clear();
+    }
+}
+
+TEST_F(StartFileTest, RunningCopyOpensAHandedFileClosingItsTestFirst)
+{
+    const QString firstPath = copyFixture(QStringLiteral("app_sample.qdb"));
+    const QString secondPath = copyFixture(QStringLiteral("app_sample.qdb"), QStringLiteral("Second.QDB"));
+    begin();
+    FrmMain *main = pressContinue();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(Dialogs::shown().isEmpty()) << "nothing opens without a file";
+
+    Dialogs::setNextPassword(QStringLiteral("Secret1"));
+    ASSERT_TRUE(handOver(firstPath));
+    processEvents();
+    EXPECT_EQ(appState().strTestPath, firstPath);
+    EXPECT_EQ(appState().lngStatus, STAT_LOADED | STAT_ADMIN);
+
+    Dialogs::clear();
+    Dialogs::setNextPassword(QStringLiteral("Secret1"));
+    ASSERT_TRUE(handOver(secondPath));
+    processEvents();
+    EXPECT_EQ(appState().strTestPath, secondPath);
+    EXPECT_EQ(appState().lngStatus, STAT_LOADED | STAT_ADMIN);
+    EXPECT_EQ(main->txtTestName->text(), QStringLiteral("Sample Test").leftJustified(40));
+    EXPECT_TRUE(main->mnuEditQues->isEnabled());
+    ASSERT_EQ(Dialogs::shown().size(), 1);
+    EXPECT_EQ(Dialogs::shown()[0].text, QStringLiteral("Enter the Administrator Password"));
+    // The first test was written back, unchanged, and let go.
+    EXPECT_EQ(fileBytes(firstPath), fileBytes(dataPath(QStringLiteral("app_sample.qdb"))));
+    EXPECT_TRUE(QFile(firstPath).open(QIODevice::ReadWrite));
+}
+
+// A file handed over early waits for the main window; one handed over while
+// a modal window is open waits until it has closed.
+TEST_F(StartFileTest, HandedFileWaitsUntilTheMainWindowCanTakeIt)
+{
+    const QString path = copyFixture(QStringLiteral("app_sample.qdb"));
+    begin();
+    ASSERT_TRUE(handOver(path));
+    processEvents();
+    EXPECT_EQ(passwordPrompts(), 0) << "opened before the main window";
+
+    Dialogs::setNextPassword(QStringLiteral("Secret1"));
+    FrmMain *main = pressContinue();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(appState().strTestPath, path);
+    EXPECT_EQ(appState().lngStatus, STAT_LOADED | STAT_ADMIN);
+
+    const QString secondPath = copyFixture(QStringLiteral("app_sample.qdb"), QStringLiteral("Second.QDB"));
+    QDialog modal(main);
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    Dialogs::clear();
+    ASSERT_TRUE(handOver(secondPath));
+    processEvents();
+    EXPECT_EQ(passwordPrompts(), 0) << "opened over a modal window";
+    EXPECT_EQ(appState().strTestPath, path);
+
+    Dialogs::setNextPassword(QStringLiteral("Secret1"));
+    modal.hide();
+    processEvents();
+    EXPECT_EQ(passwordPrompts(), 1);
+    EXPECT_EQ(appState().strTestPath, secondPath);
+    EXPECT_EQ(appState().lngStatus, STAT_LOADED | STAT_ADMIN);
 }
 
 } // namespace
