@@ -237,42 +237,6 @@ TEST_F(CliExchange, ReadsWindows1252AndWritesUtf8)
         << exported.toStdString();
 }
 
-class CliRoundTrip : public CliExchange, public ::testing::WithParamInterface<const char *>
-{
-};
-
-TEST_P(CliRoundTrip, ExportThenImportGivesTheSameQuestions)
-{
-    const QString type = QString::fromLatin1(GetParam());
-    const QString source = makeTest(QStringLiteral("source"), type,
-                                    type == QLatin1String("multi") ? QStringLiteral("cli_multi.gift")
-                                                                   : QStringLiteral("cli_writein.gift"));
-    // Texts with line breaks, GIFT's special characters and Windows-1252
-    // letters, added to the fixture.
-    const QByteArray extra =
-        type == QLatin1String("multi")
-            ? QByteArray("::Line 1\\nLine 2:: Ask \\{ \\} \\~ \\= \\# \\: \\\\ \xC3\xA9\xE2\x82\xAC\\nnext line? "
-                         "{=r\\=1 ~w\\~2 ~w\\#3 ~w4}\n")
-            : QByteArray("::Line 1\\nLine 2:: Ask \\{ \\} \\~ \\= \\# \\: \\\\ \xC3\xA9\xE2\x82\xAC\\nnext line? "
-                         "{=a\\}b}\n");
-    ASSERT_EQ(runAdmin({QStringLiteral("import"), source, writeGift(QStringLiteral("extra.gift"), extra)}).exitCode, 0);
-
-    const QString gift = path(QStringLiteral("export.gift"));
-    const CliResult exported = runAdmin({QStringLiteral("export"), source, QStringLiteral("-o"), gift});
-    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
-    const QString target = makeTest(QStringLiteral("target"), type, QString());
-    const CliResult imported = runAdmin({QStringLiteral("import"), target, gift});
-    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
-
-    const QJsonArray before = listJson(source).value(QStringLiteral("questions")).toArray();
-    const QJsonArray after = listJson(target).value(QStringLiteral("questions")).toArray();
-    EXPECT_GT(before.size(), 5);
-    EXPECT_EQ(after, before);
-    EXPECT_TRUE(before.last().toObject().value(QStringLiteral("question")).toString().contains(QStringLiteral("\r\n")));
-}
-
-INSTANTIATE_TEST_SUITE_P(Types, CliRoundTrip, ::testing::Values("multi", "writein"));
-
 
 TEST_F(CliExchange, MoodleXmlImportsAllOrWhatFits)
 {
@@ -460,11 +424,11 @@ TEST_P(CliFormatRoundTrip, ExportThenImportGivesTheSameQuestions)
                                     type == QLatin1String("multi") ? QStringLiteral("cli_multi.gift")
                                                                    : QStringLiteral("cli_writein.gift"));
     // Texts with line breaks, characters special to GIFT and XML, and
-    // Windows-1252 letters.
+    // Windows-1252 letters, added to the fixture.
     const QByteArray extra =
         type == QLatin1String("multi")
-            ? QByteArray("::Ref <1> & 2:: Ask \\{ \\} \\~ \\= \\# \\: \\\\ <b>&amp;</b> \xC3\xA9\xE2\x82\xAC? "
-                         "{=r\\=1 & <2> ~w\\~2 ~]]>3 ~w4}\n")
+            ? QByteArray("::Ref <1> & 2\\nLine 2:: Ask \\{ \\} \\~ \\= \\# \\: \\\\ <b>&amp;</b> "
+                         "\xC3\xA9\xE2\x82\xAC\\nnext line? {=r\\=1 & <2> ~w\\~2 ~]]>3 ~w4}\n")
             : QByteArray("::Line 1\\nLine 2:: Ask <b>&amp;</b> \\{ \\} \\~ \\= \\# \\: \\\\ "
                          "\xC3\xA9\xE2\x82\xAC\\nnext line? {=a\\}b & <c>}\n");
     ASSERT_EQ(runAdmin({QStringLiteral("import"), source, writeGift(QStringLiteral("extra.gift"), extra)}).exitCode, 0);
@@ -482,6 +446,7 @@ TEST_P(CliFormatRoundTrip, ExportThenImportGivesTheSameQuestions)
     const QJsonArray after = Comparable(listJson(target).value(QStringLiteral("questions")).toArray(), aiken);
     EXPECT_GT(before.size(), 5);
     EXPECT_EQ(after, before);
+    EXPECT_TRUE(before.last().toObject().value(QStringLiteral("question")).toString().contains(QStringLiteral("\r\n")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, CliFormatRoundTrip,
