@@ -89,8 +89,7 @@ gift::ParseResult parseQuestions(const QByteArray &contents, ExchangeFormat form
     return {};
 }
 
-WrittenQuestions writeQuestions(const QList<gift::Question> &questions, ExchangeFormat format,
-                                const QString &testName)
+WrittenQuestions writeQuestions(const QList<gift::Question> &questions, ExchangeFormat format, const QString &testName)
 {
     WrittenQuestions written;
     QList<gift::Question> fit;

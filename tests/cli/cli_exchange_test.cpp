@@ -237,7 +237,6 @@ TEST_F(CliExchange, ReadsWindows1252AndWritesUtf8)
         << exported.toStdString();
 }
 
-
 TEST_F(CliExchange, MoodleXmlImportsAllOrWhatFits)
 {
     const QString file = makeTest(QStringLiteral("bank"), QStringLiteral("multi"), QString());
@@ -276,11 +275,11 @@ TEST_F(CliExchange, MoodleXmlImportsAllOrWhatFits)
 
     // Nothing that fits: nothing is added, even when asked to skip.
     const QString writeIn = makeTest(QStringLiteral("writein"), QStringLiteral("writein"), QString());
-    const CliResult none = runAdmin({QStringLiteral("import"), writeIn,
-                                     writeGift(QStringLiteral("essay.xml"),
-                                               "<quiz><question type=\"essay\"><name><text>E</text></name>"
-                                               "</question></quiz>"),
-                                     QStringLiteral("--skip-unfit")});
+    const CliResult none =
+        runAdmin({QStringLiteral("import"), writeIn,
+                  writeGift(QStringLiteral("essay.xml"), "<quiz><question type=\"essay\"><name><text>E</text></name>"
+                                                         "</question></quiz>"),
+                  QStringLiteral("--skip-unfit")});
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_TRUE(none.err.endsWith(QStringLiteral("fits the test.\n"))) << none.err.toStdString();
 }
@@ -305,12 +304,10 @@ TEST_P(CliImportFormat, ReadsTheChosenOrGuessedFormat)
     const FormatCase &c = GetParam();
     const QString file = makeTest(QStringLiteral("target"), QString::fromLatin1(c.testType), QString());
     const QByteArray before = ReadBytes(file);
-    const QByteArray contents = c.contents.startsWith('@')
-                                    ? ReadBytes(FixturePath(QString::fromLatin1(c.contents.mid(1))))
-                                    : c.contents;
-    const CliResult result =
-        runAdmin(QStringList{QStringLiteral("import"), file, writeGift(QString::fromLatin1(c.fileName), contents)} +
-                 c.extra);
+    const QByteArray contents =
+        c.contents.startsWith('@') ? ReadBytes(FixturePath(QString::fromLatin1(c.contents.mid(1)))) : c.contents;
+    const CliResult result = runAdmin(
+        QStringList{QStringLiteral("import"), file, writeGift(QString::fromLatin1(c.fileName), contents)} + c.extra);
     EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
     const QString &shown = c.exitCode == 0 ? result.out : result.err;
     EXPECT_TRUE(shown.contains(QString::fromUtf8(c.output))) << shown.toStdString();
@@ -325,29 +322,73 @@ const QByteArray kHtmlArrow = "<quiz>\n<question type=\"shortanswer\">\n  <name>
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, CliImportFormat,
-    ::testing::Values(
-        FormatCase{"aikenGuessedFromTxt", "quiz.txt", "@exchange_aiken.txt", {}, "multi", 0,
-                   "Imported 4 questions as numbers 1, 2, 3, 4."},
-        FormatCase{"giftGuessedFromTxt", "quiz.txt", "Q? {T}\n", {}, "multi", 0, "Imported 1 questions"},
-        FormatCase{"aikenChosen", "quiz.gift", "@exchange_aiken.txt", {"--format", "aiken"}, "multi", 0,
-                   "Imported 4 questions"},
-        FormatCase{"aikenReadAsGiftByName", "quiz.gift", "@exchange_aiken.txt", {}, "multi", 1,
-                   "line 1: the question has no answer block"},
-        FormatCase{"moodleGuessedFromXml", "bank.xml", "@exchange_moodle.xml", {"--skip-unfit"}, "writein", 0,
-                   "Imported 2 questions as numbers 1, 2."},
-        FormatCase{"moodleChosenUpperCase", "bank.dat", "@exchange_moodle.xml", {"--format", "MOODLE", "--skip-unfit"},
-                   "writein", 0, "Imported 2 questions"},
-        FormatCase{"unknownFormat", "quiz.txt", "Q? {T}\n", {"--format", "docx"}, "multi", 1,
-                   "Unknown format docx; use gift, moodle or aiken."},
-        FormatCase{"malformedXml", "bad.xml", "@exchange_malformed.xml", {"--skip-unfit"}, "multi", 1,
-                   "line 16: the file is not well-formed XML"},
-        FormatCase{"aikenWithoutAnswer", "broken.txt", "@exchange_aiken_broken.txt", {}, "multi", 1,
-                   "line 1: the question has no ANSWER line\nline 14: "},
-        FormatCase{"aikenWhatFits", "broken.txt", "@exchange_aiken_broken.txt", {"--skip-unfit"}, "multi", 0,
-                   "Imported 1 questions as numbers 1."},
-        FormatCase{"htmlCharacterTheTestCannotHold", "arrow.xml", kHtmlArrow, {}, "writein", 1,
-                   "line 2: "},
-        FormatCase{"htmlCharacterNamed", "arrow.xml", kHtmlArrow, {}, "writein", 1, "U+2192"}),
+    ::testing::Values(FormatCase{"aikenGuessedFromTxt",
+                                 "quiz.txt",
+                                 "@exchange_aiken.txt",
+                                 {},
+                                 "multi",
+                                 0,
+                                 "Imported 4 questions as numbers 1, 2, 3, 4."},
+                      FormatCase{"giftGuessedFromTxt", "quiz.txt", "Q? {T}\n", {}, "multi", 0, "Imported 1 questions"},
+                      FormatCase{"aikenChosen",
+                                 "quiz.gift",
+                                 "@exchange_aiken.txt",
+                                 {"--format", "aiken"},
+                                 "multi",
+                                 0,
+                                 "Imported 4 questions"},
+                      FormatCase{"aikenReadAsGiftByName",
+                                 "quiz.gift",
+                                 "@exchange_aiken.txt",
+                                 {},
+                                 "multi",
+                                 1,
+                                 "line 1: the question has no answer block"},
+                      FormatCase{"moodleGuessedFromXml",
+                                 "bank.xml",
+                                 "@exchange_moodle.xml",
+                                 {"--skip-unfit"},
+                                 "writein",
+                                 0,
+                                 "Imported 2 questions as numbers 1, 2."},
+                      FormatCase{"moodleChosenUpperCase",
+                                 "bank.dat",
+                                 "@exchange_moodle.xml",
+                                 {"--format", "MOODLE", "--skip-unfit"},
+                                 "writein",
+                                 0,
+                                 "Imported 2 questions"},
+                      FormatCase{"unknownFormat",
+                                 "quiz.txt",
+                                 "Q? {T}\n",
+                                 {"--format", "docx"},
+                                 "multi",
+                                 1,
+                                 "Unknown format docx; use gift, moodle or aiken."},
+                      FormatCase{"malformedXml",
+                                 "bad.xml",
+                                 "@exchange_malformed.xml",
+                                 {"--skip-unfit"},
+                                 "multi",
+                                 1,
+                                 "line 16: the file is not well-formed XML"},
+                      FormatCase{"aikenWithoutAnswer",
+                                 "broken.txt",
+                                 "@exchange_aiken_broken.txt",
+                                 {},
+                                 "multi",
+                                 1,
+                                 "line 1: the question has no ANSWER line\nline 14: "},
+                      FormatCase{"aikenWhatFits",
+                                 "broken.txt",
+                                 "@exchange_aiken_broken.txt",
+                                 {"--skip-unfit"},
+                                 "multi",
+                                 0,
+                                 "Imported 1 questions as numbers 1."},
+                      FormatCase{
+                          "htmlCharacterTheTestCannotHold", "arrow.xml", kHtmlArrow, {}, "writein", 1, "line 2: "},
+                      FormatCase{"htmlCharacterNamed", "arrow.xml", kHtmlArrow, {}, "writein", 1, "U+2192"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct ExportCase
@@ -384,17 +425,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExportCase{"giftByDefault", "out.txt", {}, 0, "::Chapter 1, p. 4:: Which planet", ""},
         ExportCase{"moodleFromXmlName", "out.xml", {}, 0, "<question type=\"truefalse\">", ""},
-        ExportCase{"moodleChosen", "out.txt", {"--format", "moodle"}, 0,
-                   "<name>\n      <text>Chapter 1, p. 4</text>", ""},
-        ExportCase{"aikenRefusesOtherKinds", "out.txt", {"--format", "aiken"}, 1, "",
+        ExportCase{
+            "moodleChosen", "out.txt", {"--format", "moodle"}, 0, "<name>\n      <text>Chapter 1, p. 4</text>", ""},
+        ExportCase{"aikenRefusesOtherKinds",
+                   "out.txt",
+                   {"--format", "aiken"},
+                   1,
+                   "",
                    "Question 3 left out: Aiken holds multiple-choice questions only, and this one is True-False."},
-        ExportCase{"aikenWritesWhatFits", "out.txt", {"--format", "aiken", "--skip-unfit"}, 0,
+        ExportCase{"aikenWritesWhatFits",
+                   "out.txt",
+                   {"--format", "aiken", "--skip-unfit"},
+                   0,
                    "Which planet is closest to the sun?\nA. Mercury\nB. Venus\nC. Earth\nD. Mars\nANSWER: A\n",
                    "Question 5 left out"},
         ExportCase{"unknownFormat", "out.txt", {"--format", "csv"}, 1, "", "Unknown format csv"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-class CliFormatRoundTrip : public CliExchange, public ::testing::WithParamInterface<std::pair<const char *, const char *>>
+class CliFormatRoundTrip : public CliExchange,
+                           public ::testing::WithParamInterface<std::pair<const char *, const char *>>
 {
 };
 
@@ -425,12 +474,11 @@ TEST_P(CliFormatRoundTrip, ExportThenImportGivesTheSameQuestions)
                                                                    : QStringLiteral("cli_writein.gift"));
     // Texts with line breaks, characters special to GIFT and XML, and
     // Windows-1252 letters, added to the fixture.
-    const QByteArray extra =
-        type == QLatin1String("multi")
-            ? QByteArray("::Ref <1> & 2\\nLine 2:: Ask \\{ \\} \\~ \\= \\# \\: \\\\ <b>&amp;</b> "
-                         "\xC3\xA9\xE2\x82\xAC\\nnext line? {=r\\=1 & <2> ~w\\~2 ~]]>3 ~w4}\n")
-            : QByteArray("::Line 1\\nLine 2:: Ask <b>&amp;</b> \\{ \\} \\~ \\= \\# \\: \\\\ "
-                         "\xC3\xA9\xE2\x82\xAC\\nnext line? {=a\\}b & <c>}\n");
+    const QByteArray extra = type == QLatin1String("multi")
+                                 ? QByteArray("::Ref <1> & 2\\nLine 2:: Ask \\{ \\} \\~ \\= \\# \\: \\\\ <b>&amp;</b> "
+                                              "\xC3\xA9\xE2\x82\xAC\\nnext line? {=r\\=1 & <2> ~w\\~2 ~]]>3 ~w4}\n")
+                                 : QByteArray("::Line 1\\nLine 2:: Ask <b>&amp;</b> \\{ \\} \\~ \\= \\# \\: \\\\ "
+                                              "\xC3\xA9\xE2\x82\xAC\\nnext line? {=a\\}b & <c>}\n");
     ASSERT_EQ(runAdmin({QStringLiteral("import"), source, writeGift(QStringLiteral("extra.gift"), extra)}).exitCode, 0);
 
     const QString exported = path(QStringLiteral("export.") + format);

@@ -52,8 +52,9 @@ TEST_F(ImportPlanTest, BlocksTheWholeImport)
     AppState state;
     open(state, file);
 
-    const ImportPlan malformed = planImport(
-        state, parseQuestions(ReadBytes(FixturePath(QStringLiteral("exchange_malformed.xml"))), ExchangeFormat::MoodleXml));
+    const ImportPlan malformed =
+        planImport(state, parseQuestions(ReadBytes(FixturePath(QStringLiteral("exchange_malformed.xml"))),
+                                         ExchangeFormat::MoodleXml));
     EXPECT_TRUE(malformed.fit.isEmpty());
     ASSERT_EQ(malformed.blocking.size(), 1);
     EXPECT_TRUE(malformed.blocking.first().startsWith(QStringLiteral("line 16: ")));
@@ -89,8 +90,8 @@ TEST_F(ImportPlanTest, CancellingAtAnyPointWritesNothing)
         open(state, file);
         const AppState loaded = state;
         QList<qint16> numbers;
-        const Status status = importQuestions(state, parsed.questions, numbers,
-                                              [stopAt](int done, int) { return done < stopAt; });
+        const Status status =
+            importQuestions(state, parsed.questions, numbers, [stopAt](int done, int) { return done < stopAt; });
         ASSERT_FALSE(status);
         EXPECT_EQ(status.message(), importCancelledMessage());
         EXPECT_TRUE(numbers.isEmpty());

@@ -100,14 +100,15 @@ TEST(MoodleXml, ReadsAnExportWithMixedKinds)
                    259),
         });
     // The category entry is passed over; every other kind is named.
-    EXPECT_EQ(result.problems,
-              QStringList({
-                  QStringLiteral("line 92: \"Photosynth\u00e8se (r\u00e9daction)\": an essay question cannot be stored"),
-                  QStringLiteral("line 144: \"Chromosomes\": a numerical question cannot be stored"),
-                  QStringLiteral("line 197: \"Membrane (plusieurs r\u00e9ponses)\": answer fractions other than 100 "
-                                 "and 0 (\"50\") cannot be stored"),
-                  QStringLiteral("line 229: \"Organites et r\u00f4les\": a matching question cannot be stored"),
-              }));
+    EXPECT_EQ(
+        result.problems,
+        QStringList({
+            QStringLiteral("line 92: \"Photosynth\u00e8se (r\u00e9daction)\": an essay question cannot be stored"),
+            QStringLiteral("line 144: \"Chromosomes\": a numerical question cannot be stored"),
+            QStringLiteral("line 197: \"Membrane (plusieurs r\u00e9ponses)\": answer fractions other than 100 "
+                           "and 0 (\"50\") cannot be stored"),
+            QStringLiteral("line 229: \"Organites et r\u00f4les\": a matching question cannot be stored"),
+        }));
     EXPECT_EQ(result.notes, QStringList({QStringLiteral("line 15: answer feedback is not kept"),
                                          QStringLiteral("line 172: images of the question text are not kept")}));
 }
@@ -150,8 +151,8 @@ TEST_P(MoodleRefused, NamesTheQuestionOrTheFile)
         << result.problems.first().toStdString();
 }
 
-#define QUESTION(type, answers)                                                                                       \
-    "<quiz>\n\n<question type=\"" type "\"><name><text>N</text></name>"                                              \
+#define QUESTION(type, answers)                                                                                        \
+    "<quiz>\n\n<question type=\"" type "\"><name><text>N</text></name>"                                                \
     "<questiontext><text>Q?</text></questiontext>" answers "</question></quiz>"
 #define ANSWER(fraction, text) "<answer fraction=\"" fraction "\"><text>" text "</text></answer>"
 
@@ -165,10 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
         MoodleRefusal{"twoRight",
                       QUESTION("multichoice", ANSWER("100", "a") ANSWER("100", "b") ANSWER("0", "c") ANSWER("0", "d")),
                       "2 right and 2 wrong", ""},
-        MoodleRefusal{"penalty",
-                      QUESTION("multichoice",
-                               ANSWER("100", "a") ANSWER("-33.33333", "b") ANSWER("0", "c") ANSWER("0", "d")),
-                      "(\"-33.33333\")", ""},
+        MoodleRefusal{
+            "penalty",
+            QUESTION("multichoice", ANSWER("100", "a") ANSWER("-33.33333", "b") ANSWER("0", "c") ANSWER("0", "d")),
+            "(\"-33.33333\")", ""},
         MoodleRefusal{"twoShortAnswers", QUESTION("shortanswer", ANSWER("100", "a") ANSWER("100", "b")),
                       "exactly one accepted answer (fraction 100); this one has 2 answers", ""},
         MoodleRefusal{"partialShortAnswer", QUESTION("shortanswer", ANSWER("50", "a")), "(\"50\")", ""},
@@ -194,8 +195,8 @@ TEST(MoodleXml, ReadsTheDeclaredEncoding)
                            "f</text></name><questiontext format=\"plain_text\"><text>Caf\xE9?</text></questiontext>"
                            "<answer fraction=\"100\"><text>cr\xE8me</text></answer></question></quiz>";
     const gift::ParseResult result = moodle::parse(xml);
-    ExpectSameQuestions(result.questions,
-                        {WriteIn(QStringLiteral("Caf\u00e9?"), QStringLiteral("cr\u00e8me"), QStringLiteral("R\u00e9f"))});
+    ExpectSameQuestions(result.questions, {WriteIn(QStringLiteral("Caf\u00e9?"), QStringLiteral("cr\u00e8me"),
+                                                   QStringLiteral("R\u00e9f"))});
 }
 
 TEST(Aiken, ReadsAFileFromTheWild)
@@ -276,9 +277,8 @@ TEST(Aiken, AcceptsLowerCaseAnswerAndBlankLinesBeforeIt)
 {
     const gift::ParseResult result = aiken::parse(QStringLiteral("Q?\nA) a\nB) b\nC) c\nD) d\n\nanswer: c"));
     EXPECT_TRUE(result.problems.isEmpty()) << result.problems.join('\n').toStdString();
-    ExpectSameQuestions(result.questions,
-                        {Multi(QStringLiteral("Q?"), QStringLiteral("c"),
-                               {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")})});
+    ExpectSameQuestions(result.questions, {Multi(QStringLiteral("Q?"), QStringLiteral("c"),
+                                                 {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")})});
 }
 
 // Questions with what each format must carry: line breaks, XML and GIFT
@@ -337,7 +337,8 @@ TEST(Exchange, WritingAikenNamesWhatItLeavesOut)
         Multi(QStringLiteral("Q?"), QStringLiteral("a\r\nb"),
               {QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}),
         WriteIn(QStringLiteral("W?"), QStringLiteral("w")),
-        Multi(QStringLiteral("Fine?"), QStringLiteral("a"), {QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}),
+        Multi(QStringLiteral("Fine?"), QStringLiteral("a"),
+              {QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}),
     };
     questions[0].number = 12;
     const WrittenQuestions written = writeQuestions(questions, ExchangeFormat::Aiken, QStringLiteral("T"));
@@ -358,9 +359,9 @@ TEST(Exchange, WritingAikenNamesWhatItLeavesOut)
 
 TEST(Exchange, WritingXmlLeavesOutControlCharacters)
 {
-    const WrittenQuestions written = writeQuestions(
-        {WriteIn(QStringLiteral("Bell \x07"), QStringLiteral("x")), WriteIn(QStringLiteral("Fine"), QStringLiteral("y"))},
-        ExchangeFormat::MoodleXml, QStringLiteral("T"));
+    const WrittenQuestions written = writeQuestions({WriteIn(QStringLiteral("Bell \x07"), QStringLiteral("x")),
+                                                     WriteIn(QStringLiteral("Fine"), QStringLiteral("y"))},
+                                                    ExchangeFormat::MoodleXml, QStringLiteral("T"));
     EXPECT_EQ(written.leftOut, QStringList{QStringLiteral(
                                    "Question 1 left out: a text has the control character U+0007, which XML cannot "
                                    "carry.")});
