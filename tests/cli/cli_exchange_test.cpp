@@ -386,9 +386,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "multi",
                                  0,
                                  "Imported 1 questions as numbers 1."},
-                      FormatCase{
-                          "htmlCharacterTheTestCannotHold", "arrow.xml", kHtmlArrow, {}, "writein", 1, "line 2: "},
-                      FormatCase{"htmlCharacterNamed", "arrow.xml", kHtmlArrow, {}, "writein", 1, "U+2192"}),
+                      FormatCase{"htmlCharacterTheTestCannotHold", "arrow.xml", kHtmlArrow, {}, "writein", 1,
+                                 "line 2: The Question Text box holds the character \"\u2192\" (U+2192)"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct ExportCase
