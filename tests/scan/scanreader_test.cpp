@@ -1,3 +1,4 @@
+#include "sheets/scan/matview.h"
 #include "sheets/scan/scanpages.h"
 #include "sheets/scan/sheetimages.h"
 #include "sheets/scan/sheetpdf.h"
@@ -63,10 +64,16 @@ protected:
                                          mixedQuestions(130, QStringLiteral("Main"))));
         ScanPlan plan;
         plan.seed = 20261;
-        // Six papers of one sheet page and one of two pages.
-        plan.papers = {{238, 60}, {17, 60}, {4051, 60}, {912, 40}, {77, 60}, {3003, 25}, {555, 120}};
+        // Six papers of one sheet page and two of two pages; the last page
+        // of the last goes missing and the first page is scanned twice.
+        plan.papers = {{238, 60}, {17, 60}, {4051, 60}, {912, 40}, {77, 60}, {3003, 25}, {555, 120}, {700, 101}};
         plan.turnedShare = 0.25;
+        plan.missingPage = true;
+        plan.repeatedPage = true;
         ASSERT_TRUE(test::generateScans(*state, plan, corpus));
+        ASSERT_EQ(corpus.size(), 10);
+        ASSERT_EQ(corpus.last().serial.seed, 238);
+        ASSERT_EQ(corpus[corpus.size() - 2].serial.seed, 700);
         test::shuffleScans(corpus, 99);
         // The stack is fed with at least one page upside down.
         bool anyTurned = false;
@@ -181,9 +188,7 @@ TEST_F(ScanReader, ReadsImageFilesAndEveryFrameOfATiff)
     ASSERT_TRUE(pages[1].image.save(jpeg, "JPG", 85));
     std::vector<cv::Mat> frames;
     for (const GeneratedPage &page : pages)
-        frames.push_back(cv::Mat(page.image.height(), page.image.width(), CV_8UC1,
-                                 const_cast<uchar *>(page.image.constBits()), size_t(page.image.bytesPerLine()))
-                             .clone());
+        frames.push_back(matView(page.image).clone());
     ASSERT_TRUE(cv::imwritemulti(tiff.toStdString(), frames));
 
     const QList<PageReading> readings = readScans(*state, {png, jpeg, tiff});
@@ -362,8 +367,7 @@ TEST_F(ScanReader, ComparesTheCodeDecodersOnTheCorpus)
         zxingNs += timer.nsecsElapsed();
         zxingRead += result.isValid() && QString::fromStdString(result.text()) == expected;
 
-        const cv::Mat mat(crop.height(), crop.width(), CV_8UC1, const_cast<uchar *>(crop.constBits()),
-                          size_t(crop.bytesPerLine()));
+        const cv::Mat mat = matView(crop);
         timer.restart();
         std::vector<cv::Point2f> corners;
         const bool found = detector.detect(mat, corners);
