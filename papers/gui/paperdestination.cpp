@@ -41,7 +41,7 @@ QString notPrinted(const QString &printer, const QString &problem, const QString
 } // namespace
 
 Status printOnDefaultPrinter(const QString &docName, const QString &outcome,
-                             const std::function<Status(Surface &surface)> &draw)
+                             const std::function<Status(Surface &surface, QSizeF areaMm)> &draw)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
@@ -59,9 +59,10 @@ Status printOnDefaultPrinter(const QString &docName, const QString &outcome,
     PrinterSurface surface(&printer);
     if (!surface.beginStatus())
         return Status::error(notPrinted(name, QStringLiteral("could not start the document"), outcome));
-    const Status printed = draw(surface);
+    const Status printed = draw(surface, printer.pageLayout().paintRect(QPageLayout::Millimeter).size());
     if (!printed)
-        return Status::error(notPrinted(name, QStringLiteral("reported an error (%1)").arg(printed.message()), outcome));
+        return Status::error(
+            notPrinted(name, QStringLiteral("reported an error (%1)").arg(printed.message()), outcome));
     if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
         return Status::error(notPrinted(name, QStringLiteral("reported an error"), outcome));
     return Status::ok();
@@ -69,9 +70,10 @@ Status printOnDefaultPrinter(const QString &docName, const QString &outcome,
 
 Status DefaultPrinterDestination::print(AppState &state, qint16 seed, qint16 count)
 {
-    return printOnDefaultPrinter(paperDocumentTitle(state), QStringLiteral("the test paper was not printed"), [&](Surface &surface) {
-        return printPapers(state, surface, {Serial{seed, count}});
-    });
+    return printOnDefaultPrinter(paperDocumentTitle(state), QStringLiteral("the test paper was not printed"),
+                                 [&](Surface &surface, QSizeF) {
+                                     return printPapers(state, surface, {Serial{seed, count}});
+                                 });
 }
 
 PaperDestination &paperDestination()

@@ -3,8 +3,8 @@
 #include "app/appstate.h"
 #include "app/status.h"
 
+#include <QSizeF>
 #include <QString>
-
 #include <functional>
 
 namespace velmora {
@@ -33,11 +33,12 @@ public:
 class Surface;
 
 // Opens the system's default printer as a document named docName and lets
-// draw fill it (draw ends or drops the document). Fails when there is no
+// draw fill it (draw ends or drops the document); draw is given the size of
+// the printable area in millimetres. Fails when there is no
 // printer or the printer reports an error, with a message that names the
 // problem and then outcome ("the test paper was not printed").
 Status printOnDefaultPrinter(const QString &docName, const QString &outcome,
-                             const std::function<Status(Surface &surface)> &draw);
+                             const std::function<Status(Surface &surface, QSizeF areaMm)> &draw);
 
 // The destination in use; the default printer unless one was set.
 PaperDestination &paperDestination();
