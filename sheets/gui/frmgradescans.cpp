@@ -1,6 +1,7 @@
 #include "sheets/gui/frmgradescans.h"
 
 #include "app/appstate.h"
+#include "papers/serial.h"
 #include "sheets/scan/sheetimages.h"
 #include "sheets/scan/sheetreader.h"
 #include "widgets/controls.h"
@@ -272,7 +273,12 @@ void FrmGradeScans::showReview()
     for (int r = 0; r < m_review.size(); ++r) {
         const ScanReadout::Review &review = m_review.at(r);
         const PageReading &page = m_pages.at(review.at.page);
-        tblReview->setItem(r, ColSheet, cell(pageName(page.source, page.sourcePage)));
+        // The serial number and student first: what the grader finds the paper by.
+        QString sheet = serialText(page.payload->seed, page.payload->count);
+        if (!page.student.isEmpty())
+            sheet += QStringLiteral(", student ") + page.student;
+        tblReview->setItem(r, ColSheet,
+                           cell(sheet + QStringLiteral(" (") + pageName(page.source, page.sourcePage) + QLatin1Char(')')));
         tblReview->setItem(r, ColPosition, cell(QString::number(review.row.position)));
         tblReview->setItem(r, ColQuestion, cell(QString::number(review.row.number)));
         tblReview->setItem(r, ColReason, cell(reasonText(review.at.asRead)));
