@@ -277,8 +277,9 @@ void FrmGradeScans::showReview()
         QString sheet = serialText(page.payload->seed, page.payload->count);
         if (!page.student.isEmpty())
             sheet += QStringLiteral(", student ") + page.student;
-        tblReview->setItem(r, ColSheet,
-                           cell(sheet + QStringLiteral(" (") + pageName(page.source, page.sourcePage) + QLatin1Char(')')));
+        tblReview->setItem(
+            r, ColSheet,
+            cell(sheet + QStringLiteral(" (") + pageName(page.source, page.sourcePage) + QLatin1Char(')')));
         tblReview->setItem(r, ColPosition, cell(QString::number(review.row.position)));
         tblReview->setItem(r, ColQuestion, cell(QString::number(review.row.number)));
         tblReview->setItem(r, ColReason, cell(reasonText(review.at.asRead)));

@@ -17,7 +17,6 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
-
 #include <map>
 #include <set>
 
@@ -49,7 +48,7 @@ protected:
         ScanPlan plan;
         plan.seed = 11;
         plan.turnedShare = 0.3;
-        plan.checkShare = 0;        // every position is either clear or planted for review
+        plan.checkShare = 0; // every position is either clear or planted for review
         plan.faintAloneShare = 0.04;
         plan.doubleShare = 0.04;
         plan.minDpi = 150;
@@ -162,10 +161,18 @@ TEST_F(GradeScansTest, ScoresReviewListAndUnreadPagesFollowTheScan)
             auto *scan = qobject_cast<QLabel *>(w.tblReview->cellWidget(r, FrmGradeScans::ColScan));
             ASSERT_NE(scan, nullptr);
             EXPECT_FALSE(scan->pixmap().isNull()) << "row " << r << " shows no crop of the scan";
-            if (!scan->pixmap().isNull())
+            if (!scan->pixmap().isNull()) {
                 EXPECT_GT(scan->pixmap().width(), scan->pixmap().height()) << "a row is wider than tall";
+            }
         }
         EXPECT_EQ(listed, plantedReview);
+        if (listed != plantedReview) {
+            const QString inOrder = tempPath(QStringLiteral("in-order.pdf"));
+            ASSERT_TRUE(writeScanPdf(pages, inOrder));
+            const ScanScore score = scoreReadings(pages, readScans(appState(), {inOrder}));
+            for (const QString &failure : score.failures)
+                ADD_FAILURE() << failure.toStdString();
+        }
 
         ASSERT_EQ(w.lstUnread->count(), 1);
         EXPECT_TRUE(w.lstUnread->item(0)->text().startsWith(QStringLiteral("scan.pdf, page ")));
@@ -194,6 +201,7 @@ TEST_P(DecisionTest, DecidingAPositionRegradesAtOnce)
         ASSERT_GT(w.tblReview->rowCount(), 0);
         const PositionKey at = reviewKey(w, 0);
         const int before = shownScores(w).at(at.first);
+        const int listed = w.tblReview->rowCount();
         QComboBox *box = meant(w, 0);
         ASSERT_NE(box, nullptr);
         const int right = rightValues.at(at);
@@ -211,7 +219,8 @@ TEST_P(DecisionTest, DecidingAPositionRegradesAtOnce)
         ASSERT_GE(wanted, 0);
         box->setCurrentIndex(wanted);
         EXPECT_EQ(shownScores(w).at(at.first), before + c.gained);
-        EXPECT_EQ(w.tblReview->rowCount(), int(plantedReview.size())) << "decided positions stay listed";
+        EXPECT_EQ(w.tblReview->rowCount(), listed) << "decided positions stay listed";
+        EXPECT_EQ(meant(w, 0)->currentIndex(), wanted);
     });
 }
 

@@ -123,14 +123,13 @@ TEST_P(PrintSheetsCaseTest, SheetsOfThePapersAskedForGoToThePdf)
     EXPECT_EQ(text.contains(QStringLiteral("asks something")), c.withPapers);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PrintSheetsCaseTest,
-    ::testing::Values(PrintCase{"OneSerial", "238-5", nullptr, nullptr, false, 8},
-                      PrintCase{"OneSerialWithoutGrid", "17-8", nullptr, nullptr, false, 0},
-                      PrintCase{"ClassSetWithPapers", nullptr, "4", "3", true, 8},
-                      PrintCase{"ClassSetSheetsOnly", nullptr, "6", "2", false, 10},
-                      PrintCase{"ClassSetCountLowered", nullptr, "12", "1", false, 8}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PrintSheetsCaseTest,
+                         ::testing::Values(PrintCase{"OneSerial", "238-5", nullptr, nullptr, false, 8},
+                                           PrintCase{"OneSerialWithoutGrid", "17-8", nullptr, nullptr, false, 0},
+                                           PrintCase{"ClassSetWithPapers", nullptr, "4", "3", true, 8},
+                                           PrintCase{"ClassSetSheetsOnly", nullptr, "6", "2", false, 10},
+                                           PrintCase{"ClassSetCountLowered", nullptr, "12", "1", false, 8}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Entries refused with the messages of Scoring and Print Test; the window
 // stays open, nothing is written.
@@ -181,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"SerialBeyondTheTest", "238-9", nullptr, nullptr, kScoreCountTooHigh},
                       EntryCase{"NoQuestions", nullptr, "0", "2", kInvalidPrintNumMessage},
                       EntryCase{"NoCopies", nullptr, "4", "0", QStringLiteral("The number of copies is invalid.")},
-                      EntryCase{"CopiesNotANumber", nullptr, "4", "x", QStringLiteral("The number of copies is invalid.")}),
+                      EntryCase{"CopiesNotANumber", nullptr, "4", "x",
+                                QStringLiteral("The number of copies is invalid.")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PrintSheetsTest, ProctorOfAFixedNumberTestGetsThatNumber)
