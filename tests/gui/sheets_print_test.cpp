@@ -1,12 +1,15 @@
 #include "access/passwords.h"
+#include "app/gui/frmmain.h"
 #include "papers/answerkey.h"
 #include "papers/serial.h"
 #include "papers_fixture.h"
 #include "sheets/gui/frmprintsheets.h"
 #include "sheets/gui/sheetcommands.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSpinBox>
@@ -231,6 +234,31 @@ TEST_F(PrintSheetsTest, AdministratorPasswordEnablesEditingAsScoringDoes)
     EXPECT_TRUE(windowSeen);
     EXPECT_TRUE(appState().hasStatus(STAT_ADMIN));
     EXPECT_EQ(main.editItems, std::optional<bool>(true));
+}
+
+// The Tools menu's two items open their windows over the loaded test, with
+// the access it already has.
+TEST_F(PrintSheetsTest, ToolsMenuItemsOpenTheirWindows)
+{
+    const QString path = mixedTest();
+    for (const char *item : {"mnuPrintSheets", "mnuGradeScans"}) {
+        FrmMain window;
+        appState() = AppState{};
+        load(path, STAT_PROCTOR);
+        QString opened;
+        whenModal([&opened](QWidget *modal) {
+            opened = modal->objectName();
+            modal->close();
+        });
+        auto *action = window.findChild<QAction *>(QLatin1String(item));
+        ASSERT_NE(action, nullptr) << item;
+        EXPECT_TRUE(window.mnuTools->actions().contains(action)) << item;
+        action->trigger();
+        EXPECT_EQ(opened, QLatin1String(item) == QLatin1String("mnuPrintSheets") ? QStringLiteral("frmPrintSheets")
+                                                                                 : QStringLiteral("frmGradeScans"));
+        EXPECT_TRUE(shownTexts(Dialogs::Kind::Password).isEmpty()) << "a loaded test keeps its access";
+        window.CloseTest();
+    }
 }
 
 } // namespace
