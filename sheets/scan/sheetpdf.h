@@ -5,6 +5,7 @@
 #include "papers/render/pdfpaper.h"
 #include "papers/serial.h"
 #include "papers/surface.h"
+#include "sheets/sheetpayload.h"
 
 #include <QList>
 #include <QPageLayout>
