@@ -91,8 +91,9 @@ protected:
     QList<KeyEntry> keyOf(qint16 seed, qint16 count)
     {
         QList<KeyEntry> &key = keys[{seed, count}];
-        if (key.isEmpty())
+        if (key.isEmpty()) {
             EXPECT_TRUE(buildKeyEntries(state, seed, count, key));
+        }
         return key;
     }
 
