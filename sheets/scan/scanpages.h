@@ -32,8 +32,10 @@ public:
     // At least 1: a file that cannot be read has one page carrying its error.
     int pageCount() const { return m_pages; }
     ScanPage page(int index) const; // 0-based
-    // The resolution PDF pages are rendered at.
+    // The resolution PDF pages are rendered at: that of the images the file
+    // carries, within 150..300 dpi, or 200 dpi for pages without images.
     double pdfResolution() const { return m_dpi; }
+    void setPdfResolution(double dpi) { m_dpi = dpi; }
 
 private:
     enum class Kind { Unreadable, Pdf, Image };
