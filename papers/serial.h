@@ -22,7 +22,12 @@ struct Serial
 QString serialText(qint16 seed, qint16 count);
 
 // A fresh seed in 1..10000 from the clock-seeded generator.
+inline constexpr int kFreshSeedRange = 10000;
 qint16 freshSeed(Rng &rng);
+// copies distinct fresh seeds (1..kFreshSeedRange of them): the first from the
+// clock-seeded generator as the Print Test command makes it, the others from
+// the values that follow.
+QList<qint16> freshSeeds(Rng &rng, int copies);
 
 // Parses a typed serial number. The part before the dash has 1 to 5
 // characters, the part after it 1 to 4 (a paper of all 1,000 questions); both

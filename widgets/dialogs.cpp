@@ -20,6 +20,7 @@ struct Script
     std::deque<Dialogs::Answer> answers;
     std::deque<QString> texts;
     std::deque<QString> fileNames;
+    std::deque<QStringList> fileLists;
     std::deque<QString> passwords;
     QList<Dialogs::Shown> shown;
 };
@@ -65,19 +66,24 @@ QString withDefaultSuffix(const QString &path, const QString &defaultSuffix)
     return path + QLatin1Char('.') + defaultSuffix;
 }
 
-QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &title, const QString &filter,
-                      const QString &defaultSuffix)
+QStringList runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode,
+                          const QString &title, const QString &filter, const QString &defaultSuffix)
 {
     QFileDialog dialog(parent, title, QString(), Dialogs::toQtFilter(filter));
     // Qt's own dialog matches the filter's extensions in any letter case on
     // every platform, as the program's test files need.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setFileMode(fileMode);
     dialog.setDefaultSuffix(defaultSuffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles().constFirst();
+    return dialog.selectedFiles();
+}
+
+QString firstOf(const QStringList &paths)
+{
+    return paths.isEmpty() ? QString() : paths.constFirst();
 }
 
 } // namespace
@@ -129,7 +135,8 @@ QString Dialogs::openFile(QWidget *parent, const QString &title, const QString &
         s.shown.append({Kind::OpenFile, title, {}, Buttons::Ok, Icon::None, filter, defaultSuffix});
         return withDefaultSuffix(takeOr(s.fileNames, QString(), "file name", title), defaultSuffix);
     }
-    return runFileDialog(parent, QFileDialog::AcceptOpen, title, filter, defaultSuffix);
+    return firstOf(
+        runFileDialog(parent, QFileDialog::AcceptOpen, QFileDialog::ExistingFile, title, filter, defaultSuffix));
 }
 
 QString Dialogs::saveFile(QWidget *parent, const QString &title, const QString &filter, const QString &defaultSuffix)
@@ -139,7 +146,17 @@ QString Dialogs::saveFile(QWidget *parent, const QString &title, const QString &
         s.shown.append({Kind::SaveFile, title, {}, Buttons::Ok, Icon::None, filter, defaultSuffix});
         return withDefaultSuffix(takeOr(s.fileNames, QString(), "file name", title), defaultSuffix);
     }
-    return runFileDialog(parent, QFileDialog::AcceptSave, title, filter, defaultSuffix);
+    return firstOf(runFileDialog(parent, QFileDialog::AcceptSave, QFileDialog::AnyFile, title, filter, defaultSuffix));
+}
+
+QStringList Dialogs::openFiles(QWidget *parent, const QString &title, const QString &filter)
+{
+    Script &s = script();
+    if (s.scripted) {
+        s.shown.append({Kind::OpenFiles, title, {}, Buttons::Ok, Icon::None, filter, {}});
+        return takeOr(s.fileLists, QStringList(), "file names", title);
+    }
+    return runFileDialog(parent, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles, title, filter, QString());
 }
 
 QString Dialogs::password(QWidget *parent, const QString &prompt)
@@ -200,6 +217,10 @@ void Dialogs::setNextFileName(const QString &path)
 {
     script().fileNames.push_back(path);
 }
+void Dialogs::setNextFileNames(const QStringList &paths)
+{
+    script().fileLists.push_back(paths);
+}
 void Dialogs::setNextPassword(const QString &password)
 {
     script().passwords.push_back(password);
@@ -223,6 +244,7 @@ void Dialogs::clear()
     s.answers.clear();
     s.texts.clear();
     s.fileNames.clear();
+    s.fileLists.clear();
     s.passwords.clear();
     s.shown.clear();
 }
@@ -230,7 +252,7 @@ void Dialogs::clear()
 int Dialogs::pendingAnswers()
 {
     const Script &s = script();
-    return int(s.answers.size() + s.texts.size() + s.fileNames.size() + s.passwords.size());
+    return int(s.answers.size() + s.texts.size() + s.fileNames.size() + s.fileLists.size() + s.passwords.size());
 }
 
 } // namespace velmora

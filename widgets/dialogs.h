@@ -19,7 +19,7 @@ public:
     enum class Buttons { Ok, YesNo };
     enum class Icon { None, Critical, Question, Information };
     enum class Answer { Ok, Yes, No };
-    enum class Kind { Message, Input, OpenFile, SaveFile, Password, QuietMessage };
+    enum class Kind { Message, Input, OpenFile, OpenFiles, SaveFile, Password, QuietMessage };
 
     struct Shown
     {
@@ -44,6 +44,9 @@ public:
     // extension receives defaultSuffix.
     static QString openFile(QWidget *parent, const QString &title, const QString &filter, const QString &defaultSuffix);
     static QString saveFile(QWidget *parent, const QString &title, const QString &filter, const QString &defaultSuffix);
+    // Lets the user choose several existing files at once; returns their full
+    // paths, empty when cancelled. filter as for openFile.
+    static QStringList openFiles(QWidget *parent, const QString &title, const QString &filter);
     // Shows the password prompt frmPassword; returns what was typed, empty when closed.
     static QString password(QWidget *parent, const QString &prompt);
     // Shows text in the program's own notice window (frmQuietMsg), modal over parent.
@@ -58,6 +61,7 @@ public:
     static void setNextAnswer(Answer answer);
     static void setNextText(const QString &text); // input box entries
     static void setNextFileName(const QString &path);
+    static void setNextFileNames(const QStringList &paths); // one choice of several files
     static void setNextPassword(const QString &password);
     // Everything shown since the last clear, in order.
     static const QList<Shown> &shown();

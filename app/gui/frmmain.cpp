@@ -7,6 +7,7 @@
 #include "database/testfile.h"
 #include "editor/gui/questioneditor.h"
 #include "papers/gui/papercommands.h"
+#include "sheets/gui/sheetcommands.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
 #include "widgets/fonts.h"
@@ -180,6 +181,8 @@ void FrmMain::buildMenus()
     connect(mnuExit, &QAction::triggered, this, &FrmMain::mnuExit_Click);
     connect(mnuAddQues, &QAction::triggered, this, &FrmMain::mnuAddQues_Click);
     connect(mnuEditQues, &QAction::triggered, this, &FrmMain::mnuEditQues_Click);
+    connect(mnuPrintSheets, &QAction::triggered, this, &FrmMain::mnuPrintSheets_Click);
+    connect(mnuGradeScans, &QAction::triggered, this, &FrmMain::mnuGradeScans_Click);
     // Opening the "Scoring" title is the command: the menu closes again first,
     // so that the command's windows do not open under a popped-up menu.
     connect(mnuScoring, &QMenu::aboutToShow, this, [this] {
@@ -386,6 +389,16 @@ void FrmMain::mnuPrintTest_Click()
 void FrmMain::mnuScoring_Click()
 {
     runScoring(*this);
+}
+
+void FrmMain::mnuPrintSheets_Click()
+{
+    runPrintSheets(*this);
+}
+
+void FrmMain::mnuGradeScans_Click()
+{
+    runGradeScans(*this);
 }
 
 void FrmMain::mnuAddQues_Click()

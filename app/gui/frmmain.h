@@ -54,6 +54,8 @@ public:
     void mnuAddQues_Click();
     void mnuEditQues_Click();
     void mnuScoring_Click();
+    void mnuPrintSheets_Click();
+    void mnuGradeScans_Click();
 
     // Display fields and menus
     QLineEdit *txtTestName = nullptr;

@@ -29,9 +29,8 @@ constexpr int kSerialAttempts = 3;
 QPointer<FrmPrintTest> g_printDialog;
 QPointer<FrmScore> g_scoreWindow;
 
-// Step 1 of Print Test and Scoring: a loaded test keeps the access it has;
-// otherwise the user chooses a test and gives the Administrator or the Proctor
-// password. Returns false when the command must stop.
+} // namespace
+
 bool ensureAccess(MainWindowOps &main, bool enableEditing)
 {
     AppState &state = appState();
@@ -51,6 +50,8 @@ bool ensureAccess(MainWindowOps &main, bool enableEditing)
         main.setEditItemsEnabled(true);
     return true;
 }
+
+namespace {
 
 bool hasQuestions(MainWindowOps &main)
 {

@@ -5,6 +5,13 @@ namespace velmora {
 class FrmScore;
 class MainWindowOps;
 
+// Step 1 of Print Test and Scoring, and of the other commands that need the
+// same access: a loaded test keeps the access it has; otherwise the user
+// chooses a test and gives the Administrator or the Proctor password
+// (enableEditing: Administrator access enables the Edit menu items, as Scoring
+// does). Returns false when the command must stop.
+bool ensureAccess(MainWindowOps &main, bool enableEditing);
+
 // The main window's Print Test command.
 void runPrintTest(MainWindowOps &main);
 // The main window's Scoring command (opening the "Scoring" menu title).

@@ -33,38 +33,47 @@ private:
     QPrinter *m_printer;
 };
 
-QString notPrinted(const QString &printer, const QString &what)
+QString notPrinted(const QString &printer, const QString &problem, const QString &outcome)
 {
-    return QStringLiteral("The printer \"%1\" %2, so the test paper was not printed.").arg(printer, what);
+    return QStringLiteral("The printer \"%1\" %2, so %3.").arg(printer, problem, outcome);
 }
 
 } // namespace
 
-Status DefaultPrinterDestination::print(AppState &state, qint16 seed, qint16 count)
+Status printOnDefaultPrinter(const QString &docName, const QString &outcome,
+                             const std::function<Status(Surface &surface, QSizeF areaMm)> &draw)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
-        return Status::error(
-            QStringLiteral("No printer is set up on this computer, so the test paper was not printed."));
+        return Status::error(QStringLiteral("No printer is set up on this computer, so %1.").arg(outcome));
     const QString name = info.description().isEmpty() ? info.printerName() : info.description();
     if (info.state() == QPrinter::Error || info.state() == QPrinter::Aborted)
-        return Status::error(notPrinted(name, QStringLiteral("reports an error")));
+        return Status::error(notPrinted(name, QStringLiteral("reports an error"), outcome));
 
     QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(paperDocumentTitle(state));
+    printer.setDocName(docName);
     printer.setCreator(kPaperCreator);
     if (!printer.isValid())
-        return Status::error(notPrinted(name, QStringLiteral("cannot be used")));
+        return Status::error(notPrinted(name, QStringLiteral("cannot be used"), outcome));
 
     PrinterSurface surface(&printer);
     if (!surface.beginStatus())
-        return Status::error(notPrinted(name, QStringLiteral("could not start the document")));
-    const Status printed = printPapers(state, surface, {Serial{seed, count}});
+        return Status::error(notPrinted(name, QStringLiteral("could not start the document"), outcome));
+    const Status printed = draw(surface, printer.pageLayout().paintRect(QPageLayout::Millimeter).size());
     if (!printed)
-        return Status::error(notPrinted(name, QStringLiteral("reported an error (%1)").arg(printed.message())));
+        return Status::error(
+            notPrinted(name, QStringLiteral("reported an error (%1)").arg(printed.message()), outcome));
     if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
-        return Status::error(notPrinted(name, QStringLiteral("reported an error")));
+        return Status::error(notPrinted(name, QStringLiteral("reported an error"), outcome));
     return Status::ok();
+}
+
+Status DefaultPrinterDestination::print(AppState &state, qint16 seed, qint16 count)
+{
+    return printOnDefaultPrinter(paperDocumentTitle(state), QStringLiteral("the test paper was not printed"),
+                                 [&](Surface &surface, QSizeF) {
+                                     return printPapers(state, surface, {Serial{seed, count}});
+                                 });
 }
 
 PaperDestination &paperDestination()

@@ -3,6 +3,10 @@
 #include "app/appstate.h"
 #include "app/status.h"
 
+#include <QSizeF>
+#include <QString>
+#include <functional>
+
 namespace velmora {
 
 // Where the Print Test command sends a paper: the computer's default printer,
@@ -25,6 +29,16 @@ class DefaultPrinterDestination : public PaperDestination
 public:
     Status print(AppState &state, qint16 seed, qint16 count) override;
 };
+
+class Surface;
+
+// Opens the system's default printer as a document named docName and lets
+// draw fill it (draw ends or drops the document); draw is given the size of
+// the printable area in millimetres. Fails when there is no
+// printer or the printer reports an error, with a message that names the
+// problem and then outcome ("the test paper was not printed").
+Status printOnDefaultPrinter(const QString &docName, const QString &outcome,
+                             const std::function<Status(Surface &surface, QSizeF areaMm)> &draw);
 
 // The destination in use; the default printer unless one was set.
 PaperDestination &paperDestination();

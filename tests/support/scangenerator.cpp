@@ -155,11 +155,14 @@ QList<PlantedPosition> fillPositions(QPainter &painter, Random &random, const Sh
     return planted;
 }
 
-QString fillStudent(QPainter &painter, Random &random, const SheetPage &page, const Hand &hand)
+QString fillStudent(QPainter &painter, Random &random, const SheetPage &page, const Hand &hand, const QString &number)
 {
     QString digits;
     for (const QList<Bubble> &column : page.studentColumns) {
-        const int digit = std::uniform_int_distribution<int>(0, int(column.size()) - 1)(random);
+        // The number given (that of the sheet's first page), else a new one.
+        const int digit = digits.size() < number.size()
+                              ? number[digits.size()].digitValue()
+                              : std::uniform_int_distribution<int>(0, int(column.size()) - 1)(random);
         fill(painter, random, column[digit].center, hand);
         digits += QString::number(column[digit].value);
     }
@@ -299,7 +302,7 @@ Status generateScans(AppState &state, const ScanPlan &plan, QList<GeneratedPage>
                 page.positions = fillPositions(painter, random, layout[p], hand, plan);
                 // The student writes the number on the first page; the
                 // grid is on every page and filled on every page.
-                const QString digits = fillStudent(painter, random, layout[p], hand);
+                const QString digits = fillStudent(painter, random, layout[p], hand, student);
                 if (p == 0)
                     student = digits;
                 page.student = digits;

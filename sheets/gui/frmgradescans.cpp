@@ -1,0 +1,388 @@
+#include "sheets/gui/frmgradescans.h"
+
+#include "app/appstate.h"
+#include "papers/serial.h"
+#include "sheets/scan/sheetimages.h"
+#include "sheets/scan/sheetreader.h"
+#include "widgets/controls.h"
+#include "widgets/dialogs.h"
+#include "widgets/windowstyle.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace velmora {
+
+namespace {
+
+const QString kScanFilter =
+    QStringLiteral("Scans (*.pdf *.png *.jpg *.jpeg *.tif *.tiff)|*.pdf;*.png;*.jpg;*.jpeg;*.tif;*.tiff");
+const QString kCsvFilter = QStringLiteral("CSV Files (*.csv)");
+constexpr double kCropPixelsPerMm = 8.0;
+constexpr int kUndecided = -1;
+
+QString fileName(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+QString pageName(const QString &source, int page)
+{
+    return QStringLiteral("%1, page %2").arg(fileName(source)).arg(page);
+}
+
+QString reasonText(MarkStatus status)
+{
+    return status == MarkStatus::Multiple ? QStringLiteral("several marks") : QStringLiteral("a doubtful mark");
+}
+
+// What a grader can pick for a row: its bubbles as the results write them
+// (A-D, A/B for True/False, right/wrong for a write-in), or blank.
+QList<QPair<QString, int>> choicesOf(const SheetRow &row)
+{
+    QList<QPair<QString, int>> choices{{QStringLiteral("(not decided)"), kUndecided}};
+    for (const Bubble &bubble : row.bubbles) {
+        QString text = bubble.label;
+        if (bubble.role == BubbleRole::Choice && !text.isEmpty())
+            text[0] = text[0].toUpper();
+        choices.append({text, bubble.value});
+    }
+    choices.append({QStringLiteral("blank"), 0});
+    return choices;
+}
+
+QTableWidgetItem *cell(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+// Reads the scans, then lists the positions to review with their layout rows
+// and crops (the pages concerned are read once more for the crops). Runs on a
+// worker thread while the window waits, so the test stays as it is meanwhile.
+ScanReadout readScanFiles(AppState &state, const QStringList &files, const std::function<void(int, int)> &progress,
+                          const std::atomic_bool &cancel)
+{
+    ScanReadout out;
+    out.pages = readScans(state, files, progress, &cancel);
+    if (cancel.load()) {
+        out.cancelled = true;
+        return out;
+    }
+
+    const LayoutLookup layouts = sheetLayouts(state);
+    QHash<QPair<QString, int>, QList<int>> wanted; // page of a file -> review entries
+    QStringList sources;
+    for (const ReviewPosition &at : positionsToReview(out.pages)) {
+        const PageReading &page = out.pages.at(at.page);
+        const std::optional<SheetPage> layout = layouts(*page.payload);
+        if (!layout || at.index >= layout->rows.size())
+            continue;
+        wanted[{page.source, page.sourcePage}].append(int(out.review.size()));
+        if (!sources.contains(page.source))
+            sources.append(page.source);
+        out.review.append({at, layout->rows.at(at.index), {}});
+    }
+    if (sources.isEmpty())
+        return out;
+    forEachScanPage(sources, [&](ScanPage &&scan) {
+        const auto found = wanted.constFind({scan.source, scan.sourcePage});
+        if (found == wanted.constEnd() || scan.image.isNull())
+            return;
+        for (const int entry : *found) {
+            ScanReadout::Review &review = out.review[entry];
+            review.crop =
+                cropFrameRect(scan.image, out.pages.at(review.at.page).frameToImage, review.row.area, kCropPixelsPerMm);
+        }
+    });
+    return out;
+}
+
+} // namespace
+
+FrmGradeScans::FrmGradeScans(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint)
+{
+    setObjectName(QStringLiteral("frmGradeScans"));
+    setWindowTitle(QStringLiteral("Grade Scanned Sheets"));
+    setFormBackground(this);
+    centerOverParentWhenShown(this);
+    resize(900, 700);
+
+    btnChooseScans = MakeNamed<QPushButton>(this, QStringLiteral("btnChooseScans"), QStringLiteral("Choose Scans…"));
+    prgReading = MakeNamed<QProgressBar>(this, QStringLiteral("prgReading"));
+    prgReading->setRange(0, 1);
+    prgReading->setValue(0);
+    btnCancel = MakeNamed<QPushButton>(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
+    btnCancel->setEnabled(false);
+    btnCancel->setAutoDefault(false);
+    lblStatus = MakeNamed<QLabel>(this, QStringLiteral("lblStatus"), QStringLiteral("Choose the scanned sheets."));
+
+    tblStudents = MakeNamed<QTableWidget>(this, QStringLiteral("tblStudents"), 0, int(StudentColumns));
+    tblStudents->setHorizontalHeaderLabels({QStringLiteral("Source"), QStringLiteral("Page"), QStringLiteral("Serial"),
+                                            QStringLiteral("Student"), QStringLiteral("Score"),
+                                            QStringLiteral("Out of"), QStringLiteral("To review")});
+    tblStudents->horizontalHeader()->setStretchLastSection(true);
+    tblStudents->verticalHeader()->setVisible(false);
+
+    tblReview = MakeNamed<QTableWidget>(this, QStringLiteral("tblReview"), 0, int(ReviewColumns));
+    tblReview->setHorizontalHeaderLabels({QStringLiteral("Sheet"), QStringLiteral("Position"),
+                                          QStringLiteral("Question"), QStringLiteral("Reason"), QStringLiteral("Scan"),
+                                          QStringLiteral("Meant")});
+    tblReview->verticalHeader()->setVisible(false);
+
+    lstUnread = MakeNamed<QListWidget>(this, QStringLiteral("lstUnread"));
+
+    btnSaveResults = MakeNamed<QPushButton>(this, QStringLiteral("btnSaveResults"), QStringLiteral("Save Results…"));
+    btnSaveItems = MakeNamed<QPushButton>(this, QStringLiteral("btnSaveItems"), QStringLiteral("Save Item Analysis…"));
+    btnClose = MakeNamed<QPushButton>(this, QStringLiteral("btnClose"), QStringLiteral("Close"));
+    for (QPushButton *button : {btnSaveResults, btnSaveItems, btnClose})
+        button->setAutoDefault(false);
+
+    auto *reading = new QHBoxLayout;
+    reading->addWidget(btnChooseScans);
+    reading->addWidget(prgReading, 1);
+    reading->addWidget(btnCancel);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnSaveResults);
+    buttons->addWidget(btnSaveItems);
+    buttons->addStretch();
+    buttons->addWidget(btnClose);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(reading);
+    layout->addWidget(lblStatus);
+    layout->addWidget(MakeNamed<QLabel>(this, QStringLiteral("lblStudents"), QStringLiteral("Students:")));
+    layout->addWidget(tblStudents, 2);
+    layout->addWidget(
+        MakeNamed<QLabel>(this, QStringLiteral("lblReview"), QStringLiteral("To review (choose what was meant):")));
+    layout->addWidget(tblReview, 3);
+    layout->addWidget(MakeNamed<QLabel>(this, QStringLiteral("lblUnread"), QStringLiteral("Pages not read:")));
+    layout->addWidget(lstUnread, 1);
+    layout->addLayout(buttons);
+
+    connect(btnChooseScans, &QPushButton::clicked, this, &FrmGradeScans::btnChooseScans_Click);
+    connect(btnCancel, &QPushButton::clicked, this, &FrmGradeScans::btnCancel_Click);
+    connect(btnSaveResults, &QPushButton::clicked, this, &FrmGradeScans::btnSaveResults_Click);
+    connect(btnSaveItems, &QPushButton::clicked, this, &FrmGradeScans::btnSaveItems_Click);
+    connect(btnClose, &QPushButton::clicked, this, &FrmGradeScans::reject);
+    connect(&m_watcher, &QFutureWatcher<ScanReadout>::finished, this, &FrmGradeScans::readingFinished);
+    clearResults();
+}
+
+FrmGradeScans::~FrmGradeScans()
+{
+    // The worker uses the test; it must end before the window does.
+    m_cancel = true;
+    m_watcher.waitForFinished();
+}
+
+bool FrmGradeScans::isReading() const
+{
+    return m_watcher.isRunning();
+}
+
+void FrmGradeScans::btnChooseScans_Click()
+{
+    const QStringList files = Dialogs::openFiles(this, QStringLiteral("Choose Scanned Sheets"), kScanFilter);
+    if (!files.isEmpty())
+        startReading(files);
+}
+
+void FrmGradeScans::startReading(const QStringList &files)
+{
+    if (isReading())
+        return;
+    clearResults();
+    m_cancel = false;
+    btnChooseScans->setEnabled(false);
+    btnCancel->setEnabled(true);
+    prgReading->setRange(0, 0); // busy until the first page is counted
+    lblStatus->setText(QStringLiteral("Reading %1 file(s)…").arg(files.size()));
+    AppState *state = &appState();
+    auto progress = [this](int done, int total) {
+        QMetaObject::invokeMethod(
+            this, [this, done, total] { showProgress(done, total); }, Qt::QueuedConnection);
+    };
+    m_watcher.setFuture(
+        QtConcurrent::run([state, files, progress, this] { return readScanFiles(*state, files, progress, m_cancel); }));
+}
+
+void FrmGradeScans::showProgress(int done, int total)
+{
+    if (!isReading())
+        return;
+    prgReading->setRange(0, qMax(total, 1));
+    prgReading->setValue(done);
+    lblStatus->setText(QStringLiteral("Reading page %1 of %2…").arg(done).arg(total));
+}
+
+void FrmGradeScans::btnCancel_Click()
+{
+    m_cancel = true;
+    btnCancel->setEnabled(false);
+}
+
+void FrmGradeScans::reject()
+{
+    if (isReading()) {
+        m_cancel = true;
+        m_watcher.waitForFinished();
+    }
+    QDialog::reject();
+}
+
+void FrmGradeScans::readingFinished()
+{
+    ScanReadout readout = m_watcher.result();
+    btnChooseScans->setEnabled(true);
+    btnCancel->setEnabled(false);
+    prgReading->setRange(0, 1);
+    if (readout.cancelled || m_cancel) {
+        prgReading->setValue(0);
+        lblStatus->setText(QStringLiteral("Reading was cancelled; nothing was graded."));
+        emit readingEnded();
+        return;
+    }
+    prgReading->setValue(1);
+    m_pages = std::move(readout.pages);
+    m_review = std::move(readout.review);
+    showReview();
+    regrade();
+    emit readingEnded();
+}
+
+void FrmGradeScans::showReview()
+{
+    tblReview->setRowCount(int(m_review.size()));
+    for (int r = 0; r < m_review.size(); ++r) {
+        const ScanReadout::Review &review = m_review.at(r);
+        const PageReading &page = m_pages.at(review.at.page);
+        // The serial number and student first: what the grader finds the paper by.
+        QString sheet = serialText(page.payload->seed, page.payload->count);
+        if (!page.student.isEmpty())
+            sheet += QStringLiteral(", student ") + page.student;
+        tblReview->setItem(
+            r, ColSheet,
+            cell(sheet + QStringLiteral(" (") + pageName(page.source, page.sourcePage) + QLatin1Char(')')));
+        tblReview->setItem(r, ColPosition, cell(QString::number(review.row.position)));
+        tblReview->setItem(r, ColQuestion, cell(QString::number(review.row.number)));
+        tblReview->setItem(r, ColReason, cell(reasonText(review.at.asRead)));
+
+        auto *scan = MakeNamed<QLabel>(tblReview, QStringLiteral("imgReview%1").arg(r));
+        if (review.crop.isNull())
+            scan->setText(QStringLiteral("(the page could not be shown)"));
+        else
+            scan->setPixmap(QPixmap::fromImage(review.crop));
+        tblReview->setCellWidget(r, ColScan, scan);
+
+        auto *meant = MakeNamed<QComboBox>(tblReview, QStringLiteral("cboMeant%1").arg(r));
+        for (const auto &[text, value] : choicesOf(review.row))
+            meant->addItem(text, value);
+        connect(meant, &QComboBox::currentIndexChanged, this,
+                [this, r, meant](int index) { decide(r, meant->itemData(index).toInt()); });
+        tblReview->setCellWidget(r, ColMeant, meant);
+    }
+    tblReview->resizeColumnsToContents();
+    tblReview->resizeRowsToContents();
+}
+
+void FrmGradeScans::decide(int reviewRow, int choice)
+{
+    const ScanReadout::Review &review = m_review.at(reviewRow);
+    PositionReading &position = m_pages[review.at.page].positions[review.at.index];
+    decidePosition(position, choice == kUndecided ? std::nullopt : std::optional<int>(choice), review.at.asRead);
+    regrade();
+}
+
+void FrmGradeScans::regrade()
+{
+    ScanResults graded;
+    if (const Status status = gradeReadings(appState(), m_pages, graded); !status) {
+        Dialogs::message(this, status.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return;
+    }
+    m_results = std::move(graded);
+    showResults();
+}
+
+void FrmGradeScans::showResults()
+{
+    tblStudents->setRowCount(int(m_results.sheets.size()));
+    for (int r = 0; r < m_results.sheets.size(); ++r) {
+        const GradedSheet &sheet = m_results.sheets.at(r);
+        tblStudents->setItem(r, ColSource, cell(fileName(sheet.source)));
+        tblStudents->setItem(r, ColPage, cell(QString::number(sheet.sourcePage)));
+        tblStudents->setItem(r, ColSerial, cell(sheet.serial));
+        tblStudents->setItem(r, ColStudent, cell(sheet.student));
+        tblStudents->setItem(r, ColScore, cell(QString::number(sheet.score)));
+        tblStudents->setItem(r, ColOutOf, cell(QString::number(sheet.outOf)));
+        tblStudents->setItem(r, ColReview, cell(sheet.review.join(QStringLiteral("; "))));
+    }
+    tblStudents->resizeColumnsToContents();
+
+    lstUnread->clear();
+    for (const UnreadPage &page : m_results.unread) {
+        auto *item = new QListWidgetItem(pageName(page.source, page.sourcePage) + QStringLiteral(": ") + page.reason);
+        lstUnread->addItem(item);
+    }
+    const bool graded = !m_results.sheets.isEmpty();
+    btnSaveResults->setEnabled(graded);
+    btnSaveItems->setEnabled(graded);
+    lblStatus->setText(QStringLiteral("%1 sheet(s) graded, %2 position(s) to review, %3 page(s) not read.")
+                           .arg(m_results.sheets.size())
+                           .arg(m_review.size())
+                           .arg(m_results.unread.size()));
+}
+
+void FrmGradeScans::clearResults()
+{
+    m_pages.clear();
+    m_review.clear();
+    m_results = ScanResults{};
+    tblStudents->setRowCount(0);
+    tblReview->setRowCount(0);
+    lstUnread->clear();
+    btnSaveResults->setEnabled(false);
+    btnSaveItems->setEnabled(false);
+}
+
+void FrmGradeScans::btnSaveResults_Click()
+{
+    saveCsv(QStringLiteral("Save Results"), sheetsCsv(m_results.sheets));
+}
+
+void FrmGradeScans::btnSaveItems_Click()
+{
+    saveCsv(QStringLiteral("Save Item Analysis"), itemsCsv(m_results.items));
+}
+
+void FrmGradeScans::saveCsv(const QString &title, const QByteArray &bytes)
+{
+    const QString path = Dialogs::saveFile(this, title, kCsvFilter, QStringLiteral("csv"));
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        Dialogs::message(this,
+                         QStringLiteral("The file \"%1\" cannot be written: %2")
+                             .arg(QDir::toNativeSeparators(path), file.errorString()),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+}
+
+} // namespace velmora

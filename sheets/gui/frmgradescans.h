@@ -1,0 +1,100 @@
+#pragma once
+
+#include "sheets/sheetgrading.h"
+#include "sheets/sheetlayout.h"
+#include "sheets/sheetreview.h"
+
+#include <QDialog>
+#include <QFutureWatcher>
+#include <QImage>
+#include <QList>
+#include <QStringList>
+#include <atomic>
+
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+namespace velmora {
+
+// What reading the scans gives the window: the pages read and, for every
+// position that waits for review, its row of the layout and its crop.
+struct ScanReadout
+{
+    struct Review
+    {
+        ReviewPosition at;
+        SheetRow row;
+        QImage crop; // the row as scanned, upright; null when the page could not be read again
+    };
+    QList<PageReading> pages;
+    QList<Review> review;
+    bool cancelled = false;
+};
+
+// Grades scanned answer sheets of the loaded test: the user chooses scan
+// files, the pages are read on a worker thread while a progress bar runs,
+// then the students' scores, the positions to review (each with its row of
+// the scan and a choice of what was meant, which regrades at once) and the
+// pages that could not be read are shown; results and item analysis can be
+// saved as CSV.
+class FrmGradeScans : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit FrmGradeScans(QWidget *owner);
+    ~FrmGradeScans() override;
+
+    // Table columns
+    enum StudentColumn { ColSource, ColPage, ColSerial, ColStudent, ColScore, ColOutOf, ColReview, StudentColumns };
+    enum ReviewColumn { ColSheet, ColPosition, ColQuestion, ColReason, ColScan, ColMeant, ReviewColumns };
+
+    QPushButton *btnChooseScans = nullptr;
+    QProgressBar *prgReading = nullptr;
+    QPushButton *btnCancel = nullptr;
+    QLabel *lblStatus = nullptr;
+    QTableWidget *tblStudents = nullptr;
+    QTableWidget *tblReview = nullptr;
+    QListWidget *lstUnread = nullptr;
+    QPushButton *btnSaveResults = nullptr;
+    QPushButton *btnSaveItems = nullptr;
+    QPushButton *btnClose = nullptr;
+
+    void btnChooseScans_Click();
+    void btnCancel_Click();
+    void btnSaveResults_Click();
+    void btnSaveItems_Click();
+
+    // Starts reading files (what choosing them does).
+    void startReading(const QStringList &files);
+    bool isReading() const;
+    // The results shown (empty before a reading has finished).
+    const ScanResults &results() const { return m_results; }
+
+    void reject() override;
+
+signals:
+    // Reading ended: finished, cancelled or failed.
+    void readingEnded();
+
+private:
+    void readingFinished();
+    void showProgress(int done, int total);
+    void showReview();
+    void decide(int reviewRow, int choice);
+    void regrade();
+    void showResults();
+    void clearResults();
+    void saveCsv(const QString &title, const QByteArray &bytes);
+
+    QFutureWatcher<ScanReadout> m_watcher;
+    std::atomic_bool m_cancel{false};
+    QList<PageReading> m_pages;
+    QList<ScanReadout::Review> m_review;
+    ScanResults m_results;
+};
+
+} // namespace velmora

@@ -1,0 +1,46 @@
+#include "sheets/gui/sheetcommands.h"
+
+#include "app/appstate.h"
+#include "papers/gui/papercommands.h"
+#include "papers/layout.h"
+#include "sheets/gui/frmgradescans.h"
+#include "sheets/gui/frmprintsheets.h"
+#include "widgets/dialogs.h"
+#include "widgets/mainwindowops.h"
+
+namespace velmora {
+
+namespace {
+
+// Both commands ask for the password as Scoring does and need a test with
+// questions.
+bool readyForSheets(MainWindowOps &main)
+{
+    if (!ensureAccess(main, true))
+        return false;
+    if (appState().recHeader.nQuesCount >= 1)
+        return true;
+    Dialogs::message(main.window(), kNoQuestionsMessage);
+    return false;
+}
+
+} // namespace
+
+void runPrintSheets(MainWindowOps &main)
+{
+    if (!readyForSheets(main))
+        return;
+    FrmPrintSheets window(main.window());
+    window.exec();
+}
+
+void runGradeScans(MainWindowOps &main)
+{
+    if (!readyForSheets(main))
+        return;
+    // Modal: while pages are read the test must stay loaded as it is.
+    FrmGradeScans window(main.window());
+    window.exec();
+}
+
+} // namespace velmora

@@ -1,0 +1,284 @@
+#include "access/passwords.h"
+#include "papers/keyentries.h"
+#include "papers/serial.h"
+#include "papers_fixture.h"
+#include "sheets/gui/frmgradescans.h"
+#include "sheets/gui/sheetcommands.h"
+#include "sheets/scan/sheetreader.h"
+#include "sheets/sheetgrading.h"
+#include "tests/support/scangenerator.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <map>
+#include <set>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+using PositionKey = std::pair<QString, int>; // serial, position
+
+// A class set of three papers of a test of multiple-choice, True/False and
+// write-in questions, filled and scanned by the seeded generator as one PDF
+// in shuffled order (some pages upside down), with a sheet of another test
+// among them. The generator's truth says what each sheet must score.
+class GradeScansTest : public PapersTest
+{
+protected:
+    void SetUp() override
+    {
+        PapersTest::SetUp();
+        QList<QuestionRecord> questions = papertest::MixedQuestions(10);
+        questions << papertest::WriteInQuestions(2);
+        testPath = createTest(questions);
+
+        testutil::TestOptions other;
+        other.testName = QStringLiteral("Another test");
+        const QString otherPath = createTest(papertest::MixedQuestions(6), other, QStringLiteral("other.qdb"));
+
+        ScanPlan plan;
+        plan.seed = 11;
+        plan.turnedShare = 0.3;
+        plan.checkShare = 0; // every position is either clear or planted for review
+        plan.faintAloneShare = 0.04;
+        plan.doubleShare = 0.04;
+        plan.minDpi = 150;
+        plan.maxDpi = 200;
+
+        load(otherPath, STAT_ADMIN);
+        plan.papers = {Serial{40, 6}};
+        QList<GeneratedPage> foreign;
+        ASSERT_TRUE(generateScans(appState(), plan, foreign));
+        ASSERT_TRUE(closeTestFile(appState()));
+
+        load(testPath, STAT_PROCTOR);
+        plan.papers = {Serial{238, 12}, Serial{17, 12}, Serial{905, 12}};
+        ASSERT_TRUE(generateScans(appState(), plan, pages));
+        QList<GeneratedPage> all = pages + foreign;
+        shuffleScans(all, 5);
+        scanPdf = tempPath(QStringLiteral("scan.pdf"));
+        ASSERT_TRUE(writeScanPdf(all, scanPdf));
+
+        // What each sheet must score and which positions must be reviewed.
+        for (const GeneratedPage &page : pages) {
+            const QString serial = serialText(page.serial.seed, page.serial.count);
+            QList<KeyEntry> key;
+            ASSERT_TRUE(buildKeyEntries(appState(), page.serial.seed, page.serial.count, key));
+            for (const PlantedPosition &planted : page.positions) {
+                const KeyEntry &entry = key.at(planted.position - 1);
+                const int rightValue = entry.kind == gift::Kind::WriteIn ? 1 : entry.letter.at(0).unicode() - 'A' + 1;
+                rightValues[{serial, planted.position}] = rightValue;
+                int &score = expectedScores[serial];
+                if (planted.expect == Expect::Review)
+                    plantedReview.insert({serial, planted.position});
+                else if (planted.value == rightValue)
+                    ++score; // a position to review scores nothing until it is decided
+            }
+        }
+    }
+
+    // Opens the window (the password was given when the test was loaded),
+    // lets steps act on it and closes it.
+    void withWindow(const std::function<void(FrmGradeScans &)> &steps)
+    {
+        bool seen = false;
+        whenModal([&](QWidget *modal) {
+            auto *window = qobject_cast<FrmGradeScans *>(modal);
+            if (window == nullptr) {
+                ADD_FAILURE() << "the Grade Scanned Sheets window is not shown";
+                modal->close();
+                return;
+            }
+            seen = true;
+            steps(*window);
+            window->btnClose->click();
+        });
+        runGradeScans(main);
+        EXPECT_TRUE(seen);
+    }
+
+    // Chooses the scan and waits until it has been read.
+    static void readScan(FrmGradeScans &window, const QString &path)
+    {
+        QSignalSpy ended(&window, &FrmGradeScans::readingEnded);
+        Dialogs::setNextFileNames({path});
+        window.btnChooseScans->click();
+        ASSERT_TRUE(ended.wait(120000)) << "reading did not end";
+    }
+
+    // Score shown per serial number.
+    static std::map<QString, int> shownScores(const FrmGradeScans &window)
+    {
+        std::map<QString, int> scores;
+        const QTableWidget *table = window.tblStudents;
+        for (int r = 0; r < table->rowCount(); ++r)
+            scores[table->item(r, FrmGradeScans::ColSerial)->text()] =
+                table->item(r, FrmGradeScans::ColScore)->text().toInt();
+        return scores;
+    }
+
+    static PositionKey reviewKey(const FrmGradeScans &window, int row)
+    {
+        const QString sheet = window.tblReview->item(row, FrmGradeScans::ColSheet)->text();
+        return {sheet.section(QLatin1Char(','), 0, 0).section(QLatin1Char(' '), 0, 0),
+                window.tblReview->item(row, FrmGradeScans::ColPosition)->text().toInt()};
+    }
+
+    static QComboBox *meant(FrmGradeScans &window, int row)
+    {
+        return qobject_cast<QComboBox *>(window.tblReview->cellWidget(row, FrmGradeScans::ColMeant));
+    }
+
+    QString testPath;
+    QString scanPdf;
+    QList<GeneratedPage> pages;
+    std::map<QString, int> expectedScores;
+    std::map<PositionKey, int> rightValues;
+    std::set<PositionKey> plantedReview;
+};
+
+TEST_F(GradeScansTest, ScoresReviewListAndUnreadPagesFollowTheScan)
+{
+    ASSERT_FALSE(plantedReview.empty()) << "the plan should plant doubtful positions";
+    withWindow([&](FrmGradeScans &w) {
+        readScan(w, scanPdf);
+        EXPECT_EQ(shownScores(w), expectedScores);
+        for (int r = 0; r < w.tblStudents->rowCount(); ++r)
+            EXPECT_EQ(w.tblStudents->item(r, FrmGradeScans::ColOutOf)->text(), QStringLiteral("12"));
+
+        std::set<PositionKey> listed;
+        for (int r = 0; r < w.tblReview->rowCount(); ++r) {
+            listed.insert(reviewKey(w, r));
+            auto *scan = qobject_cast<QLabel *>(w.tblReview->cellWidget(r, FrmGradeScans::ColScan));
+            ASSERT_NE(scan, nullptr);
+            EXPECT_FALSE(scan->pixmap().isNull()) << "row " << r << " shows no crop of the scan";
+            if (!scan->pixmap().isNull()) {
+                EXPECT_GT(scan->pixmap().width(), scan->pixmap().height()) << "a row is wider than tall";
+            }
+        }
+        EXPECT_EQ(listed, plantedReview);
+        if (listed != plantedReview) {
+            const QString inOrder = tempPath(QStringLiteral("in-order.pdf"));
+            ASSERT_TRUE(writeScanPdf(pages, inOrder));
+            const ScanScore score = scoreReadings(pages, readScans(appState(), {inOrder}));
+            for (const QString &failure : score.failures)
+                ADD_FAILURE() << failure.toStdString();
+        }
+
+        ASSERT_EQ(w.lstUnread->count(), 1);
+        EXPECT_TRUE(w.lstUnread->item(0)->text().startsWith(QStringLiteral("scan.pdf, page ")));
+        EXPECT_TRUE(w.btnSaveResults->isEnabled());
+    });
+}
+
+// A grader's decision regrades at once: the right answer adds a point, a
+// wrong one or blank adds none, undoing it puts the position back.
+struct DecisionCase
+{
+    const char *name;
+    int choice; // 1: the right answer, 2: another answer, 0: blank, -1: back to undecided
+    int gained;
+};
+
+class DecisionTest : public GradeScansTest, public ::testing::WithParamInterface<DecisionCase>
+{
+};
+
+TEST_P(DecisionTest, DecidingAPositionRegradesAtOnce)
+{
+    const DecisionCase &c = GetParam();
+    withWindow([&](FrmGradeScans &w) {
+        readScan(w, scanPdf);
+        ASSERT_GT(w.tblReview->rowCount(), 0);
+        const PositionKey at = reviewKey(w, 0);
+        const int before = shownScores(w).at(at.first);
+        const int listed = w.tblReview->rowCount();
+        QComboBox *box = meant(w, 0);
+        ASSERT_NE(box, nullptr);
+        const int right = rightValues.at(at);
+        int wanted = -1;
+        for (int i = 0; i < box->count(); ++i) {
+            const int value = box->itemData(i).toInt();
+            if ((c.choice == 1 && value == right) || (c.choice == 2 && value > 0 && value != right) ||
+                (c.choice == 0 && value == 0 && box->itemText(i) == QStringLiteral("blank")))
+                wanted = i;
+        }
+        if (c.choice == -1) {
+            box->setCurrentIndex(box->findData(right));
+            wanted = 0;
+        }
+        ASSERT_GE(wanted, 0);
+        box->setCurrentIndex(wanted);
+        EXPECT_EQ(shownScores(w).at(at.first), before + c.gained);
+        EXPECT_EQ(w.tblReview->rowCount(), listed) << "decided positions stay listed";
+        EXPECT_EQ(meant(w, 0)->currentIndex(), wanted);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DecisionTest,
+                         ::testing::Values(DecisionCase{"RightAnswer", 1, 1}, DecisionCase{"WrongAnswer", 2, 0},
+                                           DecisionCase{"Blank", 0, 0}, DecisionCase{"Undone", -1, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(GradeScansTest, SavedCsvFilesAreTheResultsOfTheCoreGrading)
+{
+    ScanResults core;
+    ASSERT_TRUE(gradeReadings(appState(), readScans(appState(), {scanPdf}), core));
+    const QString results = tempPath(QStringLiteral("results.csv"));
+    const QString items = tempPath(QStringLiteral("items.csv"));
+    withWindow([&](FrmGradeScans &w) {
+        readScan(w, scanPdf);
+        Dialogs::setNextFileName(results);
+        w.btnSaveResults->click();
+        Dialogs::setNextFileName(items);
+        w.btnSaveItems->click();
+    });
+    EXPECT_EQ(fileBytes(results), sheetsCsv(core.sheets));
+    EXPECT_EQ(fileBytes(items), itemsCsv(core.items));
+    EXPECT_FALSE(fileBytes(results).isEmpty());
+}
+
+TEST_F(GradeScansTest, CancelLeavesNoResults)
+{
+    withWindow([&](FrmGradeScans &w) {
+        QSignalSpy ended(&w, &FrmGradeScans::readingEnded);
+        Dialogs::setNextFileNames({scanPdf});
+        w.btnChooseScans->click();
+        EXPECT_TRUE(w.isReading());
+        EXPECT_FALSE(w.btnChooseScans->isEnabled());
+        ASSERT_TRUE(w.btnCancel->isEnabled());
+        w.btnCancel->click();
+        ASSERT_TRUE(ended.wait(120000));
+        EXPECT_EQ(w.tblStudents->rowCount(), 0);
+        EXPECT_EQ(w.tblReview->rowCount(), 0);
+        EXPECT_EQ(w.lstUnread->count(), 0);
+        EXPECT_TRUE(w.results().sheets.isEmpty());
+        EXPECT_FALSE(w.btnSaveResults->isEnabled());
+        EXPECT_FALSE(w.btnSaveItems->isEnabled());
+        EXPECT_TRUE(w.btnChooseScans->isEnabled());
+    });
+}
+
+TEST_F(GradeScansTest, WrongPasswordRefusesAccess)
+{
+    ASSERT_TRUE(closeTestFile(appState()));
+    main.nextFile = testPath;
+    for (int i = 0; i < 3; ++i)
+        Dialogs::setNextPassword(QStringLiteral("wrong"));
+    runGradeScans(main);
+    EXPECT_EQ(Dialogs::shownTexts().last(), kAccessRefused);
+    EXPECT_EQ(main.discardCalls, 1);
+    EXPECT_FALSE(appState().hasStatus(STAT_LOADED));
+    EXPECT_EQ(Dialogs::pendingAnswers(), 0);
+}
+
+} // namespace
