@@ -176,9 +176,12 @@ std::optional<Registration> findMarks(const cv::Mat &page, cv::Mat &white, doubl
 {
     const double pagePxPerMm = page.cols / kAssumedPageWidth;
     const double scale = std::max(1.0, std::floor(pagePxPerMm / kSearchPxPerMm));
+    // Whole blocks of scale x scale pixels average fast; the few pixels of
+    // the right and bottom edges beyond them are left out.
+    const int factor = int(scale);
+    const cv::Mat blocks = page(cv::Rect(0, 0, page.cols - page.cols % factor, page.rows - page.rows % factor));
     cv::Mat small;
-    cv::resize(page, small, cv::Size(std::max(1, int(page.cols / scale)), std::max(1, int(page.rows / scale))), 0, 0,
-               cv::INTER_AREA);
+    cv::resize(blocks, small, cv::Size(blocks.cols / factor, blocks.rows / factor), 0, 0, cv::INTER_AREA);
     const double pxPerMm = pagePxPerMm / scale;
     const int window = std::max(3, int(kWhiteWindow * pxPerMm) | 1);
     cv::dilate(small, white, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(window, window)));

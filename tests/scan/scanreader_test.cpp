@@ -1,5 +1,6 @@
 #include "sheets/scan/scanpages.h"
 #include "sheets/scan/sheetimages.h"
+#include "sheets/scan/sheetpdf.h"
 #include "sheets/scan/sheetreader.h"
 #include "tests/support/scangenerator.h"
 #include "tests/support/testutil.h"
@@ -145,6 +146,29 @@ TEST_F(ScanReader, ReadsTheShuffledCorpusFromOnePdfNeverWrongWithoutAFlag)
         for (const test::PlantedPosition &position : page.positions)
             planted += position.expect == test::Expect::Review;
     EXPECT_GT(planted, 0);
+}
+
+TEST_F(ScanReader, ReadsThePrintedSheetsPdfItselfAsBlankSheets)
+{
+    // Pages drawn rather than scanned are rendered, on every core.
+    const QString path = dir->filePath(QStringLiteral("printed.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(renderSheetsToPdf(*state, {{31, 120}, {32, 20}}, 4, false, file));
+    file.close();
+    const QList<PageReading> readings = readScans(*state, {path});
+    ASSERT_EQ(readings.size(), 3);
+    const int pages[] = {1, 2, 1};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(readings[i].payload) << qPrintable(readings[i].unreadReason);
+        EXPECT_EQ(readings[i].payload->page, pages[i]);
+        EXPECT_FALSE(readings[i].turned);
+        EXPECT_EQ(readings[i].student, QStringLiteral("????"));
+        for (const PositionReading &position : readings[i].positions)
+            EXPECT_EQ(position.status, MarkStatus::Blank) << i << " " << position.position;
+    }
+    EXPECT_EQ(readings[0].positions.size(), 100);
+    EXPECT_EQ(readings[1].positions.size(), 20);
 }
 
 TEST_F(ScanReader, ReadsImageFilesAndEveryFrameOfATiff)
