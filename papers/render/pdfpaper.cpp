@@ -15,7 +15,8 @@ QPageLayout defaultPaperPageLayout()
                        QPageLayout::Millimeter);
 }
 
-Status renderPapersToPdf(AppState &state, const QList<Serial> &papers, QIODevice &device, const QPageLayout &layout)
+Status drawPdf(const AppState &state, QIODevice &device, const QPageLayout &layout,
+               const std::function<Status(PainterSurface &)> &draw)
 {
     QPdfWriter writer(&device);
     writer.setPageLayout(layout);
@@ -25,7 +26,12 @@ Status renderPapersToPdf(AppState &state, const QList<Serial> &papers, QIODevice
     PainterSurface surface(&writer);
     if (Status begun = surface.beginStatus(); !begun)
         return begun;
-    return printPapers(state, surface, papers);
+    return draw(surface);
+}
+
+Status renderPapersToPdf(AppState &state, const QList<Serial> &papers, QIODevice &device, const QPageLayout &layout)
+{
+    return drawPdf(state, device, layout, [&](PainterSurface &surface) { return printPapers(state, surface, papers); });
 }
 
 } // namespace velmora

@@ -6,8 +6,6 @@
 #include "sheets/scan/sheetcode.h"
 #include "sheets/sheetlayout.h"
 
-#include <QPdfWriter>
-
 namespace velmora {
 
 Status checkAnswerSheets(const AppState &state, QSizeF areaMm, const QList<Serial> &papers, int studentDigits)
@@ -74,16 +72,10 @@ Status printAnswerSheets(AppState &state, Surface &surface, QSizeF areaMm, const
 Status renderSheetsToPdf(AppState &state, const QList<Serial> &papers, int studentDigits, bool withPapers,
                          QIODevice &device, const QPageLayout &layout)
 {
-    QPdfWriter writer(&device);
-    writer.setPageLayout(layout);
-    writer.setResolution(600);
-    writer.setTitle(paperDocumentTitle(state));
-    writer.setCreator(kPaperCreator);
-    PainterSurface surface(&writer);
-    if (Status begun = surface.beginStatus(); !begun)
-        return begun;
-    return printAnswerSheets(state, surface, layout.paintRect(QPageLayout::Millimeter).size(), papers, studentDigits,
-                             withPapers);
+    return drawPdf(state, device, layout, [&](PainterSurface &surface) {
+        return printAnswerSheets(state, surface, layout.paintRect(QPageLayout::Millimeter).size(), papers,
+                                 studentDigits, withPapers);
+    });
 }
 
 } // namespace velmora

@@ -2,7 +2,6 @@
 #include "database/testfile.h"
 #include "tests/support/testutil.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 
 using namespace velmora::clitest;
@@ -38,19 +37,6 @@ protected:
         velmora::AppState made;
         ASSERT_TRUE(velmora::testutil::CreateTest(made, m_file, questions, options));
         ASSERT_TRUE(velmora::closeTestFile(made));
-    }
-
-    // The text of a PDF file, page by page.
-    static QStringList PdfPages(const QString &pdf)
-    {
-        QProcess process;
-        process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        EXPECT_TRUE(process.waitForFinished(60000));
-        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-        QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
-        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-            pages.removeLast();
-        return pages;
     }
 
     // Per page: "sheet S k/n" for page k of n of the sheet of serial S, or

@@ -1,14 +1,13 @@
-#define ZX_USE_UTF8
 #include "database/testfile.h"
 #include "papers/render/paintersurface.h"
 #include "sheets/scan/sheetcode.h"
 #include "sheets/sheetlayout.h"
+#include "tests/scan/qrdecode.h"
 
 #include <QDate>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
-#include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
 namespace velmora {
@@ -40,17 +39,6 @@ int greyAt(const QImage &image, QSizeF pageMm, double x, double y)
     const double left = (pageMm.width() - kSheetFrameWidth) / 2;
     const double top = (pageMm.height() - kSheetFrameHeight) / 2;
     return qGray(image.pixel(int((left + x) / kMmPerInch * kDpi), int((top + y) / kMmPerInch * kDpi)));
-}
-
-std::optional<QString> readCode(const QImage &image)
-{
-    const ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
-                                int(image.bytesPerLine()));
-    const ZXing::Result result =
-        ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
-    if (!result.isValid())
-        return std::nullopt;
-    return QString::fromStdString(result.text());
 }
 
 TEST(SheetCode, EncodesPayloadsOfEveryLength)
@@ -97,7 +85,7 @@ TEST(SheetCode, DrawnPageReadsBackWithItsMarks)
         const SheetPage &page = pages[c.page];
         const QImage image = drawnPage(page, pageMm);
 
-        const std::optional<QString> text = readCode(image);
+        const std::optional<QString> text = scantest::readQrCode(image);
         ASSERT_TRUE(text);
         const std::optional<SheetPayload> payload = decodePayload(*text);
         ASSERT_TRUE(payload) << text->toStdString();

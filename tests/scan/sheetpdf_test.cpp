@@ -1,9 +1,9 @@
-#define ZX_USE_UTF8
 #include "papers/keyentries.h"
 #include "papers/layout.h"
 #include "papers/recordingsurface.h"
 #include "sheets/scan/sheetpdf.h"
 #include "sheets/sheetlayout.h"
+#include "tests/scan/qrdecode.h"
 #include "tests/support/testutil.h"
 
 #include <QBuffer>
@@ -14,7 +14,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
 namespace velmora {
@@ -149,17 +148,6 @@ QList<QImage> rasterized(const QByteArray &pdf, const QTemporaryDir &dir)
     return pages;
 }
 
-std::optional<QString> readCode(const QImage &image)
-{
-    const ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
-                                int(image.bytesPerLine()));
-    const ZXing::Result result =
-        ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
-    if (!result.isValid())
-        return std::nullopt;
-    return QString::fromStdString(result.text());
-}
-
 TEST_F(SheetPrinting, PdfPagesCarryTheirCodeOnA4AndLetter)
 {
     load(105, TYPE_WRITEIN);
@@ -178,7 +166,7 @@ TEST_F(SheetPrinting, PdfPagesCarryTheirCodeOnA4AndLetter)
         const QList<QImage> pages = rasterized(buffer.data(), dir);
         ASSERT_EQ(pages.size(), 2);
         for (int p = 0; p < 2; ++p) {
-            const std::optional<QString> text = readCode(pages[p]);
+            const std::optional<QString> text = scantest::readQrCode(pages[p]);
             ASSERT_TRUE(text) << "page " << p + 1;
             const std::optional<SheetPayload> payload = decodePayload(*text);
             ASSERT_TRUE(payload) << text->toStdString();
