@@ -79,13 +79,14 @@ QList<ScanFile::PageJpeg> pageJpegs(const QByteArray &data, const Poppler::Docum
         const qsizetype end = data.indexOf("endstream", begin);
         if (end < 0)
             return {};
-        images.append({data.mid(begin, end - begin), 0});
+        images.append({begin, end - begin, 0});
         at = end;
     }
     if (images.size() != document.numPages())
         return {};
     for (int i = 0; i < images.size(); ++i) {
-        QBuffer buffer(&images[i].bytes);
+        QBuffer buffer;
+        buffer.setData(QByteArray::fromRawData(data.constData() + images[i].offset, images[i].length));
         buffer.open(QIODevice::ReadOnly);
         const QSize size = QImageReader(&buffer, "jpeg").size();
         const auto page = document.page(i);
@@ -220,7 +221,7 @@ ScanPage ScanFile::decodeJpeg(int index) const
 {
     ScanPage result{m_source, index + 1, {}, {}};
     QBuffer buffer;
-    buffer.setData(m_jpegs[index].bytes);
+    buffer.setData(QByteArray::fromRawData(m_data.constData() + m_jpegs[index].offset, m_jpegs[index].length));
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "jpeg");
     // Very fine scans are decoded at a half or a quarter of their size,

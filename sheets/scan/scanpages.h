@@ -44,9 +44,11 @@ public:
         m_resolutionSet = true;
     }
 
+    // Where a page's JPEG lies in the file, and its resolution.
     struct PageJpeg
     {
-        QByteArray bytes;
+        qsizetype offset = 0;
+        qsizetype length = 0;
         double dpi = 0;
     };
 

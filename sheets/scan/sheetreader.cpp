@@ -3,6 +3,7 @@
 #include "papers/keyentries.h"
 #include "papers/serial.h"
 #include "sheets/marks.h"
+#include "sheets/scan/matview.h"
 #include "sheets/scan/sheetimages.h"
 
 #include <QHash>
@@ -63,12 +64,6 @@ struct Registration
     bool turned = false;
     double markReflectance = 0; // of the solid mark's ink against its paper
 };
-
-cv::Mat matOf(const QImage &image)
-{
-    return cv::Mat(image.height(), image.width(), CV_8UC1, const_cast<uchar *>(image.constBits()),
-                   size_t(image.bytesPerLine()));
-}
 
 std::vector<Component> markCandidates(const cv::Mat &small, const cv::Mat &white, double pxPerMm)
 {
@@ -330,7 +325,7 @@ PageReading readSheetPage(const ScanPage &page, const QString &expectedTest, con
     const QImage image = page.image.format() == QImage::Format_Grayscale8
                              ? page.image
                              : page.image.convertToFormat(QImage::Format_Grayscale8);
-    const cv::Mat grey = matOf(image);
+    const cv::Mat grey = matView(image);
     if (grey.cols < 200 || grey.rows < 200) {
         reading.unreadReason = QStringLiteral("The page is too small to be a scanned answer sheet.");
         return reading;

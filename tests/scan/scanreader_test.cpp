@@ -1,3 +1,4 @@
+#include "sheets/scan/matview.h"
 #include "sheets/scan/scanpages.h"
 #include "sheets/scan/sheetimages.h"
 #include "sheets/scan/sheetpdf.h"
@@ -7,6 +8,7 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <opencv2/imgcodecs.hpp>
@@ -50,8 +52,9 @@ void print(const QString &line)
     std::fflush(stdout);
 }
 
-// One test file with a distorted corpus of its sheets (and one sheet of
-// another test), made once for all the tests here.
+// One test file for all the tests here; the distorted corpus of its sheets
+// and a sheet of another test are made on first use, so a test that needs
+// neither runs alone quickly.
 class ScanReader : public ::testing::Test
 {
 protected:
@@ -61,28 +64,52 @@ protected:
         state = std::make_unique<AppState>();
         ASSERT_TRUE(testutil::CreateTest(*state, dir->filePath(QStringLiteral("t.qdb")),
                                          mixedQuestions(130, QStringLiteral("Main"))));
+    }
+
+    static void makeCorpus()
+    {
+        if (!corpus.isEmpty())
+            return;
         ScanPlan plan;
         plan.seed = 20261;
-        // Six papers of one sheet page and one of two pages.
-        plan.papers = {{238, 60}, {17, 60}, {4051, 60}, {912, 40}, {77, 60}, {3003, 25}, {555, 120}};
+        // Six papers of one sheet page and two of two pages; the last page
+        // of the last goes missing and the first page is scanned twice.
+        plan.papers = {{238, 60}, {17, 60}, {4051, 60}, {912, 40}, {77, 60}, {3003, 25}, {555, 120}, {700, 101}};
         plan.turnedShare = 0.25;
-        ASSERT_TRUE(test::generateScans(*state, plan, corpus));
-        test::shuffleScans(corpus, 99);
+        plan.missingPage = true;
+        plan.repeatedPage = true;
+        QList<GeneratedPage> pages;
+        ASSERT_TRUE(test::generateScans(*state, plan, pages));
+        ASSERT_EQ(pages.size(), 10);
+        ASSERT_EQ(pages.last().serial.seed, 238);
+        ASSERT_EQ(pages[pages.size() - 2].serial.seed, 700);
+        test::shuffleScans(pages, 99);
         // The stack is fed with at least one page upside down.
-        bool anyTurned = false;
-        for (const GeneratedPage &page : corpus)
-            anyTurned = anyTurned || page.turned;
-        ASSERT_TRUE(anyTurned);
+        ASSERT_TRUE(std::any_of(pages.begin(), pages.end(), [](const GeneratedPage &page) { return page.turned; }));
+        corpus = pages;
+    }
 
+    static void makeForeign()
+    {
         AppState other;
         testutil::TestOptions options;
         options.testName = QStringLiteral("Another test");
         ASSERT_TRUE(testutil::CreateTest(other, dir->filePath(QStringLiteral("other.qdb")),
                                          mixedQuestions(30, QStringLiteral("Other")), options));
-        ScanPlan foreignPlan;
-        foreignPlan.seed = 5;
-        foreignPlan.papers = {{238, 30}};
-        ASSERT_TRUE(test::generateScans(other, foreignPlan, foreign));
+        ScanPlan plan;
+        plan.seed = 5;
+        plan.papers = {{238, 30}};
+        ASSERT_TRUE(test::generateScans(other, plan, foreign));
+    }
+
+    // The sheets of papers as printed, straight from their PDF.
+    static QString printedSheets(const QList<Serial> &papers, int studentDigits = 4)
+    {
+        const QString path = dir->filePath(QStringLiteral("printed-%1.pdf").arg(papers.first().seed));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(renderSheetsToPdf(*state, papers, studentDigits, false, file));
+        return path;
     }
 
     static void TearDownTestSuite()
@@ -106,6 +133,7 @@ protected:
 
 TEST_F(ScanReader, ReadsTheShuffledCorpusFromOnePdfNeverWrongWithoutAFlag)
 {
+    ASSERT_NO_FATAL_FAILURE(makeCorpus());
     const QString path = dir->filePath(QStringLiteral("corpus.pdf"));
     ASSERT_TRUE(test::writeScanPdf(corpus, path));
     QList<std::pair<int, int>> progress;
@@ -151,12 +179,7 @@ TEST_F(ScanReader, ReadsTheShuffledCorpusFromOnePdfNeverWrongWithoutAFlag)
 TEST_F(ScanReader, ReadsThePrintedSheetsPdfItselfAsBlankSheets)
 {
     // Pages drawn rather than scanned are rendered, on every core.
-    const QString path = dir->filePath(QStringLiteral("printed.pdf"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(renderSheetsToPdf(*state, {{31, 120}, {32, 20}}, 4, false, file));
-    file.close();
-    const QList<PageReading> readings = readScans(*state, {path});
+    const QList<PageReading> readings = readScans(*state, {printedSheets({{31, 120}, {32, 20}})});
     ASSERT_EQ(readings.size(), 3);
     const int pages[] = {1, 2, 1};
     for (int i = 0; i < 3; ++i) {
@@ -173,6 +196,7 @@ TEST_F(ScanReader, ReadsThePrintedSheetsPdfItselfAsBlankSheets)
 
 TEST_F(ScanReader, ReadsImageFilesAndEveryFrameOfATiff)
 {
+    ASSERT_NO_FATAL_FAILURE(makeCorpus());
     const QList<GeneratedPage> pages = corpus.mid(0, 3);
     const QString png = dir->filePath(QStringLiteral("one.png"));
     const QString jpeg = dir->filePath(QStringLiteral("two.jpg"));
@@ -181,9 +205,7 @@ TEST_F(ScanReader, ReadsImageFilesAndEveryFrameOfATiff)
     ASSERT_TRUE(pages[1].image.save(jpeg, "JPG", 85));
     std::vector<cv::Mat> frames;
     for (const GeneratedPage &page : pages)
-        frames.push_back(cv::Mat(page.image.height(), page.image.width(), CV_8UC1,
-                                 const_cast<uchar *>(page.image.constBits()), size_t(page.image.bytesPerLine()))
-                             .clone());
+        frames.push_back(matView(page.image).clone());
     ASSERT_TRUE(cv::imwritemulti(tiff.toStdString(), frames));
 
     const QList<PageReading> readings = readScans(*state, {png, jpeg, tiff});
@@ -199,7 +221,7 @@ TEST_F(ScanReader, ReadsImageFilesAndEveryFrameOfATiff)
 
 TEST_F(ScanReader, RefusesASheetOfAnotherTestNamingIt)
 {
-    ASSERT_FALSE(foreign.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(makeForeign());
     const PageReading reading = read(foreign[0].image);
     EXPECT_FALSE(reading.payload);
     EXPECT_TRUE(reading.positions.isEmpty());
@@ -209,7 +231,8 @@ TEST_F(ScanReader, RefusesASheetOfAnotherTestNamingIt)
 
 TEST_F(ScanReader, ReportsPagesThatAreNoSheetWithAReason)
 {
-    const QImage sheet = corpus[0].image;
+    const QImage sheet = ScanFile::open(printedSheets({{41, 30}})).page(0).image;
+    ASSERT_TRUE(read(sheet).payload);
     QImage blank(sheet.size(), QImage::Format_Grayscale8);
     blank.fill(235);
     QImage noise(sheet.size(), QImage::Format_Grayscale8);
@@ -244,7 +267,9 @@ TEST_F(ScanReader, DamagedFilesGiveAnUnreadPageEach)
     {
         QBuffer buffer(&pdf);
         buffer.open(QIODevice::WriteOnly);
-        corpus[0].image.save(&buffer, "PNG");
+        QImage sheet(1200, 1600, QImage::Format_Grayscale8);
+        sheet.fill(200);
+        sheet.save(&buffer, "PNG");
     }
     const struct
     {
@@ -274,19 +299,19 @@ TEST_F(ScanReader, DamagedFilesGiveAnUnreadPageEach)
 
 TEST_F(ScanReader, CancelStopsReading)
 {
-    const QString path = dir->filePath(QStringLiteral("cancel.pdf"));
-    ASSERT_TRUE(test::writeScanPdf(corpus, path));
+    const QString path = printedSheets({{51, 10}, {52, 10}, {53, 10}, {54, 10}, {55, 10}, {56, 10}});
     std::atomic_bool cancel = false;
     const QList<PageReading> readings = readScans(
         *state, {path}, [&](int done, int) { cancel = done >= 1; }, &cancel);
     EXPECT_GE(readings.size(), 1);
-    EXPECT_LT(readings.size(), corpus.size());
+    EXPECT_LT(readings.size(), 6);
     for (const PageReading &reading : readings)
         EXPECT_TRUE(reading.payload) << qPrintable(reading.unreadReason);
 }
 
 TEST_F(ScanReader, CropsAndAnnotatesUprightWhicheverWayThePageWasFed)
 {
+    ASSERT_NO_FATAL_FAILURE(makeCorpus());
     for (const bool turned : {false, true}) {
         const auto found = std::find_if(corpus.begin(), corpus.end(),
                                         [&](const GeneratedPage &page) { return page.turned == turned; });
@@ -340,6 +365,7 @@ TEST_F(ScanReader, CropsAndAnnotatesUprightWhicheverWayThePageWasFed)
 // does, so that is measured too.
 TEST_F(ScanReader, ComparesTheCodeDecodersOnTheCorpus)
 {
+    ASSERT_NO_FATAL_FAILURE(makeCorpus());
     int zxingRead = 0;
     int opencvFound = 0;
     int opencvRead = 0;
@@ -362,8 +388,7 @@ TEST_F(ScanReader, ComparesTheCodeDecodersOnTheCorpus)
         zxingNs += timer.nsecsElapsed();
         zxingRead += result.isValid() && QString::fromStdString(result.text()) == expected;
 
-        const cv::Mat mat(crop.height(), crop.width(), CV_8UC1, const_cast<uchar *>(crop.constBits()),
-                          size_t(crop.bytesPerLine()));
+        const cv::Mat mat = matView(crop);
         timer.restart();
         std::vector<cv::Point2f> corners;
         const bool found = detector.detect(mat, corners);

@@ -2,6 +2,7 @@
 
 #include "papers/keyentries.h"
 #include "papers/render/pdfpaper.h"
+#include "sheets/scan/matview.h"
 #include "sheets/scan/scanpages.h"
 #include "sheets/scan/sheetpdf.h"
 #include "sheets/sheetlayout.h"
@@ -139,7 +140,7 @@ QList<PlantedPosition> fillPositions(QPainter &painter, Random &random, const Sh
             erasure(painter, random, bubbles[other].center, hand, 0.08, 0.25);
             fill(painter, random, bubbles[meant].center, hand);
         } else if (take(plan.faintAloneShare)) {
-            erasure(painter, random, bubbles[meant].center, hand, 0.42, 0.5);
+            erasure(painter, random, bubbles[meant].center, hand, 0.25, 0.35);
             truth = {row.position, 0, Expect::Review};
         } else if (take(plan.doubleShare)) {
             const int other = (meant + 1 + std::uniform_int_distribution<int>(0, n - 2)(random)) % n;
@@ -168,11 +169,6 @@ QString fillStudent(QPainter &painter, Random &random, const SheetPage &page, co
     return digits;
 }
 
-cv::Mat matOf(QImage &image)
-{
-    return cv::Mat(image.height(), image.width(), CV_8UC1, image.bits(), size_t(image.bytesPerLine()));
-}
-
 // The paper laid on a scanner's bed, slightly turned, shifted, scaled and
 // skewed, then read with the bed's light, optics, noise and compression.
 QImage scan(const QImage &paper, Random &random, double dpi, bool distort, bool turned)
@@ -181,8 +177,8 @@ QImage scan(const QImage &paper, Random &random, double dpi, bool distort, bool 
     const int margin = int(kBedMargin * pxPerMm);
     QImage bed(paper.width() + 2 * margin, paper.height() + 2 * margin, QImage::Format_Grayscale8);
     QImage grey = paper.convertToFormat(QImage::Format_Grayscale8);
-    cv::Mat source = matOf(grey);
-    cv::Mat target = matOf(bed);
+    cv::Mat source = matView(grey);
+    cv::Mat target = matView(bed); // written through: bed is not shared
 
     const cv::Point2f centre(paper.width() / 2.0f, paper.height() / 2.0f);
     const cv::Point2f bedCentre(bed.width() / 2.0f, bed.height() / 2.0f);
@@ -321,6 +317,15 @@ Status generateScans(AppState &state, const ScanPlan &plan, QList<GeneratedPage>
             pages.append(page);
         }
     }
+    if (plan.missingPage) {
+        const auto last = std::find_if(pages.rbegin(), pages.rend(),
+                                       [](const GeneratedPage &page) { return page.sheetPages > 1; });
+        if (last == pages.rend())
+            return Status::error(QStringLiteral("No paper has a page that could go missing."));
+        pages.erase(std::next(last).base());
+    }
+    if (plan.repeatedPage && !pages.isEmpty())
+        pages.append(pages.first());
     return Status::ok();
 }
 

@@ -71,10 +71,15 @@ struct ScanPlan
     double erasureShare = 0.04;
     double faintAloneShare = 0.01;
     double doubleShare = 0.01;
+    // A stack as it is often fed: the last page of the last paper with more
+    // than one page left out, and the first page scanned twice.
+    bool missingPage = false;
+    bool repeatedPage = false;
 };
 
 // Makes the filled, scanned sheet pages of plan.papers of the loaded test,
-// in paper and page order.
+// in paper and page order (a repeated page comes last). A sheet of another
+// test comes from a call on that test.
 Status generateScans(AppState &state, const ScanPlan &plan, QList<GeneratedPage> &pages);
 
 // Shuffles pages the way a stack is fed in any order.
