@@ -592,7 +592,10 @@ QString resultsTable(const ScanResults &results)
         text += QStringLiteral("\nQuestion  Answered  Right  Difficulty  Discrimination  Choices\n");
         for (const ItemStats &item : results.items) {
             QStringList choices;
-            for (const QString &name : choiceNames(item.kind))
+            QStringList names = choiceNames(item.kind);
+            if (item.kind == gift::Kind::TrueFalse)
+                names = names.mid(0, 2);
+            for (const QString &name : names)
                 choices << QStringLiteral("%1 %2").arg(name).arg(item.choices.value(name));
             text += QStringLiteral("%1  %2  %3  %4  %5  %6\n")
                         .arg(item.number, 8)

@@ -173,6 +173,10 @@ protected:
         return planted;
     }
 
+    static void gradesEveryStudentAndListsExactlyThePlantedDoubts();
+    static void aSheetOfAnotherTestIsUnread();
+    static void writesTheCsvFilesAndAnAnnotatedImageOfEverySheetPage();
+
     static inline std::unique_ptr<QTemporaryDir> dir;
     static inline std::unique_ptr<AppState> state;
     static inline QString testPath;
@@ -184,7 +188,7 @@ protected:
     static inline QJsonObject results;
 };
 
-TEST_F(CliScan, GradesEveryStudentAndListsExactlyThePlantedDoubts)
+void CliScan::gradesEveryStudentAndListsExactlyThePlantedDoubts()
 {
     ASSERT_EQ(run.exitCode, 1) << qPrintable(run.err);
     EXPECT_EQ(results.value(QStringLiteral("test")).toString(), QStringLiteral("Sample test"));
@@ -264,7 +268,7 @@ TEST_F(CliScan, GradesEveryStudentAndListsExactlyThePlantedDoubts)
     EXPECT_GT(plantedDoubts, 0);
 }
 
-TEST_F(CliScan, ASheetOfAnotherTestIsUnread)
+void CliScan::aSheetOfAnotherTestIsUnread()
 {
     const QJsonArray unread = results.value(QStringLiteral("unread")).toArray();
     ASSERT_EQ(unread.size(), 1);
@@ -274,7 +278,7 @@ TEST_F(CliScan, ASheetOfAnotherTestIsUnread)
     EXPECT_TRUE(page.value(QStringLiteral("reason")).toString().contains(QStringLiteral("another test")));
 }
 
-TEST_F(CliScan, WritesTheCsvFilesAndAnAnnotatedImageOfEverySheetPage)
+void CliScan::writesTheCsvFilesAndAnAnnotatedImageOfEverySheetPage()
 {
     const QList<QByteArray> students =
         testutil::ReadFileBytes(dir->filePath(QStringLiteral("students.csv"))).split('\n');
@@ -294,8 +298,30 @@ TEST_F(CliScan, WritesTheCsvFilesAndAnAnnotatedImageOfEverySheetPage)
     }
 }
 
-TEST_F(CliScan, ExitStatusZeroOnlyWhenNothingIsLeftToReview)
+// One test, so that the class set is made and read once for all its checks.
+TEST_F(CliScan, GradesAShuffledClassSetAsFilledIn)
 {
+    {
+        SCOPED_TRACE("grades");
+        gradesEveryStudentAndListsExactlyThePlantedDoubts();
+    }
+    {
+        SCOPED_TRACE("unread");
+        aSheetOfAnotherTestIsUnread();
+    }
+    {
+        SCOPED_TRACE("files");
+        writesTheCsvFilesAndAnAnnotatedImageOfEverySheetPage();
+    }
+}
+
+TEST(CliScanExit, ZeroOnlyWhenNothingIsLeftToReview)
+{
+    QTemporaryDir dir;
+    AppState state;
+    const QString testPath = dir.filePath(QStringLiteral("small.qdb"));
+    ASSERT_TRUE(testutil::CreateTest(state, testPath, questionsOfEveryKind(20, QStringLiteral("Small"))));
+
     // One clean sheet, nothing planted: read whole, exit 0, a readable table.
     ScanPlan plan;
     plan.papers = {{501, 12}};
@@ -304,8 +330,8 @@ TEST_F(CliScan, ExitStatusZeroOnlyWhenNothingIsLeftToReview)
     plan.turnedShare = 0;
     plan.checkShare = plan.erasureShare = plan.faintAloneShare = plan.doubleShare = 0;
     QList<GeneratedPage> clean;
-    ASSERT_TRUE(test::generateScans(*state, plan, clean));
-    const QString path = dir->filePath(QStringLiteral("clean.png"));
+    ASSERT_TRUE(test::generateScans(state, plan, clean));
+    const QString path = dir.filePath(QStringLiteral("clean.png"));
     ASSERT_TRUE(clean.first().image.save(path));
     const CliRun table = runCli({QStringLiteral("scan"), testPath, path}, kProctor);
     EXPECT_EQ(table.exitCode, 0) << qPrintable(table.err);
@@ -316,7 +342,7 @@ TEST_F(CliScan, ExitStatusZeroOnlyWhenNothingIsLeftToReview)
     EXPECT_FALSE(text.contains(QStringLiteral("For review"))) << qPrintable(text);
 
     // A file that is no scan is listed as unread: exit 1.
-    const QString notAScan = dir->filePath(QStringLiteral("notes.png"));
+    const QString notAScan = dir.filePath(QStringLiteral("notes.png"));
     ASSERT_TRUE(testutil::WriteFileBytes(notAScan, "not an image"));
     const CliRun unread = runCli({QStringLiteral("scan"), testPath, path, notAScan, QStringLiteral("--json")}, kAdmin);
     EXPECT_EQ(unread.exitCode, 1) << qPrintable(unread.err);
