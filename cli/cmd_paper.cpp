@@ -9,30 +9,12 @@
 
 #include <QDir>
 #include <QSaveFile>
-#include <QSet>
 
 namespace velmora::cli {
 
 namespace {
 
-constexpr int kSeedRange = 10000;
 const QString kCountInvalid = QStringLiteral("The number of questions to print is invalid.");
-
-// K distinct fresh seeds: the first from the clock-seeded generator as the
-// Print Test command makes it, the others from the values that follow.
-QList<qint16> freshSeeds(Rng &rng, int copies)
-{
-    QList<qint16> seeds{freshSeed(rng)};
-    QSet<qint16> used{seeds.first()};
-    while (seeds.size() < copies) {
-        const auto seed = qint16(rng.draw(kSeedRange));
-        if (!used.contains(seed)) {
-            used.insert(seed);
-            seeds.append(seed);
-        }
-    }
-    return seeds;
-}
 
 // Renders the papers into one PDF file at path, written whole or not at all.
 Status writePapers(AppState &state, const QList<Serial> &papers, const QString &path)
@@ -86,7 +68,7 @@ int runPaper(const QStringList &args, Console &console)
         return console.fail(QStringLiteral("Give either a serial number or --count, not both."));
     bool copiesOk = false;
     const int copyCount = parser.value(copies).toInt(&copiesOk);
-    if (!copiesOk || copyCount < 1 || copyCount > kSeedRange)
+    if (!copiesOk || copyCount < 1 || copyCount > kMaxFreshSeeds)
         return console.fail(QStringLiteral("--copies takes a number from 1 to 10000."));
     if (reprint && copyCount != 1)
         return console.fail(QStringLiteral("--copies makes papers with fresh serial numbers; leave out SERIAL."));

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <cmath>
 #include <limits>
 
@@ -33,7 +34,29 @@ QString serialText(qint16 seed, qint16 count)
 qint16 freshSeed(Rng &rng)
 {
     rng.reseedFromClock();
-    return qint16(rng.draw(10000));
+    return qint16(rng.draw(kMaxFreshSeeds));
+}
+
+QList<qint16> freshSeeds(Rng &rng, int copies)
+{
+    QList<qint16> seeds{freshSeed(rng)};
+    QSet<qint16> used{seeds.first()};
+    while (seeds.size() < copies) {
+        const auto seed = qint16(rng.draw(kMaxFreshSeeds));
+        if (!used.contains(seed)) {
+            used.insert(seed);
+            seeds.append(seed);
+        }
+    }
+    return seeds;
+}
+
+QByteArray serialsCsv(const QList<Serial> &papers)
+{
+    QByteArray csv("Paper,Serial number\r\n");
+    for (qsizetype i = 0; i < papers.size(); ++i)
+        csv += QByteArray::number(i + 1) + ',' + serialText(papers[i].seed, papers[i].count).toLatin1() + "\r\n";
+    return csv;
 }
 
 bool isNumeric(const QString &text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -23,6 +24,18 @@ QString serialText(qint16 seed, qint16 count);
 
 // A fresh seed in 1..10000 from the clock-seeded generator.
 qint16 freshSeed(Rng &rng);
+
+// The most papers with distinct fresh seeds: one per possible seed.
+inline constexpr int kMaxFreshSeeds = 10000;
+
+// copies (1..kMaxFreshSeeds) distinct fresh seeds: the first as freshSeed
+// makes it, the others from the values that follow it.
+QList<qint16> freshSeeds(Rng &rng, int copies);
+
+// The serial numbers of a class set as CSV (CR LF line ends): a heading
+// line, then one line per paper with its place in the set and its serial
+// number.
+QByteArray serialsCsv(const QList<Serial> &papers);
 
 // Parses a typed serial number. The part before the dash has 1 to 5
 // characters, the part after it 1 to 4 (a paper of all 1,000 questions); both

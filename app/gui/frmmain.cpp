@@ -3,9 +3,11 @@
 #include "access/gui/frmnewtest.h"
 #include "access/passwords.h"
 #include "app/appstate.h"
+#include "database/gui/frmcheckfile.h"
 #include "database/opentest.h"
 #include "database/testfile.h"
 #include "editor/gui/questioneditor.h"
+#include "papers/gui/frmclassset.h"
 #include "papers/gui/papercommands.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
@@ -180,6 +182,8 @@ void FrmMain::buildMenus()
     connect(mnuExit, &QAction::triggered, this, &FrmMain::mnuExit_Click);
     connect(mnuAddQues, &QAction::triggered, this, &FrmMain::mnuAddQues_Click);
     connect(mnuEditQues, &QAction::triggered, this, &FrmMain::mnuEditQues_Click);
+    connect(mnuPrintClassSet, &QAction::triggered, this, &FrmMain::mnuPrintClassSet_Click);
+    connect(mnuCheckFile, &QAction::triggered, this, &FrmMain::mnuCheckFile_Click);
     // Opening the "Scoring" title is the command: the menu closes again first,
     // so that the command's windows do not open under a popped-up menu.
     connect(mnuScoring, &QMenu::aboutToShow, this, [this] {
@@ -372,6 +376,16 @@ void FrmMain::mnuPrintTest_Click()
 void FrmMain::mnuScoring_Click()
 {
     runScoring(*this);
+}
+
+void FrmMain::mnuPrintClassSet_Click()
+{
+    runPrintClassSet(*this);
+}
+
+void FrmMain::mnuCheckFile_Click()
+{
+    runCheckTestFile(this);
 }
 
 void FrmMain::mnuAddQues_Click()

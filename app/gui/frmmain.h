@@ -51,6 +51,8 @@ public:
     void mnuAddQues_Click();
     void mnuEditQues_Click();
     void mnuScoring_Click();
+    void mnuPrintClassSet_Click();
+    void mnuCheckFile_Click();
 
     // Display fields and menus
     QLineEdit *txtTestName = nullptr;

@@ -29,9 +29,48 @@ constexpr int kSerialAttempts = 3;
 QPointer<FrmPrintTest> g_printDialog;
 QPointer<FrmScore> g_scoreWindow;
 
-// Step 1 of Print Test and Scoring: a loaded test keeps the access it has;
-// otherwise the user chooses a test and gives the Administrator or the Proctor
-// password. Returns false when the command must stop.
+FrmPrintTest &printDialog(QWidget *owner)
+{
+    if (g_printDialog.isNull())
+        g_printDialog = new FrmPrintTest(owner);
+    return *g_printDialog;
+}
+
+// The printer could not print the paper: say why and offer a PDF file
+// instead. Returns true when the paper was saved.
+bool offerPdf(QWidget *owner, const Status &failure, qint16 seed, qint16 count)
+{
+    const QString question =
+        failure.message() + QStringLiteral("\r\n\r\nDo you want to save the test paper as a PDF file instead?");
+    if (Dialogs::message(owner, question, Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes)
+        return false;
+    const QString path = Dialogs::saveFile(owner, QStringLiteral("Save Test Paper as PDF"),
+                                           QStringLiteral("PDF Files (*.pdf)"), QStringLiteral("pdf"));
+    if (path.isEmpty())
+        return false;
+    if (const Status saved = savePapersAsPdf(appState(), {Serial{seed, count}}, path); !saved) {
+        Dialogs::message(owner, saved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return false;
+    }
+    Dialogs::message(owner, QStringLiteral("The test paper was saved as \"%1\".").arg(path), Dialogs::Buttons::Ok,
+                     Dialogs::Icon::Information);
+    return true;
+}
+
+} // namespace
+
+Status savePapersAsPdf(AppState &state, const QList<Serial> &papers, const QString &path, const Progress &progress)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
+    if (Status rendered = renderPapersToPdf(state, papers, file, defaultPaperPageLayout(), progress); !rendered)
+        return rendered;
+    if (!file.commit())
+        return Status::error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
+    return Status::ok();
+}
+
 bool ensureAccess(MainWindowOps &main, bool enableEditing)
 {
     AppState &state = appState();
@@ -59,49 +98,6 @@ bool hasQuestions(MainWindowOps &main)
     Dialogs::message(main.window(), kNoQuestionsMessage);
     return false;
 }
-
-FrmPrintTest &printDialog(QWidget *owner)
-{
-    if (g_printDialog.isNull())
-        g_printDialog = new FrmPrintTest(owner);
-    return *g_printDialog;
-}
-
-// Writes the paper to a PDF file at path, whole or not at all.
-Status savePaperAsPdf(AppState &state, const Serial &paper, const QString &path)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
-    if (Status rendered = renderPapersToPdf(state, {paper}, file); !rendered)
-        return rendered;
-    if (!file.commit())
-        return Status::error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
-    return Status::ok();
-}
-
-// The printer could not print the paper: say why and offer a PDF file
-// instead. Returns true when the paper was saved.
-bool offerPdf(QWidget *owner, const Status &failure, qint16 seed, qint16 count)
-{
-    const QString question =
-        failure.message() + QStringLiteral("\r\n\r\nDo you want to save the test paper as a PDF file instead?");
-    if (Dialogs::message(owner, question, Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes)
-        return false;
-    const QString path = Dialogs::saveFile(owner, QStringLiteral("Save Test Paper as PDF"),
-                                           QStringLiteral("PDF Files (*.pdf)"), QStringLiteral("pdf"));
-    if (path.isEmpty())
-        return false;
-    if (const Status saved = savePaperAsPdf(appState(), Serial{seed, count}, path); !saved) {
-        Dialogs::message(owner, saved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-        return false;
-    }
-    Dialogs::message(owner, QStringLiteral("The test paper was saved as \"%1\".").arg(path), Dialogs::Buttons::Ok,
-                     Dialogs::Icon::Information);
-    return true;
-}
-
-} // namespace
 
 void runPrintTest(MainWindowOps &main)
 {

@@ -1,9 +1,31 @@
 #pragma once
 
+#include "app/appstate.h"
+#include "app/progress.h"
+#include "app/status.h"
+#include "papers/serial.h"
+
+#include <QList>
+#include <QString>
+
 namespace velmora {
 
 class FrmScore;
 class MainWindowOps;
+
+// The first step of the commands that print or grade papers: a loaded test
+// keeps the access it has; otherwise the user chooses a test and gives the
+// Administrator or the Proctor password (with enableEditing, Administrator
+// access also enables the Edit menu items). Returns false when the command
+// must stop.
+bool ensureAccess(MainWindowOps &main, bool enableEditing);
+// True when the loaded test has questions; otherwise says so and returns false.
+bool hasQuestions(MainWindowOps &main);
+
+// Writes the papers of the loaded test into one PDF file at path, whole or
+// not at all (a failed or cancelled rendering leaves no file behind).
+Status savePapersAsPdf(AppState &state, const QList<Serial> &papers, const QString &path,
+                       const Progress &progress = {});
 
 // The main window's Print Test command.
 void runPrintTest(MainWindowOps &main);

@@ -40,7 +40,24 @@ QString notPrinted(const QString &printer, const QString &what)
 
 } // namespace
 
+Status PaperDestination::printSet(AppState &state, const QList<Serial> &papers, const Progress &progress)
+{
+    const auto total = int(papers.size());
+    for (int i = 0; i < total; ++i) {
+        if (Status printed = print(state, papers[i].seed, papers[i].count); !printed)
+            return printed;
+        if (progress && !progress(i + 1, total))
+            return Status::error(kPrintingCancelled);
+    }
+    return Status::ok();
+}
+
 Status DefaultPrinterDestination::print(AppState &state, qint16 seed, qint16 count)
+{
+    return printSet(state, {Serial{seed, count}}, {});
+}
+
+Status DefaultPrinterDestination::printSet(AppState &state, const QList<Serial> &papers, const Progress &progress)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
@@ -59,7 +76,9 @@ Status DefaultPrinterDestination::print(AppState &state, qint16 seed, qint16 cou
     PrinterSurface surface(&printer);
     if (!surface.beginStatus())
         return Status::error(notPrinted(name, QStringLiteral("could not start the document")));
-    const Status printed = printPapers(state, surface, {Serial{seed, count}});
+    const Status printed = printPapers(state, surface, papers, progress);
+    if (!printed && printed.message() == kPrintingCancelled)
+        return printed;
     if (!printed)
         return Status::error(notPrinted(name, QStringLiteral("reported an error (%1)").arg(printed.message())));
     if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "app/appstate.h"
+#include "app/progress.h"
 #include "app/status.h"
+#include "papers/serial.h"
+
+#include <QList>
 
 namespace velmora {
 
@@ -16,6 +20,11 @@ public:
     // 1..nQuesCount). Fails, with a message that says why the paper was not
     // printed, when there is no printer or the printer reports an error.
     virtual Status print(AppState &state, qint16 seed, qint16 count) = 0;
+
+    // Prints the papers as one print job, telling progress of each paper; when
+    // progress asks to stop, nothing more is printed and kPrintingCancelled is
+    // returned. This one prints them one by one with print().
+    virtual Status printSet(AppState &state, const QList<Serial> &papers, const Progress &progress);
 };
 
 // The system's default printer (CUPS on Linux, the spooler on Windows), through
@@ -24,6 +33,8 @@ class DefaultPrinterDestination : public PaperDestination
 {
 public:
     Status print(AppState &state, qint16 seed, qint16 count) override;
+    // One job: a cancelled set is dropped before anything reaches the printer.
+    Status printSet(AppState &state, const QList<Serial> &papers, const Progress &progress) override;
 };
 
 // The destination in use; the default printer unless one was set.

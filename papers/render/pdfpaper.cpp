@@ -15,7 +15,8 @@ QPageLayout defaultPaperPageLayout()
                        QPageLayout::Millimeter);
 }
 
-Status renderPapersToPdf(AppState &state, const QList<Serial> &papers, QIODevice &device, const QPageLayout &layout)
+Status renderPapersToPdf(AppState &state, const QList<Serial> &papers, QIODevice &device, const QPageLayout &layout,
+                         const Progress &progress)
 {
     QPdfWriter writer(&device);
     writer.setPageLayout(layout);
@@ -25,7 +26,7 @@ Status renderPapersToPdf(AppState &state, const QList<Serial> &papers, QIODevice
     PainterSurface surface(&writer);
     if (Status begun = surface.beginStatus(); !begun)
         return begun;
-    return printPapers(state, surface, papers);
+    return printPapers(state, surface, papers, progress);
 }
 
 } // namespace velmora
