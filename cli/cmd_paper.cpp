@@ -68,7 +68,7 @@ int runPaper(const QStringList &args, Console &console)
         return console.fail(QStringLiteral("Give either a serial number or --count, not both."));
     bool copiesOk = false;
     const int copyCount = parser.value(copies).toInt(&copiesOk);
-    if (!copiesOk || copyCount < 1 || copyCount > kMaxFreshSeeds)
+    if (!copiesOk || copyCount < 1 || copyCount > kFreshSeedRange)
         return console.fail(QStringLiteral("--copies takes a number from 1 to 10000."));
     if (reprint && copyCount != 1)
         return console.fail(QStringLiteral("--copies makes papers with fresh serial numbers; leave out SERIAL."));

@@ -34,7 +34,7 @@ QString serialText(qint16 seed, qint16 count)
 qint16 freshSeed(Rng &rng)
 {
     rng.reseedFromClock();
-    return qint16(rng.draw(kMaxFreshSeeds));
+    return qint16(rng.draw(kFreshSeedRange));
 }
 
 QList<qint16> freshSeeds(Rng &rng, int copies)
@@ -42,7 +42,7 @@ QList<qint16> freshSeeds(Rng &rng, int copies)
     QList<qint16> seeds{freshSeed(rng)};
     QSet<qint16> used{seeds.first()};
     while (seeds.size() < copies) {
-        const auto seed = qint16(rng.draw(kMaxFreshSeeds));
+        const auto seed = qint16(rng.draw(kFreshSeedRange));
         if (!used.contains(seed)) {
             used.insert(seed);
             seeds.append(seed);

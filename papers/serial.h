@@ -23,13 +23,11 @@ struct Serial
 QString serialText(qint16 seed, qint16 count);
 
 // A fresh seed in 1..10000 from the clock-seeded generator.
+inline constexpr int kFreshSeedRange = 10000;
 qint16 freshSeed(Rng &rng);
-
-// The most papers with distinct fresh seeds: one per possible seed.
-inline constexpr int kMaxFreshSeeds = 10000;
-
-// copies (1..kMaxFreshSeeds) distinct fresh seeds: the first as freshSeed
-// makes it, the others from the values that follow it.
+// copies distinct fresh seeds (1..kFreshSeedRange of them): the first from the
+// clock-seeded generator as the Print Test command makes it, the others from
+// the values that follow.
 QList<qint16> freshSeeds(Rng &rng, int copies);
 
 // The serial numbers of a class set as CSV (CR LF line ends): a heading

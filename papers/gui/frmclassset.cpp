@@ -46,7 +46,7 @@ FrmClassSet::FrmClassSet(QWidget *owner)
     txtQuesNum->setRange(1, kMaxQuestions);
     lblCopies = MakeNamed<QLabel>(this, QStringLiteral("lblCopies"), QStringLiteral("Number of copies:"));
     txtCopies = MakeNamed<QSpinBox>(this, QStringLiteral("txtCopies"));
-    txtCopies->setRange(1, kMaxFreshSeeds);
+    txtCopies->setRange(1, kFreshSeedRange);
     txtCopies->setValue(30);
     chkAnswerSheets =
         MakeNamed<QCheckBox>(this, QStringLiteral("chkAnswerSheets"), QStringLiteral("With answer sheets"));
@@ -106,9 +106,9 @@ FrmClassSet::FrmClassSet(QWidget *owner)
 
 void FrmClassSet::setEntriesEnabled(bool enabled)
 {
-    for (QWidget *entry : {static_cast<QWidget *>(txtCopies), static_cast<QWidget *>(optPrinter),
-                           static_cast<QWidget *>(optPdf), static_cast<QWidget *>(btnPrint),
-                           static_cast<QWidget *>(btnSaveSerials), static_cast<QWidget *>(btnClose)})
+    for (QWidget *entry :
+         {static_cast<QWidget *>(txtCopies), static_cast<QWidget *>(optPrinter), static_cast<QWidget *>(optPdf),
+          static_cast<QWidget *>(btnPrint), static_cast<QWidget *>(btnSaveSerials), static_cast<QWidget *>(btnClose)})
         entry->setEnabled(enabled);
     txtQuesNum->setEnabled(enabled && !hasFixedNumber(appState()));
     if (enabled)
@@ -163,10 +163,11 @@ void FrmClassSet::btnPrint_Click()
         return;
     }
     header.nLastPrintNum = requested;
-    showPapers(papers, path.isEmpty() ? QStringLiteral("%1 papers were printed.").arg(papers.size())
-                                      : QStringLiteral("%1 papers were saved as \"%2\".")
-                                            .arg(papers.size())
-                                            .arg(QDir::toNativeSeparators(path)));
+    showPapers(
+        papers,
+        path.isEmpty()
+            ? QStringLiteral("%1 papers were printed.").arg(papers.size())
+            : QStringLiteral("%1 papers were saved as \"%2\".").arg(papers.size()).arg(QDir::toNativeSeparators(path)));
 }
 
 void FrmClassSet::showPapers(const QList<Serial> &papers, const QString &result)
@@ -181,8 +182,8 @@ void FrmClassSet::showPapers(const QList<Serial> &papers, const QString &result)
 
 void FrmClassSet::btnSaveSerials_Click()
 {
-    const QString path = Dialogs::saveFile(this, QStringLiteral("Save Serial Numbers"), kCsvFilter,
-                                           QStringLiteral("csv"));
+    const QString path =
+        Dialogs::saveFile(this, QStringLiteral("Save Serial Numbers"), kCsvFilter, QStringLiteral("csv"));
     if (path.isEmpty())
         return;
     if (const Status saved = writeNewFile(diskFileAccess(), path, serialsCsv(m_papers)); !saved)

@@ -29,34 +29,6 @@ constexpr int kSerialAttempts = 3;
 QPointer<FrmPrintTest> g_printDialog;
 QPointer<FrmScore> g_scoreWindow;
 
-FrmPrintTest &printDialog(QWidget *owner)
-{
-    if (g_printDialog.isNull())
-        g_printDialog = new FrmPrintTest(owner);
-    return *g_printDialog;
-}
-
-// The printer could not print the paper: say why and offer a PDF file
-// instead. Returns true when the paper was saved.
-bool offerPdf(QWidget *owner, const Status &failure, qint16 seed, qint16 count)
-{
-    const QString question =
-        failure.message() + QStringLiteral("\r\n\r\nDo you want to save the test paper as a PDF file instead?");
-    if (Dialogs::message(owner, question, Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes)
-        return false;
-    const QString path = Dialogs::saveFile(owner, QStringLiteral("Save Test Paper as PDF"),
-                                           QStringLiteral("PDF Files (*.pdf)"), QStringLiteral("pdf"));
-    if (path.isEmpty())
-        return false;
-    if (const Status saved = savePapersAsPdf(appState(), {Serial{seed, count}}, path); !saved) {
-        Dialogs::message(owner, saved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-        return false;
-    }
-    Dialogs::message(owner, QStringLiteral("The test paper was saved as \"%1\".").arg(path), Dialogs::Buttons::Ok,
-                     Dialogs::Icon::Information);
-    return true;
-}
-
 } // namespace
 
 Status savePapersAsPdf(AppState &state, const QList<Serial> &papers, const QString &path, const Progress &progress)
@@ -98,6 +70,38 @@ bool hasQuestions(MainWindowOps &main)
     Dialogs::message(main.window(), kNoQuestionsMessage);
     return false;
 }
+
+namespace {
+
+FrmPrintTest &printDialog(QWidget *owner)
+{
+    if (g_printDialog.isNull())
+        g_printDialog = new FrmPrintTest(owner);
+    return *g_printDialog;
+}
+
+// The printer could not print the paper: say why and offer a PDF file
+// instead. Returns true when the paper was saved.
+bool offerPdf(QWidget *owner, const Status &failure, qint16 seed, qint16 count)
+{
+    const QString question =
+        failure.message() + QStringLiteral("\r\n\r\nDo you want to save the test paper as a PDF file instead?");
+    if (Dialogs::message(owner, question, Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes)
+        return false;
+    const QString path = Dialogs::saveFile(owner, QStringLiteral("Save Test Paper as PDF"),
+                                           QStringLiteral("PDF Files (*.pdf)"), QStringLiteral("pdf"));
+    if (path.isEmpty())
+        return false;
+    if (const Status saved = savePapersAsPdf(appState(), {Serial{seed, count}}, path); !saved) {
+        Dialogs::message(owner, saved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return false;
+    }
+    Dialogs::message(owner, QStringLiteral("The test paper was saved as \"%1\".").arg(path), Dialogs::Buttons::Ok,
+                     Dialogs::Icon::Information);
+    return true;
+}
+
+} // namespace
 
 void runPrintTest(MainWindowOps &main)
 {

@@ -13,11 +13,11 @@ namespace velmora {
 class FrmScore;
 class MainWindowOps;
 
-// The first step of the commands that print or grade papers: a loaded test
-// keeps the access it has; otherwise the user chooses a test and gives the
-// Administrator or the Proctor password (with enableEditing, Administrator
-// access also enables the Edit menu items). Returns false when the command
-// must stop.
+// Step 1 of Print Test and Scoring, and of the other commands that need the
+// same access: a loaded test keeps the access it has; otherwise the user
+// chooses a test and gives the Administrator or the Proctor password
+// (enableEditing: Administrator access enables the Edit menu items, as Scoring
+// does). Returns false when the command must stop.
 bool ensureAccess(MainWindowOps &main, bool enableEditing);
 // True when the loaded test has questions; otherwise says so and returns false.
 bool hasQuestions(MainWindowOps &main);

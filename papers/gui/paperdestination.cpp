@@ -33,12 +33,48 @@ private:
     QPrinter *m_printer;
 };
 
-QString notPrinted(const QString &printer, const QString &what)
+QString notPrinted(const QString &printer, const QString &problem, const QString &outcome)
 {
-    return QStringLiteral("The printer \"%1\" %2, so the test paper was not printed.").arg(printer, what);
+    return QStringLiteral("The printer \"%1\" %2, so %3.").arg(printer, problem, outcome);
 }
 
 } // namespace
+
+Status printOnDefaultPrinter(const QString &docName, const QString &outcome,
+                             const std::function<Status(Surface &surface)> &draw)
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return Status::error(QStringLiteral("No printer is set up on this computer, so %1.").arg(outcome));
+    const QString name = info.description().isEmpty() ? info.printerName() : info.description();
+    if (info.state() == QPrinter::Error || info.state() == QPrinter::Aborted)
+        return Status::error(notPrinted(name, QStringLiteral("reports an error"), outcome));
+
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(docName);
+    printer.setCreator(kPaperCreator);
+    if (!printer.isValid())
+        return Status::error(notPrinted(name, QStringLiteral("cannot be used"), outcome));
+
+    PrinterSurface surface(&printer);
+    if (!surface.beginStatus())
+        return Status::error(notPrinted(name, QStringLiteral("could not start the document"), outcome));
+    const Status printed = draw(surface);
+    if (!printed)
+        return Status::error(
+            notPrinted(name, QStringLiteral("reported an error (%1)").arg(printed.message()), outcome));
+    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
+        return Status::error(notPrinted(name, QStringLiteral("reported an error"), outcome));
+    return Status::ok();
+}
+
+Status DefaultPrinterDestination::print(AppState &state, qint16 seed, qint16 count)
+{
+    return printOnDefaultPrinter(paperDocumentTitle(state), QStringLiteral("the test paper was not printed"),
+                                 [&](Surface &surface) {
+                                     return printPapers(state, surface, {Serial{seed, count}});
+                                 });
+}
 
 Status PaperDestination::printSet(AppState &state, const QList<Serial> &papers, const Progress &progress)
 {
@@ -52,38 +88,11 @@ Status PaperDestination::printSet(AppState &state, const QList<Serial> &papers, 
     return Status::ok();
 }
 
-Status DefaultPrinterDestination::print(AppState &state, qint16 seed, qint16 count)
-{
-    return printSet(state, {Serial{seed, count}}, {});
-}
-
 Status DefaultPrinterDestination::printSet(AppState &state, const QList<Serial> &papers, const Progress &progress)
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return Status::error(
-            QStringLiteral("No printer is set up on this computer, so the test paper was not printed."));
-    const QString name = info.description().isEmpty() ? info.printerName() : info.description();
-    if (info.state() == QPrinter::Error || info.state() == QPrinter::Aborted)
-        return Status::error(notPrinted(name, QStringLiteral("reports an error")));
-
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(paperDocumentTitle(state));
-    printer.setCreator(kPaperCreator);
-    if (!printer.isValid())
-        return Status::error(notPrinted(name, QStringLiteral("cannot be used")));
-
-    PrinterSurface surface(&printer);
-    if (!surface.beginStatus())
-        return Status::error(notPrinted(name, QStringLiteral("could not start the document")));
-    const Status printed = printPapers(state, surface, papers, progress);
-    if (!printed && printed.message() == kPrintingCancelled)
-        return printed;
-    if (!printed)
-        return Status::error(notPrinted(name, QStringLiteral("reported an error (%1)").arg(printed.message())));
-    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
-        return Status::error(notPrinted(name, QStringLiteral("reported an error")));
-    return Status::ok();
+    return printOnDefaultPrinter(
+        paperDocumentTitle(state), QStringLiteral("the class set was not printed"),
+        [&](Surface &surface, auto &&...) { return printPapers(state, surface, papers, progress); });
 }
 
 PaperDestination &paperDestination()

@@ -7,6 +7,10 @@
 
 #include <QList>
 
+#include <QString>
+
+#include <functional>
+
 namespace velmora {
 
 // Where the Print Test command sends a paper: the computer's default printer,
@@ -22,8 +26,8 @@ public:
     virtual Status print(AppState &state, qint16 seed, qint16 count) = 0;
 
     // Prints the papers as one print job, telling progress of each paper; when
-    // progress asks to stop, nothing more is printed and kPrintingCancelled is
-    // returned. This one prints them one by one with print().
+    // progress asks to stop, nothing more is printed and the set fails. This
+    // one prints them one by one with print().
     virtual Status printSet(AppState &state, const QList<Serial> &papers, const Progress &progress);
 };
 
@@ -36,6 +40,15 @@ public:
     // One job: a cancelled set is dropped before anything reaches the printer.
     Status printSet(AppState &state, const QList<Serial> &papers, const Progress &progress) override;
 };
+
+class Surface;
+
+// Opens the system's default printer as a document named docName and lets
+// draw fill it (draw ends or drops the document). Fails when there is no
+// printer or the printer reports an error, with a message that names the
+// problem and then outcome ("the test paper was not printed").
+Status printOnDefaultPrinter(const QString &docName, const QString &outcome,
+                             const std::function<Status(Surface &surface)> &draw);
 
 // The destination in use; the default printer unless one was set.
 PaperDestination &paperDestination();
