@@ -1,3 +1,4 @@
+#include "app/csvtext.h"
 #include "cli/access.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
@@ -27,18 +28,6 @@ QJsonObject toJson(const KeyEntry &entry)
     if (!entry.reference.isEmpty())
         object.insert(QStringLiteral("reference"), entry.reference);
     return object;
-}
-
-// A CSV field, quoted when it holds a separator, a quote or a line break.
-QString csvField(const QString &text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
-        !text.contains(QLatin1Char('\r'))) {
-        return text;
-    }
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 void writeCsv(QTextStream &out, const QList<KeyEntry> &entries)

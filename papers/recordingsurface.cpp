@@ -58,9 +58,34 @@ void RecordingSurface::lineTo(double x, double y)
     op.y = m_y;
     op.x2 = x;
     op.y2 = y;
+    op.lineWidth = m_lineWidth;
     m_ops.append(op);
     m_x = x;
     m_y = y;
+}
+
+void RecordingSurface::fillRect(double x, double y, double w, double h)
+{
+    Op op;
+    op.kind = OpKind::Rect;
+    op.page = m_page;
+    op.x = x;
+    op.y = y;
+    op.x2 = x + w;
+    op.y2 = y + h;
+    m_ops.append(op);
+}
+
+void RecordingSurface::drawCircle(double cx, double cy, double r)
+{
+    Op op;
+    op.kind = OpKind::Circle;
+    op.page = m_page;
+    op.x = cx;
+    op.y = cy;
+    op.x2 = r;
+    op.lineWidth = m_lineWidth;
+    m_ops.append(op);
 }
 
 void RecordingSurface::newPage()

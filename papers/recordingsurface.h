@@ -15,16 +15,17 @@ namespace velmora {
 class RecordingSurface : public Surface
 {
 public:
-    enum class OpKind { Text, Line, NewPage, EndDoc, AbortDoc };
+    enum class OpKind { Text, Line, Rect, Circle, NewPage, EndDoc, AbortDoc };
 
     struct Op
     {
         OpKind kind = OpKind::Text;
         int page = 1;
-        double x = 0; // text: where it starts; line: start
+        double x = 0; // text: where it starts; line: start; rect: top-left; circle: centre
         double y = 0;
-        double x2 = 0; // line: end
+        double x2 = 0; // line: end; rect: bottom-right; circle: x2 the radius
         double y2 = 0;
+        double lineWidth = 0; // line, circle
         QString text;
         double fontSize = 0;
         bool bold = false;
@@ -43,6 +44,9 @@ public:
     double textHeight(const QString &text) const override;
     void print(const QString &text) override;
     void lineTo(double x, double y) override;
+    void fillRect(double x, double y, double w, double h) override;
+    void drawCircle(double cx, double cy, double r) override;
+    void setLineWidth(double width) override { m_lineWidth = width; }
     void newPage() override;
     Status endDoc() override;
     void abortDoc() override;
@@ -78,6 +82,7 @@ private:
     double m_fontSize = 10;
     double m_lineHeightAt10 = 20;
     bool m_bold = false;
+    double m_lineWidth = 0;
     int m_page = 1;
     QString m_endDocError;
     QList<Op> m_ops;

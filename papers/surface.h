@@ -34,6 +34,14 @@ public:
     // Straight line from the current position to (x, y); the end becomes the
     // current position.
     virtual void lineTo(double x, double y) = 0;
+    // A solid black rectangle: top-left corner (x, y), width w, height h.
+    virtual void fillRect(double x, double y, double w, double h) = 0;
+    // The outline of a circle of radius r around (cx, cy), not filled. A
+    // surface scaled unevenly in X and Y draws it as an ellipse.
+    virtual void drawCircle(double cx, double cy, double r) = 0;
+    // The width of lines and circle outlines in units of X; 0, the initial
+    // value, is the device's thinnest line.
+    virtual void setLineWidth(double width) = 0;
     virtual void newPage() = 0;
     // Ends the document; reports whether the pages reached their destination.
     virtual Status endDoc() = 0;

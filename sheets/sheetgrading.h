@@ -2,12 +2,14 @@
 
 #include "app/appstate.h"
 #include "app/status.h"
+#include "database/gift.h"
 #include "sheets/sheetreading.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace velmora {
 
@@ -16,11 +18,13 @@ struct SheetAnswer
 {
     int position = 0;
     qint16 number = 0;
+    gift::Kind kind = gift::Kind::MultipleChoice;
     QString marked;  // "A".."D" (A/B True/False); write-in: "right", "wrong" or ""
     QString correct; // the key's letter; write-in: the answer text
     MarkStatus status = MarkStatus::Blank;
     bool right = false;
     bool review = false; // listed for review (status Multiple or Doubtful, unresolved)
+    int reading = -1;    // index of the page it was read from in the readings graded
 };
 
 // The pages of one paper put together and graded.
@@ -32,8 +36,9 @@ struct GradedSheet
     QString student; // "?" in unreadable columns; empty without a grid
     int score = 0;
     int outOf = 0;   // positions on the paper
-    QList<SheetAnswer> answers;
+    QList<SheetAnswer> answers; // by position; none for a page that is missing
     QStringList review; // reasons, meant for the user
+    QList<int> readings; // indexes of its pages in the readings graded, by page
 };
 
 struct UnreadPage
@@ -49,8 +54,14 @@ struct ItemStats
     int answered = 0; // papers where it was answered (one clear answer)
     int right = 0;
     int seen = 0;     // papers that had it
+    gift::Kind kind = gift::Kind::MultipleChoice;
     double difficulty = 0;     // share right of those that had it
-    double discrimination = 0; // share right in the upper 27 % minus the lower 27 % by score
+    // Share right in the upper group minus share right in the lower group.
+    // The sheets are ranked by score / out_of (ties keep their order); each
+    // group holds round(27 % of the sheets), at least one, and with a single
+    // sheet there are no groups. A group's share counts only its sheets that
+    // had the question; where either group has none, discrimination is 0.
+    double discrimination = 0;
     QMap<QString, int> choices; // "A".."D" (and "right"/"wrong" for write-ins) -> times marked
 };
 
@@ -73,6 +84,9 @@ Status gradeReadings(AppState &state, const QList<PageReading> &pages, ScanResul
 
 // The item analysis over graded sheets (also of answers typed by hand).
 QList<ItemStats> analyzeItems(const QList<GradedSheet> &sheets);
+
+// "ok", "blank", "multiple", "doubtful".
+QString statusName(MarkStatus status);
 
 // Output forms: the JSON object of the scan command, a readable table, and
 // CSV files of the students and of the item analysis.

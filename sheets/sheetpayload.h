@@ -3,7 +3,6 @@
 #include "app/appstate.h"
 
 #include <QString>
-
 #include <optional>
 
 namespace velmora {
@@ -14,15 +13,17 @@ namespace velmora {
 // Text form (version 1), fields separated by one blank:
 //   "VLM1 <test> <seed>-<count> <page>/<pages> <digits>"
 //   test    8 upper-case hex digits, testIdentity of the test
-//   page    1..pages, pages 1..10 (100 positions a page, up to 999 positions)
+//   serial  seed 1..32767 and count 1..999, as a reprinted paper may have them
+//   page    1..pages, pages = ceil(count / 100) (100 positions a page)
 //   digits  columns of the student-number grid, 0..10
+// Numbers are decimal without sign or leading zeros.
 // Example: "VLM1 3F09A2C1 238-40 1/1 8"
 struct SheetPayload
 {
-    QString test;      // testIdentity
-    qint16 seed = 0;   // serial number seed-count
+    QString test;    // testIdentity
+    qint16 seed = 0; // serial number seed-count
     qint16 count = 0;
-    int page = 1;      // 1-based
+    int page = 1; // 1-based
     int pages = 1;
     int studentDigits = 8;
     bool operator==(const SheetPayload &) const = default;
@@ -34,9 +35,14 @@ inline constexpr int kMaxSheetPositions = 999;
 inline constexpr int kMaxStudentDigits = 10;
 inline constexpr int kDefaultStudentDigits = 8;
 
+// Sheet pages of a paper of that many positions, 100 a page.
+int sheetPageCount(int positions);
+
 // A short identity of a test from its name (trailing blanks and NULs
 // trimmed) and its creation date, so that a sheet of another test is
-// recognised as foreign. Same test, same identity, on every platform.
+// recognised as foreign. Same test, same identity, on every platform: the
+// first 4 bytes, as upper-case hex, of the SHA-1 of the name's Windows-1252
+// bytes followed by the date's IEEE 754 bits in little-endian order.
 QString testIdentity(const TestHeader &header);
 
 QString encodePayload(const SheetPayload &payload);

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPen>
 #include <algorithm>
 
 namespace velmora {
@@ -108,6 +109,8 @@ void PainterSurface::setScale(double width, double height)
         m_unitX = m_area.width() / width;
     if (height > 0)
         m_unitY = m_area.height() / height;
+    if (m_lineWidth > 0)
+        applyPen();
 }
 
 void PainterSurface::setFontSize(double points)
@@ -196,6 +199,37 @@ void PainterSurface::lineTo(double x, double y)
         m_painter->drawLine(toDevice(m_x, m_y), toDevice(x, y));
     m_x = x;
     m_y = y;
+}
+
+void PainterSurface::fillRect(double x, double y, double w, double h)
+{
+    if (isActive())
+        m_painter->fillRect(QRectF(toDevice(x, y), toDevice(x + w, y + h)), Qt::black);
+}
+
+void PainterSurface::drawCircle(double cx, double cy, double r)
+{
+    if (!isActive())
+        return;
+    const QBrush brush = m_painter->brush();
+    m_painter->setBrush(Qt::NoBrush);
+    m_painter->drawEllipse(toDevice(cx, cy), r * m_unitX, r * m_unitY);
+    m_painter->setBrush(brush);
+}
+
+void PainterSurface::setLineWidth(double width)
+{
+    m_lineWidth = std::max(0.0, width);
+    applyPen();
+}
+
+void PainterSurface::applyPen()
+{
+    if (!isActive())
+        return;
+    // The thinnest line is the painter's own default pen, as papers have
+    // always been drawn.
+    m_painter->setPen(m_lineWidth > 0 ? QPen(Qt::black, m_lineWidth * m_unitX) : QPen());
 }
 
 void PainterSurface::newPage()

@@ -67,6 +67,9 @@ public:
     double textHeight(const QString &text) const override;
     void print(const QString &text) override;
     void lineTo(double x, double y) override;
+    void fillRect(double x, double y, double w, double h) override;
+    void drawCircle(double cx, double cy, double r) override;
+    void setLineWidth(double width) override;
     void newPage() override;
     // Ends the painter on a paged device. Fails when the painter never began or
     // reports a failure while finishing (a printer's own error state is for
@@ -80,6 +83,7 @@ private:
     QPointF toDevice(double x, double y) const;
     double lineHeightUnits() const;
     void applyFont();
+    void applyPen();
     const QFontMetricsF &metrics() const;
 
     QPainter *m_painter = nullptr;
@@ -92,6 +96,7 @@ private:
     double m_unitY = 1;
     double m_x = 0;
     double m_y = 0;
+    double m_lineWidth = 0;
     bool m_ended = false;
     bool m_pageFailed = false;
 

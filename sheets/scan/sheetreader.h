@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "app/status.h"
 #include "sheets/sheetlayout.h"
+#include "sheets/scan/scanpages.h"
 #include "sheets/sheetreading.h"
 
 #include <QImage>
@@ -16,21 +17,6 @@
 
 namespace velmora {
 
-// One page of a scan file, as an 8-bit grey image.
-struct ScanPage
-{
-    QString source;
-    int sourcePage = 1;
-    QImage image;       // Format_Grayscale8; null when it could not be read
-    QString error;      // why the page could not be read
-};
-
-// Reads every page of the scan files: PDF (rendered at the resolution of the
-// page's images, at least 150 dpi), PNG, JPEG, TIFF (every frame). Calls
-// visit for each page in file order; a file that cannot be read at all gives
-// one page with its error.
-void forEachScanPage(const QStringList &files, const std::function<void(ScanPage &&)> &visit);
-
 // The layout of a sheet page given its payload, or nullopt when the payload
 // does not belong to the test (foreign, serial beyond the test). Must be safe
 // to call from several threads at once.
@@ -41,8 +27,15 @@ using LayoutLookup = std::function<std::optional<SheetPage>(const SheetPayload &
 // carries the reason (unreadReason).
 PageReading readSheetPage(const ScanPage &page, const QString &expectedTest, const LayoutLookup &layouts);
 
-// Reads all pages of files on every core; progress(done, total) after each
-// page (total grows as files are opened); a set cancel flag stops early. The
+// The layouts of the sheets of the loaded test, built from the key of each
+// serial number on first use and kept; safe to call from several threads at
+// once (building a key reads the test file under a lock). state must outlive
+// the lookup.
+LayoutLookup sheetLayouts(AppState &state);
+
+// Reads all pages of files on every core; progress(done, total) is called from
+// the calling thread as pages are read (first with done 0, once every file is
+// opened); a set cancel flag stops early, leaving out the pages not read. The
 // readings are in file and page order.
 QList<PageReading> readScans(AppState &state, const QStringList &files,
                              const std::function<void(int, int)> &progress = {},
