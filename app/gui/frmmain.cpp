@@ -8,6 +8,7 @@
 #include "database/testfile.h"
 #include "editor/gui/questioneditor.h"
 #include "papers/gui/frmclassset.h"
+#include "papers/gui/frmgradetyped.h"
 #include "papers/gui/papercommands.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
@@ -184,6 +185,7 @@ void FrmMain::buildMenus()
     connect(mnuEditQues, &QAction::triggered, this, &FrmMain::mnuEditQues_Click);
     connect(mnuPrintClassSet, &QAction::triggered, this, &FrmMain::mnuPrintClassSet_Click);
     connect(mnuCheckFile, &QAction::triggered, this, &FrmMain::mnuCheckFile_Click);
+    connect(mnuGradeTyped, &QAction::triggered, this, &FrmMain::mnuGradeTyped_Click);
     // Opening the "Scoring" title is the command: the menu closes again first,
     // so that the command's windows do not open under a popped-up menu.
     connect(mnuScoring, &QMenu::aboutToShow, this, [this] {
@@ -386,6 +388,11 @@ void FrmMain::mnuPrintClassSet_Click()
 void FrmMain::mnuCheckFile_Click()
 {
     runCheckTestFile(this);
+}
+
+void FrmMain::mnuGradeTyped_Click()
+{
+    runGradeTyped(*this);
 }
 
 void FrmMain::mnuAddQues_Click()

@@ -53,6 +53,7 @@ public:
     void mnuScoring_Click();
     void mnuPrintClassSet_Click();
     void mnuCheckFile_Click();
+    void mnuGradeTyped_Click();
 
     // Display fields and menus
     QLineEdit *txtTestName = nullptr;

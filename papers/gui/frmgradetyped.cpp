@@ -1,6 +1,7 @@
 #include "papers/gui/frmgradetyped.h"
 
 #include "app/appstate.h"
+#include "database/fileaccess.h"
 #include "papers/gui/papercommands.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
@@ -58,8 +59,7 @@ FrmGradeTyped::FrmGradeTyped(QWidget *owner)
     tblAnswers->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblAnswers->verticalHeader()->setVisible(false);
     btnSaveResults = MakeNamed<QPushButton>(this, QStringLiteral("btnSaveResults"), QStringLiteral("Save Results…"));
-    btnSaveItems =
-        MakeNamed<QPushButton>(this, QStringLiteral("btnSaveItems"), QStringLiteral("Save Item Analysis…"));
+    btnSaveItems = MakeNamed<QPushButton>(this, QStringLiteral("btnSaveItems"), QStringLiteral("Save Item Analysis…"));
     btnClose = MakeNamed<QPushButton>(this, QStringLiteral("btnClose"), QStringLiteral("Close"));
     for (QPushButton *button : {btnSaveResults, btnSaveItems, btnClose})
         button->setAutoDefault(false);
@@ -133,6 +133,8 @@ void FrmGradeTyped::gradeRow(int row)
         GradedSheet sheet;
         if (const Status graded = m_grading.grade(cellText(row, ColStudent), serial, answers, sheet); graded) {
             score = QStringLiteral("%1/%2").arg(sheet.score).arg(sheet.outOf);
+            sheet.source = QStringLiteral("typed");
+            sheet.sourcePage = row + 1;
             m_graded[row] = sheet;
         } else {
             remark = oneLine(graded.message());
@@ -152,12 +154,9 @@ void FrmGradeTyped::showAnswers(int row)
     tblAnswers->setRowCount(int(sheet.answers.size()));
     for (int i = 0; i < sheet.answers.size(); ++i) {
         const SheetAnswer &answer = sheet.answers[i];
-        const bool letter = !answer.correct.isEmpty() && answer.correct.size() == 1;
-        QString result;
-        if (letter)
+        QString result = QStringLiteral("(write-in)");
+        if (answer.kind != gift::Kind::WriteIn)
             result = answer.right ? QStringLiteral("right") : QStringLiteral("wrong");
-        else
-            result = QStringLiteral("(write-in)");
         tblAnswers->setItem(i, ColPosition, readOnlyItem(QString::number(answer.position)));
         tblAnswers->setItem(i, ColQuestion, readOnlyItem(QString::number(answer.number)));
         tblAnswers->setItem(i, ColGiven, readOnlyItem(answer.marked.isEmpty() ? QStringLiteral("-") : answer.marked));
@@ -176,12 +175,23 @@ QList<GradedSheet> FrmGradeTyped::gradedSheets() const
     return sheets;
 }
 
+void FrmGradeTyped::saveCsv(const QString &title, const QByteArray &csv)
+{
+    const QString path = Dialogs::saveFile(this, title, QStringLiteral("CSV Files (*.csv)"), QStringLiteral("csv"));
+    if (path.isEmpty())
+        return;
+    if (const Status saved = writeNewFile(diskFileAccess(), path, csv); !saved)
+        Dialogs::message(this, saved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+}
+
 void FrmGradeTyped::btnSaveResults_Click()
 {
+    saveCsv(QStringLiteral("Save Results"), sheetsCsv(gradedSheets()));
 }
 
 void FrmGradeTyped::btnSaveItems_Click()
 {
+    saveCsv(QStringLiteral("Save Item Analysis"), itemsCsv(analyzeTypedItems(gradedSheets())));
 }
 
 void runGradeTyped(MainWindowOps &main)
