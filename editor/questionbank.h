@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace velmora {
 
@@ -32,10 +33,43 @@ gift::Question toGift(const StoredQuestion &stored);
 // refused question ("line N: ..."), or a single line for the whole import.
 QStringList checkImport(const AppState &state, const QList<gift::Question> &questions);
 
+// What an import would do with the questions read from a file.
+struct ImportPlan
+{
+    // The questions that fit, in file order: all of the file's questions
+    // when leftOut is empty.
+    QList<gift::Question> fit;
+    // One line per question that does not fit, in line order ("line N: ..."):
+    // refused by the reader, of a kind the test's type does not take, or
+    // refused by the editor's checks.
+    QStringList leftOut;
+    // What stops the import as a whole, whichever questions are taken: a file
+    // that cannot be read, a test type that takes no questions, no room for
+    // the questions that fit.
+    QStringList blocking;
+    // Parts of fitting questions that are not kept (feedback, images).
+    QStringList notes;
+};
+
+// Sorts questions into those that fit the loaded test and those that do not.
+// An all-or-nothing import goes ahead only when leftOut and blocking are both
+// empty; an import of what fits, when blocking is empty and fit is not.
+ImportPlan planImport(const AppState &state, const gift::ParseResult &parsed);
+
+// Called while a long import prepares its records: done of total questions
+// are ready. Returning false cancels the import before anything is written.
+using ImportProgress = std::function<bool(int done, int total)>;
+
+// The message of an import cancelled through its progress callback.
+QString importCancelledMessage();
+
 // Adds questions to the loaded test as the question editor does: each takes
-// the lowest free slot and its record is appended after the last one; then
-// the header and the index are written. numbers receives the question
-// numbers given. Run checkImport first.
-Status importQuestions(AppState &state, const QList<gift::Question> &questions, QList<qint16> &numbers);
+// the lowest free slot and its record is appended after the last one. The
+// records, the header and the index are written last, as one change, so the
+// test gains all of them or none; a cancelled import writes nothing and
+// fails with importCancelledMessage(). numbers receives the question numbers
+// given. Run checkImport (or planImport) first.
+Status importQuestions(AppState &state, const QList<gift::Question> &questions, QList<qint16> &numbers,
+                       const ImportProgress &progress = {});
 
 } // namespace velmora
