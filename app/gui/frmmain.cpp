@@ -6,6 +6,7 @@
 #include "database/gui/frmcheckfile.h"
 #include "database/opentest.h"
 #include "database/testfile.h"
+#include "editor/gui/exchangecommands.h"
 #include "editor/gui/questioneditor.h"
 #include "papers/gui/frmclassset.h"
 #include "papers/gui/frmgradetyped.h"
@@ -186,6 +187,8 @@ void FrmMain::buildMenus()
     connect(mnuPrintClassSet, &QAction::triggered, this, &FrmMain::mnuPrintClassSet_Click);
     connect(mnuCheckFile, &QAction::triggered, this, &FrmMain::mnuCheckFile_Click);
     connect(mnuGradeTyped, &QAction::triggered, this, &FrmMain::mnuGradeTyped_Click);
+    connect(mnuImportQues, &QAction::triggered, this, &FrmMain::mnuImportQues_Click);
+    connect(mnuExportQues, &QAction::triggered, this, &FrmMain::mnuExportQues_Click);
     // Opening the "Scoring" title is the command: the menu closes again first,
     // so that the command's windows do not open under a popped-up menu.
     connect(mnuScoring, &QMenu::aboutToShow, this, [this] {
@@ -393,6 +396,16 @@ void FrmMain::mnuCheckFile_Click()
 void FrmMain::mnuGradeTyped_Click()
 {
     runGradeTyped(*this);
+}
+
+void FrmMain::mnuImportQues_Click()
+{
+    runImportQuestions(*this);
+}
+
+void FrmMain::mnuExportQues_Click()
+{
+    runExportQuestions(*this);
 }
 
 void FrmMain::mnuAddQues_Click()

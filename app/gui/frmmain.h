@@ -54,6 +54,8 @@ public:
     void mnuPrintClassSet_Click();
     void mnuCheckFile_Click();
     void mnuGradeTyped_Click();
+    void mnuImportQues_Click();
+    void mnuExportQues_Click();
 
     // Display fields and menus
     QLineEdit *txtTestName = nullptr;
