@@ -1,27 +1,45 @@
 #include "cli/access.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
-#include "editor/questionbank.h"
-#include "database/gift.h"
 #include "database/testfile.h"
+#include "editor/exchange.h"
+#include "editor/questionbank.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
-#include <algorithm>
-#include <limits>
 
 namespace velmora::cli {
 
 namespace {
 
-// The line a problem names ("line 12: ..."); problems of the whole file last.
-int lineOf(const QString &problem)
+QCommandLineOption formatOption()
 {
-    static const QRegularExpression line(QStringLiteral("^line (\\d+): "));
-    const QRegularExpressionMatch match = line.match(problem);
-    return match.hasMatch() ? match.captured(1).toInt() : std::numeric_limits<int>::max();
+    return QCommandLineOption(QStringLiteral("format"),
+                              QStringLiteral("The format: gift, moodle (Moodle XML) or aiken. Guessed from the file "
+                                             "name when left out."),
+                              QStringLiteral("gift|moodle|aiken"));
+}
+
+// The format named by --format; nothing (with the message shown) when the
+// name is unknown, guessed (from name and contents) when none is given.
+std::optional<ExchangeFormat> chosenFormat(const QCommandLineParser &parser, const QCommandLineOption &option,
+                                           const QString &fileName, const QByteArray &contents, Console &console)
+{
+    if (!parser.isSet(option))
+        return guessFormat(fileName, contents);
+    const std::optional<ExchangeFormat> format = formatFromName(parser.value(option));
+    if (!format)
+        console.error(QStringLiteral("Unknown format %1; use gift, moodle or aiken.").arg(parser.value(option)));
+    return format;
+}
+
+QString numbersText(const QList<qint16> &numbers)
+{
+    QStringList shown;
+    for (const qint16 number : numbers)
+        shown.append(QString::number(number));
+    return shown.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -30,19 +48,33 @@ int runExport(const QStringList &args, Console &console)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Writes every question of a test as GIFT text in UTF-8: multiple choice as {=right ~wrong ~wrong ~wrong}, "
-        "True-False as {T} or {F}, write-in as {=answer}; the reference becomes the question title. A question "
-        "whose record is damaged is left out with a line on standard error, and the exit status is then 1. Needs "
-        "the Administrator password."));
+        "Writes every question of a test to a file in UTF-8, as GIFT, Moodle XML or Aiken. The format is "
+        "--format, or else guessed from the name of OUT: .xml is Moodle XML, any other name GIFT (Aiken only with "
+        "--format aiken). GIFT writes multiple choice as {=right ~wrong ~wrong ~wrong}, True-False as {T} or {F}, "
+        "write-in as {=answer}; Moodle XML writes them as multichoice, truefalse and shortanswer questions; in "
+        "both the reference becomes the question's title or name. Aiken holds multiple choice only, with the "
+        "right answer as choice A and no references: a test with other questions is refused, naming them, unless "
+        "--skip-unfit is given, which writes the others and names those left out. A question whose record is "
+        "damaged is left out with a line on standard error, and the exit status is then 1. Needs the "
+        "Administrator password."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The test file (.QDB)."));
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("The GIFT file to write."), QStringLiteral("OUT.gift"));
+                                    QStringLiteral("The file to write."), QStringLiteral("OUT"));
+    const QCommandLineOption format = formatOption();
+    const QCommandLineOption skipUnfit(QStringLiteral("skip-unfit"),
+                                       QStringLiteral("Write the questions the format can hold and name the others, "
+                                                      "instead of writing nothing."));
     const QCommandLineOption passwordStdin = passwordStdinOption();
-    if (auto done = parseCommandLine(parser, {output, passwordStdin}, args, console,
-                                     QStringLiteral("export FILE -o OUT.gift"), 1, 1))
+    if (auto done = parseCommandLine(parser, {output, format, skipUnfit, passwordStdin}, args, console,
+                                     QStringLiteral("export FILE -o OUT [--format gift|moodle|aiken] [--skip-unfit]"),
+                                     1, 1))
         return *done;
     if (!parser.isSet(output))
-        return console.fail(QStringLiteral("Name the GIFT file to write with -o OUT.gift."));
+        return console.fail(QStringLiteral("Name the file to write with -o OUT."));
+    const QString outPath = parser.value(output);
+    const std::optional<ExchangeFormat> chosen = chosenFormat(parser, format, outPath, {}, console);
+    if (!chosen)
+        return kExitInput;
 
     AppState state;
     QList<StoredQuestion> stored;
@@ -56,14 +88,20 @@ int runExport(const QStringList &args, Console &console)
     for (const StoredQuestion &question : stored)
         questions.append(toGift(question));
 
-    const QString outPath = parser.value(output);
+    const WrittenQuestions written =
+        writeQuestions(questions, *chosen, trimTrailing(state.recHeader.strTestName));
+    if (!written.leftOut.isEmpty() && !parser.isSet(skipUnfit)) {
+        return console.fail(written.leftOut.join(QLatin1Char('\n')) +
+                            QStringLiteral("\nNothing was written; --skip-unfit writes the other questions."));
+    }
     QSaveFile file(outPath);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(gift::write(questions, trimTrailing(state.recHeader.strTestName)).toUtf8()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(written.contents) < 0 || !file.commit()) {
         return console.fail(
             QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(outPath), file.errorString()));
     }
-    console.out() << "Exported " << questions.size() << " questions.\n";
+    for (const QString &line : written.leftOut)
+        console.error(line);
+    console.out() << "Exported " << questions.size() - written.leftOut.size() << " questions.\n";
     return exitCode;
 }
 
@@ -71,16 +109,28 @@ int runImport(const QStringList &args, Console &console)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Adds the questions of a GIFT file (UTF-8 or Windows-1252) to a test, as the question editor adds them: "
-        "each takes the lowest free question number. A question that does not fit the test's type, has other "
-        "than three wrong answers or fails the editor's checks is refused with its line; then nothing is "
-        "added. Needs the Administrator password."));
+        "Adds the questions of a GIFT, Moodle XML or Aiken file to a test, as the question editor adds them: each "
+        "takes the lowest free question number. The format is --format, or else guessed: .gift is GIFT, .xml is "
+        "Moodle XML, and any other file (.txt above all) is Aiken when it looks like Aiken (choice lines \"A. \" "
+        "and an \"ANSWER: \" line), otherwise GIFT. GIFT and Aiken files are read as UTF-8 or Windows-1252, "
+        "Moodle XML as its declaration says; HTML texts (GIFT's [html], Moodle XML's format=\"html\") become "
+        "plain text. A question that the format's reader refuses (an essay, numerical or matching question, "
+        "other than three wrong answers...), that does not fit the test's type or that fails the editor's "
+        "checks is named with its line; then nothing is added, unless --skip-unfit is given, which adds the "
+        "questions that fit and names those left out. Needs the Administrator password."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The test file (.QDB)."));
-    parser.addPositionalArgument(QStringLiteral("IN.gift"), QStringLiteral("The GIFT file to read."));
+    parser.addPositionalArgument(QStringLiteral("IN"), QStringLiteral("The file to read."));
+    const QCommandLineOption format = formatOption();
+    const QCommandLineOption skipUnfit(QStringLiteral("skip-unfit"),
+                                       QStringLiteral("Add the questions that fit and name those left out, instead "
+                                                      "of adding nothing."));
     const QCommandLineOption passwordStdin = passwordStdinOption();
-    if (auto done =
-            parseCommandLine(parser, {passwordStdin}, args, console, QStringLiteral("import FILE IN.gift"), 2, 2))
+    if (auto done = parseCommandLine(parser, {format, skipUnfit, passwordStdin}, args, console,
+                                     QStringLiteral("import FILE IN [--format gift|moodle|aiken] [--skip-unfit]"), 2,
+                                     2))
         return *done;
+    if (parser.isSet(format) && !chosenFormat(parser, format, {}, {}, console))
+        return kExitInput;
 
     const QStringList positional = parser.positionalArguments();
     AppState state;
@@ -96,28 +146,35 @@ int runImport(const QStringList &args, Console &console)
         return console.fail(
             QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(in.fileName()), in.errorString()));
     }
-    const gift::ParseResult parsed = gift::parse(gift::decodeSource(in.readAll()));
+    const QByteArray contents = in.readAll();
     in.close();
-    QStringList problems = parsed.problems + checkImport(state, parsed.questions);
-    std::stable_sort(problems.begin(), problems.end(),
-                     [](const QString &a, const QString &b) { return lineOf(a) < lineOf(b); });
-    if (!problems.isEmpty()) {
+    const ExchangeFormat chosen = *chosenFormat(parser, format, in.fileName(), contents, console);
+    const ImportPlan plan = planImport(state, parseQuestions(contents, chosen));
+    const bool skipping = parser.isSet(skipUnfit);
+    if (!plan.blocking.isEmpty() || (!plan.leftOut.isEmpty() && !skipping)) {
+        QStringList problems = skipping ? plan.blocking : plan.leftOut + plan.blocking;
         problems.append(QStringLiteral("No question was imported."));
         return console.fail(problems.join(QLatin1Char('\n')));
     }
-    if (parsed.questions.isEmpty())
+    if (plan.fit.isEmpty()) {
+        if (!plan.leftOut.isEmpty()) {
+            return console.fail(plan.leftOut.join(QLatin1Char('\n')) +
+                                QStringLiteral("\nNo question of %1 fits the test.")
+                                    .arg(QDir::toNativeSeparators(in.fileName())));
+        }
         return console.fail(QStringLiteral("%1 holds no questions.").arg(QDir::toNativeSeparators(in.fileName())));
-    for (const QString &note : parsed.notes)
+    }
+    for (const QString &note : plan.notes)
         console.error(note);
 
     QList<qint16> numbers;
-    if (Status status = importQuestions(state, parsed.questions, numbers); !status)
+    if (Status status = importQuestions(state, plan.fit, numbers); !status)
         return console.fail(status);
-    QStringList shown;
-    for (const qint16 number : numbers)
-        shown.append(QString::number(number));
-    console.out() << "Imported " << numbers.size() << " questions as numbers " << shown.join(QStringLiteral(", "))
-                  << ".\n";
+    console.out() << "Imported " << numbers.size() << " questions as numbers " << numbersText(numbers) << ".\n";
+    if (!plan.leftOut.isEmpty()) {
+        console.error(QStringLiteral("Left out %1 questions:\n").arg(plan.leftOut.size()) +
+                      plan.leftOut.join(QLatin1Char('\n')));
+    }
     return kExitOk;
 }
 

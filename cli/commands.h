@@ -35,8 +35,9 @@ inline constexpr Command kCommands[] = {
     {"key", "Prints the answer key of a paper from its serial number.", runKey, false},
     {"paper", "Renders test papers to a PDF file.", runPaper, true},
     {"grade", "Grades the answers given on a paper.", runGrade, false},
-    {"export", "Writes the questions of a test as GIFT text (Administrator).", runExport, false},
-    {"import", "Adds the questions of a GIFT file to a test (Administrator).", runImport, false},
+    {"export", "Writes the questions of a test as GIFT, Moodle XML or Aiken (Administrator).", runExport, false},
+    {"import", "Adds the questions of a GIFT, Moodle XML or Aiken file to a test (Administrator).", runImport,
+     false},
     {"create", "Creates a new, empty test.", runCreate, false},
 };
 

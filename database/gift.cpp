@@ -1,6 +1,7 @@
 #include "database/gift.h"
 
 #include "database/cp1252.h"
+#include "database/htmltext.h"
 #include "database/qdbformat.h"
 
 #include <QRegularExpression>
@@ -109,14 +110,21 @@ QList<Block> splitBlocks(const QString &source)
     return blocks;
 }
 
-// Removes a leading text-format marker such as [plain] or [html].
-QString stripFormat(const QString &text)
+// Removes a leading text-format marker such as [plain] or [html]; html
+// tells whether the texts of the question are HTML.
+QString stripFormat(const QString &text, bool &html)
 {
     static const QRegularExpression marker(QStringLiteral("^\\[(html|moodle|plain|markdown)\\]"),
                                            QRegularExpression::CaseInsensitiveOption);
-    QString out = text;
-    out.remove(marker);
-    return out;
+    const QRegularExpressionMatch match = marker.match(text);
+    html = match.hasMatch() && match.captured(1).compare(QLatin1String("html"), Qt::CaseInsensitive) == 0;
+    return text.mid(match.hasMatch() ? match.capturedLength() : 0);
+}
+
+// The text of an escaped piece of a question, HTML made plain.
+QString textOf(QStringView raw, bool html)
+{
+    return html ? htmlToText(unescape(raw)) : unescape(raw);
 }
 
 // Cuts answer feedback ("#...") from raw; notes that it was dropped.
@@ -184,7 +192,7 @@ bool parseTruth(QStringView word, bool &truth)
 }
 
 // Reads the answer block into question; returns the reason for a refusal.
-QString parseAnswers(QStringView block, Question &question, bool &hadFeedback)
+QString parseAnswers(QStringView block, Question &question, bool html, bool &hadFeedback)
 {
     block = block.trimmed();
     if (block.isEmpty())
@@ -205,10 +213,10 @@ QString parseAnswers(QStringView block, Question &question, bool &hadFeedback)
             ++rights;
             allPairs = allPairs && answer.raw.contains(QStringLiteral("->"));
         } else {
-            question.wrong.append(unescape(answer.raw));
+            question.wrong.append(textOf(answer.raw, html));
         }
         if (answer.right && question.answer.isEmpty())
-            question.answer = unescape(answer.raw);
+            question.answer = textOf(answer.raw, html);
     }
     const qsizetype wrongs = question.wrong.size();
     if (wrongs == 0) {
@@ -256,8 +264,9 @@ QString parseBlock(const Block &block, Question &question, bool &hadFeedback)
 
     const QStringView rawHead = rest.left(open);
     const QStringView rawTail = rest.mid(close + 1);
-    question.text = unescape(stripFormat(rawHead.trimmed().toString()).trimmed());
-    if (const QString tail = unescape(rawTail.trimmed()); !tail.isEmpty()) {
+    bool html = false;
+    question.text = textOf(stripFormat(rawHead.trimmed().toString(), html).trimmed(), html);
+    if (const QString tail = textOf(rawTail.trimmed(), html); !tail.isEmpty()) {
         // Text on both sides of the answers: the answer fills a blank.
         if (!question.text.isEmpty() && rawHead.back().isSpace())
             question.text += QLatin1Char(' ');
@@ -266,7 +275,7 @@ QString parseBlock(const Block &block, Question &question, bool &hadFeedback)
             question.text += QLatin1Char(' ');
         question.text += tail;
     }
-    return parseAnswers(rest.mid(open + 1, close - open - 1), question, hadFeedback);
+    return parseAnswers(rest.mid(open + 1, close - open - 1), question, html, hadFeedback);
 }
 
 // An answer as written in its block. One that starts with "%" would read as

@@ -39,6 +39,9 @@ struct ParseResult
     QStringList problems;
     // Parts of accepted questions that a test cannot keep (feedback).
     QStringList notes;
+    // Why the file as a whole cannot be read (malformed XML); empty when it
+    // could. Nothing of such a file is imported.
+    QString error;
 };
 
 // Parses GIFT text. Questions that a test cannot hold in any form (essay,

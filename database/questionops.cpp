@@ -1,32 +1,51 @@
 #include "database/questionops.h"
 
+#include "database/fileaccess.h"
 #include "database/qdbformat.h"
 #include "database/store.h"
 #include "database/testfile.h"
 
+#include <limits>
+
 namespace velmora {
 
-Status reserveNewSlot(AppState &state)
+namespace {
+
+// Gives the record at position the lowest free slot (slot 0 in an empty
+// test) as a new question and raises the count.
+void takeFreeSlot(AppState &state, qint32 position)
 {
-    if (state.recHeader.nQuesCount >= kMaxQuestions) {
-        return Status::error(
-            QStringLiteral("This test has reached the maximum allowed number of 1,000 questions."));
-    }
-    qint32 position = qdb::kFirstRecordPos;
     qint16 slot = 0;
     if (state.recHeader.nQuesCount > 0) {
         const qint16 current = state.nCurQues;
         FirstFreeSlot(state);
         slot = state.nCurQues;
         state.nCurQues = current;
-        if (Status found = NextFreePosition(state, position); !found)
-            return found;
     }
     state.nCurQues = slot;
     state.lngQuesPos[slot] = position;
     rebuildSortedPositions(state);
     state.lngStatus |= STAT_NEWQUES;
     state.recHeader.nQuesCount += 1;
+}
+
+Status fullTest()
+{
+    return Status::error(QStringLiteral("This test has reached the maximum allowed number of 1,000 questions."));
+}
+
+} // namespace
+
+Status reserveNewSlot(AppState &state)
+{
+    if (state.recHeader.nQuesCount >= kMaxQuestions)
+        return fullTest();
+    qint32 position = qdb::kFirstRecordPos;
+    if (state.recHeader.nQuesCount > 0) {
+        if (Status found = NextFreePosition(state, position); !found)
+            return found;
+    }
+    takeFreeSlot(state, position);
     return Status::ok();
 }
 
@@ -77,28 +96,50 @@ Status removeCurrentQuestion(AppState &state)
     return Status::ok();
 }
 
-Status addQuestions(AppState &state, const QList<QuestionRecord> &questions, QList<qint16> *added)
+Status addQuestions(AppState &state, const QList<QuestionRecord> &questions, QList<qint16> *added,
+                    const AddProgress &progress)
 {
-    // Records appended here lie past every record the file lists until the
-    // header and index are written; a failure leaves them unlisted.
     const AppState before = state;
     const auto restore = [&](const Status &error) {
         state = before;
         return error;
     };
+    const int total = int(questions.size());
+    QList<FileRegion> records;
     QList<qint16> given;
-    for (const QuestionRecord &question : questions) {
-        if (Status s = reserveNewSlot(state); !s)
+    // Each record goes where the last one prepared ends, as it would once
+    // written (NextFreePosition reads only what the file already holds).
+    qint64 position = qdb::kFirstRecordPos;
+    if (state.recHeader.nQuesCount > 0 && total > 0) {
+        qint32 next = 0;
+        if (Status s = NextFreePosition(state, next); !s)
             return restore(s);
+        position = next;
+    }
+    for (int i = 0; i < total; ++i) {
+        if (progress && !progress(i, total))
+            return restore(Status::error(QStringLiteral("Cancelled; nothing was written.")));
+        if (state.recHeader.nQuesCount >= kMaxQuestions)
+            return restore(fullTest());
+        if (position > std::numeric_limits<qint32>::max()) {
+            return restore(Status::error(
+                fileErrorMessage(state.strTestPath, QStringLiteral("the file has reached its largest possible size"))));
+        }
+        takeFreeSlot(state, qint32(position));
         state.lngStatus &= ~STAT_NEWQUES;
-        state.recQuestion = question;
+        state.recQuestion = questions[i];
         if (Status s = setRecordLengths(state.recQuestion); !s)
             return restore(s);
-        if (Status s = WriteQuestion(state, state.lngQuesPos[state.nCurQues]); !s)
+        QByteArray record;
+        if (Status s = encodeQuestion(state, qint32(position), record); !s)
             return restore(s);
+        records.append({position, record});
         given.append(state.nCurQues);
+        position += state.recQuestion.info.nRecordLen + qdb::kAppendGap;
     }
-    if (Status s = storeHeaderAndIndex(state); !s)
+    if (progress && !progress(total, total))
+        return restore(Status::error(QStringLiteral("Cancelled; nothing was written.")));
+    if (Status s = storeRecordsWithIndex(state, records); !s)
         return restore(s);
     if (added)
         *added = given;

@@ -4,6 +4,7 @@
 #include "app/status.h"
 
 #include <QList>
+#include <functional>
 
 namespace velmora {
 
@@ -34,10 +35,17 @@ Status storeCurrentQuestion(AppState &state, const QuestionRecord &question);
 // count lowered and the header and index written at once.
 Status removeCurrentQuestion(AppState &state);
 
+// Called as records are prepared: done of total are ready. Returning false
+// stops the work before anything is written.
+using AddProgress = std::function<bool(int done, int total)>;
+
 // Adds questions as new questions are added in the editor, each in the
-// lowest free slot after the last record; the header and index that list
-// them are written last, so the test gains all of them or none. added, when
-// given, receives the slot of each.
-Status addQuestions(AppState &state, const QList<QuestionRecord> &questions, QList<qint16> *added = nullptr);
+// lowest free slot after the last record. The records are prepared first;
+// then they and the header and index that list them are written as one
+// change, so the test gains all of them or none. added, when given, receives
+// the slot of each. A progress that returns false ends it with an error and
+// the test and state as they were.
+Status addQuestions(AppState &state, const QList<QuestionRecord> &questions, QList<qint16> *added = nullptr,
+                    const AddProgress &progress = {});
 
 } // namespace velmora

@@ -163,7 +163,7 @@ Status readSlot(AppState &state, int slot)
     return read;
 }
 
-Status WriteQuestion(AppState &state, qint32 position, const QList<FileRegion> &alongWith)
+Status encodeQuestion(AppState &state, qint32 position, QByteArray &record)
 {
     const QString &path = state.strTestPath;
     if (position < qdb::kFirstRecordPos) {
@@ -185,23 +185,34 @@ Status WriteQuestion(AppState &state, qint32 position, const QList<FileRegion> &
             QStringLiteral("The question could not be stored: its length fields do not match its texts."));
     }
 
-    const Rng savedRng = state.rng;
     const QByteArray key = positionKey(position);
-    QByteArray record = qdb::encodeInfo(question.info);
+    QByteArray bytes = qdb::encodeInfo(question.info);
     for (const int i : carriedIndexes(question.info.lngQuesFlags)) {
-        QByteArray bytes;
-        cp1252::encode(*texts[i], bytes); // checked by checkStorable
-        ScrambleText(bytes, key, qint16(bytes.size()), state.rng);
-        *texts[i] = cp1252::decode(bytes);
-        record.append(bytes);
+        QByteArray text;
+        cp1252::encode(*texts[i], text); // checked by checkStorable
+        ScrambleText(text, key, qint16(text.size()), state.rng);
+        *texts[i] = cp1252::decode(text);
+        bytes.append(text);
     }
+    record = bytes;
+    state.recQuestion = std::move(question);
+    return Status::ok();
+}
+
+Status WriteQuestion(AppState &state, qint32 position, const QList<FileRegion> &alongWith)
+{
+    const Rng savedRng = state.rng;
+    const QuestionRecord savedQuestion = state.recQuestion;
+    QByteArray record;
+    if (Status s = encodeQuestion(state, position, record); !s)
+        return s;
     QList<FileRegion> regions{{position, record}};
     regions.append(alongWith);
-    if (Status s = writeRegions(state, path, regions); !s) {
+    if (Status s = writeRegions(state, state.strTestPath, regions); !s) {
         state.rng = savedRng;
+        state.recQuestion = savedQuestion;
         return s;
     }
-    state.recQuestion = std::move(question);
     return Status::ok();
 }
 

@@ -39,6 +39,12 @@ Status readSlot(AppState &state, int slot);
 // after the record.
 Status WriteQuestion(AppState &state, qint32 position, const QList<FileRegion> &alongWith = {});
 
+// The bytes WriteQuestion would write for state.recQuestion at position, with
+// the same checks, and nothing written: the generator moves on as the
+// scrambling draws from it, and recQuestion takes its stored (scrambled)
+// form. On failure recQuestion and the generator are left as they were.
+Status encodeQuestion(AppState &state, qint32 position, QByteArray &record);
+
 void ClearQuestion(AppState &state);
 
 // Appends count spaces to text; nothing when count < 1.

@@ -177,6 +177,14 @@ Status storeQuestionWithIndex(AppState &state, qint32 position)
     return WriteQuestion(state, position, regions);
 }
 
+Status storeRecordsWithIndex(AppState &state, const QList<FileRegion> &records)
+{
+    QList<FileRegion> regions;
+    if (Status s = headerAndIndexRegions(state, regions); !s)
+        return s;
+    return writeRegions(state, state.strTestPath, records + regions);
+}
+
 void unloadTest(AppState &state)
 {
     state.nCurQues = 0;

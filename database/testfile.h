@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/status.h"
+#include "database/fileregions.h"
 
 #include <QDate>
 
@@ -38,6 +39,10 @@ Status storeHeaderAndIndex(AppState &state);
 // index, as one change: the file on disk never references space that the
 // state has already given to another record.
 Status storeQuestionWithIndex(AppState &state, qint32 position);
+
+// Writes records (encoded question records at their positions) together
+// with the header and index, as one change.
+Status storeRecordsWithIndex(AppState &state, const QList<FileRegion> &records);
 
 // Core of closing a test: when STAT_LOADED is set, writes header and index
 // back and resets what unloadTest resets (giving up the test's lock). When

@@ -4,6 +4,10 @@
 #include "database/store.h"
 #include "editor/questioncheck.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+#include <limits>
+
 namespace velmora {
 
 namespace {
@@ -101,37 +105,119 @@ gift::Question toGift(const StoredQuestion &stored)
     return question;
 }
 
+namespace {
+
+QString testTypeProblem(qint16 testType)
+{
+    if (testType != TYPE_MULTI && testType != TYPE_WRITEIN)
+        return QStringLiteral("The test has the unknown test type %1.").arg(testType);
+    return {};
+}
+
+// Why question does not fit the test; empty when it does.
+QString unfitReason(qint16 testType, const gift::Question &question)
+{
+    QString problem = typeCheck(question.kind, testType);
+    if (problem.isEmpty())
+        problem = checkQuestion(toRecord(question)).status.message();
+    return problem;
+}
+
+QString lineProblem(int line, const QString &problem)
+{
+    return QStringLiteral("line %1: %2").arg(line).arg(problem);
+}
+
+QString roomProblem(const AppState &state, qsizetype adding)
+{
+    if (state.recHeader.nQuesCount + adding <= kMaxQuestions)
+        return {};
+    return QStringLiteral("The test holds %1 questions; %2 more would pass the maximum allowed number of 1,000 "
+                          "questions.")
+        .arg(state.recHeader.nQuesCount)
+        .arg(adding);
+}
+
+// The line a problem names ("line 12: ..."); problems without one last.
+int lineOf(const QString &problem)
+{
+    static const QRegularExpression line(QStringLiteral("^line (\\d+): "));
+    const QRegularExpressionMatch match = line.match(problem);
+    return match.hasMatch() ? match.captured(1).toInt() : std::numeric_limits<int>::max();
+}
+
+} // namespace
+
 QStringList checkImport(const AppState &state, const QList<gift::Question> &questions)
 {
     const qint16 testType = state.recHeader.nTestType;
-    if (testType != TYPE_MULTI && testType != TYPE_WRITEIN)
-        return {QStringLiteral("The test has the unknown test type %1.").arg(testType)};
+    if (const QString problem = testTypeProblem(testType); !problem.isEmpty())
+        return {problem};
     QStringList problems;
     for (const gift::Question &question : questions) {
-        QString problem = typeCheck(question.kind, testType);
-        if (problem.isEmpty())
-            problem = checkQuestion(toRecord(question)).status.message();
-        if (!problem.isEmpty())
-            problems.append(QStringLiteral("line %1: %2").arg(question.line).arg(problem));
+        if (const QString problem = unfitReason(testType, question); !problem.isEmpty())
+            problems.append(lineProblem(question.line, problem));
     }
-    const int total = state.recHeader.nQuesCount + int(questions.size());
-    if (problems.isEmpty() && total > kMaxQuestions) {
-        problems.append(QStringLiteral("The test holds %1 questions; %2 more would pass the maximum allowed number "
-                                       "of 1,000 questions.")
-                            .arg(state.recHeader.nQuesCount)
-                            .arg(questions.size()));
-    }
+    if (const QString room = roomProblem(state, questions.size()); problems.isEmpty() && !room.isEmpty())
+        problems.append(room);
     return problems;
 }
 
-Status importQuestions(AppState &state, const QList<gift::Question> &questions, QList<qint16> &numbers)
+ImportPlan planImport(const AppState &state, const gift::ParseResult &parsed)
+{
+    ImportPlan plan;
+    if (!parsed.error.isEmpty()) {
+        plan.blocking.append(parsed.error);
+        return plan;
+    }
+    const qint16 testType = state.recHeader.nTestType;
+    if (const QString problem = testTypeProblem(testType); !problem.isEmpty()) {
+        plan.blocking.append(problem);
+        return plan;
+    }
+    plan.leftOut = parsed.problems;
+    QList<int> fitLines;
+    for (const gift::Question &question : parsed.questions) {
+        if (const QString problem = unfitReason(testType, question); !problem.isEmpty()) {
+            plan.leftOut.append(lineProblem(question.line, problem));
+            continue;
+        }
+        plan.fit.append(question);
+        fitLines.append(question.line);
+    }
+    std::stable_sort(plan.leftOut.begin(), plan.leftOut.end(),
+                     [](const QString &a, const QString &b) { return lineOf(a) < lineOf(b); });
+    for (const QString &note : parsed.notes) {
+        if (fitLines.contains(lineOf(note)))
+            plan.notes.append(note);
+    }
+    if (const QString room = roomProblem(state, plan.fit.size()); !room.isEmpty())
+        plan.blocking.append(room);
+    return plan;
+}
+
+QString importCancelledMessage()
+{
+    return QStringLiteral("The import was cancelled; the test was not changed.");
+}
+
+Status importQuestions(AppState &state, const QList<gift::Question> &questions, QList<qint16> &numbers,
+                       const ImportProgress &progress)
 {
     QList<QuestionRecord> records;
     for (const gift::Question &question : questions)
         records.append(toRecord(question));
+    bool cancelled = false;
+    AddProgress watch;
+    if (progress) {
+        watch = [&](int done, int total) {
+            cancelled = !progress(done, total);
+            return !cancelled;
+        };
+    }
     QList<qint16> added;
-    if (Status status = addQuestions(state, records, &added); !status)
-        return status;
+    if (Status status = addQuestions(state, records, &added, watch); !status)
+        return cancelled ? Status::error(importCancelledMessage()) : status;
     numbers.clear();
     for (const qint16 slot : added)
         numbers.append(qint16(slot + 1));

@@ -1,0 +1,224 @@
+#include "database/aiken.h"
+
+#include <QRegularExpression>
+
+namespace velmora::aiken {
+
+namespace {
+
+const QString kLineBreak = QStringLiteral("\r\n");
+
+const QRegularExpression &choicePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^([A-Z])[.)](?:\\s+(.*))?$"));
+    return pattern;
+}
+
+const QRegularExpression &answerPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^ANSWER:\\s*(\\S+)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+QStringList splitLines(const QString &text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    return text.split(lineBreak);
+}
+
+// Reads one question after another, line by line.
+class Reader
+{
+public:
+    explicit Reader(gift::ParseResult &result)
+        : m_result(result)
+    {
+    }
+
+    void readLine(int number, const QString &line)
+    {
+        const QString trimmed = line.trimmed();
+        const QRegularExpressionMatch choice = choicePattern().match(trimmed);
+        const QRegularExpressionMatch answer = answerPattern().match(trimmed);
+        switch (m_state) {
+        case State::Skipping:
+            if (trimmed.isEmpty())
+                m_state = State::Idle;
+            return;
+        case State::Idle:
+            if (trimmed.isEmpty())
+                return;
+            if (choice.hasMatch() || answer.hasMatch()) {
+                refuseAt(number, QStringLiteral("a choice or ANSWER line comes before any question text"));
+                m_state = State::Skipping;
+                return;
+            }
+            startQuestion(number, trimmed);
+            return;
+        case State::Text:
+            if (trimmed.isEmpty() || answer.hasMatch()) {
+                refuse(QStringLiteral("the question has no choices (A. ...)"));
+                m_state = State::Idle;
+                return;
+            }
+            if (choice.hasMatch()) {
+                m_state = State::Choices;
+                addChoice(number, choice);
+                return;
+            }
+            m_question.text += kLineBreak + trimmed;
+            return;
+        case State::Choices:
+            if (trimmed.isEmpty())
+                return;
+            if (choice.hasMatch()) {
+                addChoice(number, choice);
+                return;
+            }
+            if (answer.hasMatch()) {
+                finish(number, answer.captured(1));
+                return;
+            }
+            refuse(QStringLiteral("the question has no ANSWER line"));
+            startQuestion(number, trimmed);
+            return;
+        }
+    }
+
+    void end()
+    {
+        if (m_state == State::Text)
+            refuse(QStringLiteral("the question has no choices (A. ...)"));
+        else if (m_state == State::Choices)
+            refuse(QStringLiteral("the question has no ANSWER line"));
+        m_state = State::Idle;
+    }
+
+private:
+    enum class State { Idle, Text, Choices, Skipping };
+
+    void startQuestion(int number, const QString &text)
+    {
+        m_question = gift::Question{};
+        m_question.line = number;
+        m_question.text = text;
+        m_choices.clear();
+        m_state = State::Text;
+    }
+
+    void addChoice(int number, const QRegularExpressionMatch &choice)
+    {
+        const QChar expected = QChar(char16_t(u'A' + m_choices.size()));
+        if (choice.captured(1).at(0) != expected) {
+            refuseAt(number,
+                     QStringLiteral("choice %1 is out of order; %2 was expected").arg(choice.captured(1), expected));
+            m_state = State::Skipping;
+            return;
+        }
+        m_choices.append(choice.captured(2).trimmed());
+    }
+
+    void finish(int number, const QString &letter)
+    {
+        m_state = State::Idle;
+        const qsizetype right =
+            letter.size() == 1 ? qsizetype(letter.at(0).toUpper().unicode()) - qsizetype(u'A') : qsizetype(-1);
+        if (m_choices.size() != 4) {
+            refuse(QStringLiteral("a multiple-choice question takes exactly four choices (A to D); this one has %1")
+                       .arg(m_choices.size()));
+            return;
+        }
+        if (right < 0 || right >= m_choices.size()) {
+            refuseAt(number, QStringLiteral("ANSWER: %1 names none of the choices").arg(letter));
+            return;
+        }
+        m_question.kind = gift::Kind::MultipleChoice;
+        m_question.answer = m_choices.at(right);
+        for (qsizetype i = 0; i < m_choices.size(); ++i) {
+            if (i != right)
+                m_question.wrong.append(m_choices.at(i));
+        }
+        m_result.questions.append(m_question);
+    }
+
+    // Refuses the question being read, naming the line it starts on.
+    void refuse(const QString &reason) { refuseAt(m_question.line, reason); }
+
+    void refuseAt(int line, const QString &reason)
+    {
+        m_result.problems.append(QStringLiteral("line %1: %2").arg(line).arg(reason));
+    }
+
+    gift::ParseResult &m_result;
+    State m_state = State::Idle;
+    gift::Question m_question;
+    QStringList m_choices;
+};
+
+} // namespace
+
+gift::ParseResult parse(const QString &source)
+{
+    gift::ParseResult result;
+    Reader reader(result);
+    const QStringList lines = splitLines(source);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (i == 0 && line.startsWith(QChar(0xFEFF)))
+            line.remove(0, 1);
+        reader.readLine(int(i + 1), line);
+    }
+    reader.end();
+    return result;
+}
+
+bool looksLikeAiken(const QString &text)
+{
+    static const QRegularExpression answerLine(QStringLiteral("^ANSWER:[ \\t]*[A-Z][ \\t]*\\r?$"),
+                                               QRegularExpression::MultilineOption);
+    static const QRegularExpression choiceLine(QStringLiteral("^[ \\t]*[A-Z][.)][ \\t]"),
+                                               QRegularExpression::MultilineOption);
+    return answerLine.match(text).hasMatch() && choiceLine.match(text).hasMatch();
+}
+
+QString unfitReason(const gift::Question &question)
+{
+    switch (question.kind) {
+    case gift::Kind::TrueFalse:
+        return QStringLiteral("Aiken holds multiple-choice questions only, and this one is True-False");
+    case gift::Kind::WriteIn:
+        return QStringLiteral("Aiken holds multiple-choice questions only, and this one is write-in");
+    case gift::Kind::MultipleChoice:
+        break;
+    }
+    const QStringList lines = splitLines(question.text);
+    for (const QString &line : lines) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty())
+            return QStringLiteral("its question text has an empty line, which would end the question in Aiken");
+        if (choicePattern().match(trimmed).hasMatch() || answerPattern().match(trimmed).hasMatch())
+            return QStringLiteral("its question text has a line that would read as a choice or an ANSWER line");
+    }
+    for (const QString &choice : QStringList{question.answer} + question.wrong) {
+        if (choice.contains(QLatin1Char('\r')) || choice.contains(QLatin1Char('\n')))
+            return QStringLiteral("an answer has a line break, which Aiken cannot carry");
+    }
+    return {};
+}
+
+QString write(const QList<gift::Question> &questions)
+{
+    QString out;
+    for (const gift::Question &question : questions) {
+        for (const QString &line : splitLines(question.text))
+            out += line.trimmed() + QLatin1Char('\n');
+        const QStringList choices = QStringList{question.answer} + question.wrong;
+        for (qsizetype i = 0; i < choices.size(); ++i)
+            out += QStringLiteral("%1. %2\n").arg(QChar(char16_t(u'A' + i)), choices.at(i).trimmed());
+        out += QStringLiteral("ANSWER: A\n\n");
+    }
+    return out;
+}
+
+} // namespace velmora::aiken
