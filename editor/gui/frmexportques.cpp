@@ -51,8 +51,8 @@ FrmExportQues::FrmExportQues(QWidget *owner)
 void FrmExportQues::btnExport_Click()
 {
     const auto format = ExchangeFormat(cboFormat->currentData().toInt());
-    const QString path = Dialogs::saveFile(this, QStringLiteral("Export Questions"), formatFilter(format),
-                                           formatSuffix(format));
+    const QString path =
+        Dialogs::saveFile(this, QStringLiteral("Export Questions"), formatFilter(format), formatSuffix(format));
     if (path.isEmpty())
         return;
 
@@ -67,6 +67,14 @@ void FrmExportQues::btnExport_Click()
     for (const StoredQuestion &question : stored)
         questions.append(toGift(question));
     const WrittenQuestions written = writeQuestions(questions, format, trimTrailing(state.recHeader.strTestName));
+    if (!written.leftOut.isEmpty()) {
+        const QString question = QStringLiteral("%1 questions cannot be written as %2:\r\n%3\r\n\r\nExport the "
+                                                "other questions?")
+                                     .arg(written.leftOut.size())
+                                     .arg(formatCaption(format), written.leftOut.join(QStringLiteral("\r\n")));
+        if (Dialogs::message(this, question, Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes)
+            return;
+    }
     if (const Status saved = writeNewFile(diskFileAccess(), path, written.contents); !saved) {
         Dialogs::message(this, saved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return;

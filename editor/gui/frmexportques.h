@@ -20,8 +20,9 @@ public:
     QPushButton *btnExport = nullptr;
     QPushButton *btnCancel = nullptr;
 
-    // Asks for the file, writes it and tells what was written; the window
-    // closes once the file is written.
+    // Asks for the file and writes it; questions the format cannot hold are
+    // named and left out only when the user agrees. The window closes once
+    // the file is written.
     void btnExport_Click();
 };
 

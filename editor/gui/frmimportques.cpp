@@ -105,8 +105,8 @@ void FrmImportQues::refuse(const QStringList &lines)
     lblResult->setText(kNothingImported);
     lstLeftOut->clear();
     lstLeftOut->addItems(lines);
-    Dialogs::message(this, (lines + QStringList{kNothingImported}).join(QStringLiteral("\r\n")),
-                     Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+    Dialogs::message(this, (lines + QStringList{kNothingImported}).join(QStringLiteral("\r\n")), Dialogs::Buttons::Ok,
+                     Dialogs::Icon::Critical);
 }
 
 void FrmImportQues::btnImport_Click()
@@ -120,10 +120,10 @@ void FrmImportQues::btnImport_Click()
     lstLeftOut->clear();
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
-        Dialogs::message(this,
-                         QStringLiteral("The file \"%1\" cannot be read: %2")
-                             .arg(QDir::toNativeSeparators(path), in.errorString()),
-                         Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        Dialogs::message(
+            this,
+            QStringLiteral("The file \"%1\" cannot be read: %2").arg(QDir::toNativeSeparators(path), in.errorString()),
+            Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return;
     }
     const QByteArray contents = in.readAll();
@@ -138,9 +138,9 @@ void FrmImportQues::btnImport_Click()
         return;
     }
     if (plan.fit.isEmpty()) {
-        refuse(plan.leftOut.isEmpty() ? QStringList{QStringLiteral("%1 holds no questions.")
-                                                        .arg(QDir::toNativeSeparators(path))}
-                                      : plan.leftOut);
+        refuse(plan.leftOut.isEmpty()
+                   ? QStringList{QStringLiteral("%1 holds no questions.").arg(QDir::toNativeSeparators(path))}
+                   : plan.leftOut);
         return;
     }
     if (!plan.leftOut.isEmpty()) {
@@ -160,8 +160,7 @@ void FrmImportQues::btnImport_Click()
 
     setEntriesEnabled(false);
     QList<qint16> numbers;
-    const Status imported =
-        importQuestions(state, plan.fit, numbers, workProgress->start(int(plan.fit.size())));
+    const Status imported = importQuestions(state, plan.fit, numbers, workProgress->start(int(plan.fit.size())));
     const bool cancelled = workProgress->wasCancelled();
     workProgress->finish();
     setEntriesEnabled(true);

@@ -59,6 +59,7 @@ protected:
 
     void TearDown() override
     {
+        appState().files = nullptr;
         main.reset();
         GuiTest::TearDown();
     }
