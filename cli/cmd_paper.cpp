@@ -1,34 +1,19 @@
 #include "cli/access.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
+#include "cli/pdffile.h"
 #include "database/testfile.h"
 #include "papers/layout.h"
 #include "papers/render/pdfpaper.h"
 #include "papers/serial.h"
 #include "papers/setnumber.h"
-
-#include <QDir>
-#include <QSaveFile>
+#include "sheets/scan/sheetpdf.h"
 
 namespace velmora::cli {
 
 namespace {
 
 const QString kCountInvalid = QStringLiteral("The number of questions to print is invalid.");
-
-// Renders the papers into one PDF file at path, written whole or not at all.
-Status writePapers(AppState &state, const QList<Serial> &papers, const QString &path)
-{
-    const QString shown = QDir::toNativeSeparators(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::error(QStringLiteral("Cannot write %1: %2").arg(shown, file.errorString()));
-    if (Status rendered = renderPapersToPdf(state, papers, file); !rendered)
-        return rendered;
-    if (!file.commit())
-        return Status::error(QStringLiteral("Cannot write %1: %2").arg(shown, file.errorString()));
-    return Status::ok();
-}
 
 } // namespace
 
@@ -42,7 +27,8 @@ int runPaper(const QStringList &args, Console &console)
         "numbers. The Print Test rules apply: where the test fixes the number of questions for proctors, a "
         "proctor gets that number (--count may be left out); a number above the number of questions of the test "
         "is lowered to it. A random paper stores its number of questions as the test's last printed count, "
-        "unless the test is read-only or open elsewhere. "
+        "unless the test is read-only or open elsewhere. With --with-sheets each paper is followed by its answer "
+        "sheet, so a class set prints ready to hand out. "
         "Needs the Administrator or Proctor password."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The test file (.QDB)."));
     parser.addPositionalArgument(QStringLiteral("SERIAL"),
@@ -55,9 +41,18 @@ int runPaper(const QStringList &args, Console &console)
                                     QStringLiteral("K"), QStringLiteral("1"));
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("The PDF file to write."), QStringLiteral("OUT.pdf"));
+    const QCommandLineOption withSheets(QStringLiteral("with-sheets"),
+                                        QStringLiteral("Put each paper's answer sheet right after the paper."));
+    const QCommandLineOption digits(QStringLiteral("student-digits"),
+                                    QStringLiteral("Digits of the student number grid of the answer sheets, 0 (none) "
+                                                   "to 10."),
+                                    QStringLiteral("N"), QString::number(kDefaultStudentDigits));
     const QCommandLineOption passwordStdin = passwordStdinOption();
-    if (auto done = parseCommandLine(parser, {count, copies, output, passwordStdin}, args, console,
-                                     QStringLiteral("paper FILE (SERIAL | --count N) [--copies K] -o OUT.pdf"), 1, 2))
+    if (auto done = parseCommandLine(
+            parser, {count, copies, output, withSheets, digits, passwordStdin}, args, console,
+            QStringLiteral("paper FILE (SERIAL | --count N) [--copies K] [--with-sheets [--student-digits N]] "
+                           "-o OUT.pdf"),
+            1, 2))
         return *done;
 
     const QStringList positional = parser.positionalArguments();
@@ -72,6 +67,11 @@ int runPaper(const QStringList &args, Console &console)
         return console.fail(QStringLiteral("--copies takes a number from 1 to 10000."));
     if (reprint && copyCount != 1)
         return console.fail(QStringLiteral("--copies makes papers with fresh serial numbers; leave out SERIAL."));
+    if (parser.isSet(digits) && !parser.isSet(withSheets))
+        return console.fail(QStringLiteral("--student-digits sets the answer sheets; add --with-sheets."));
+    int studentDigits = kDefaultStudentDigits;
+    if (Status status = parseStudentDigits(parser.value(digits), studentDigits); !status)
+        return console.fail(status);
 
     AppState state;
     // A random paper stores its count in the test; a test that is read-only
@@ -122,8 +122,15 @@ int runPaper(const QStringList &args, Console &console)
     QList<Serial> papers;
     for (const qint16 paperSeed : seeds)
         papers.append(Serial{paperSeed, paperCount});
-    if (Status status = writePapers(state, papers, parser.value(output)); !status)
+    const bool sheets = parser.isSet(withSheets);
+    if (Status status = writePdfFile(parser.value(output),
+                                     [&](QIODevice &device) {
+                                         return sheets ? renderSheetsToPdf(state, papers, studentDigits, true, device)
+                                                       : renderPapersToPdf(state, papers, device);
+                                     });
+        !status) {
         return console.fail(status);
+    }
     for (const Serial &paper : papers)
         console.out() << serialText(paper.seed, paper.count) << '\n';
 

@@ -23,6 +23,7 @@ int runCheck(const QStringList &args, Console &console);
 int runList(const QStringList &args, Console &console);
 int runKey(const QStringList &args, Console &console);
 int runPaper(const QStringList &args, Console &console);
+int runSheets(const QStringList &args, Console &console);
 int runGrade(const QStringList &args, Console &console);
 int runExport(const QStringList &args, Console &console);
 int runImport(const QStringList &args, Console &console);
@@ -34,6 +35,7 @@ inline constexpr Command kCommands[] = {
     {"list", "Lists every stored question (Administrator).", runList, false},
     {"key", "Prints the answer key of a paper from its serial number.", runKey, false},
     {"paper", "Renders test papers to a PDF file.", runPaper, true},
+    {"sheets", "Renders the answer sheets of papers to a PDF file.", runSheets, true},
     {"grade", "Grades the answers given on a paper.", runGrade, false},
     {"export", "Writes the questions of a test as GIFT, Moodle XML or Aiken (Administrator).", runExport, false},
     {"import", "Adds the questions of a GIFT, Moodle XML or Aiken file to a test (Administrator).", runImport,

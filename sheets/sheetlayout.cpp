@@ -49,11 +49,11 @@ constexpr double kRowsLeft = kMarkSize + 2.0;
 constexpr double kColumnWidth = (kSheetFrameWidth - 2 * kRowsLeft) / kColumns;
 constexpr double kRowsTop = 74.0;
 constexpr double kRowPitch = 6.5;
-constexpr double kNumberRight = 7.0;       // the position number ends here in its column
-constexpr double kFirstBubbleX = 10.0;     // first bubble centre from the column's left
-constexpr double kChoicePitch = 7.5;       // between the bubbles a..d
+constexpr double kNumberRight = 7.0;            // the position number ends here in its column
+constexpr double kFirstBubbleX = 10.5;          // first bubble centre from the column's left
+constexpr double kChoicePitch = 8.0;            // between the bubbles a..d
 constexpr double kPairPitch = 2 * kChoicePitch; // between two labelled bubbles (True/False, right/wrong)
-constexpr double kLabelGap = 0.8;          // from a bubble's outline to its label
+constexpr double kLabelGap = 0.8;               // from a bubble's outline to its label
 
 static_assert(kRowsTop + kRowsPerColumn * kRowPitch < kSheetFrameHeight - kMarkSize,
               "the last row stays above the bottom marks");
@@ -66,13 +66,14 @@ constexpr double kInfoPoints = 10;
 constexpr double kInstructionPoints = 8;
 constexpr double kLabelPoints = 8;
 constexpr int kTitleLines = 2;
+constexpr int kInstructionLines = 6;
 
 // Line widths.
 constexpr double kBubbleLine = 0.25;
 constexpr double kBoxLine = 0.2;
 
-const QString kInstruction = QStringLiteral(
-    "Fill the circle completely with a dark pen or pencil. To change an answer, erase it completely.");
+const QString kInstruction =
+    QStringLiteral("Fill the circle completely with a dark pen or pencil. To change an answer, erase it completely.");
 
 Bubble bubble(double x, double y, BubbleRole role, int value, const QString &label)
 {
@@ -94,8 +95,8 @@ QList<Bubble> rowBubbles(gift::Kind kind, double left, double y)
     }
     QList<Bubble> bubbles;
     for (int letter = 1; letter <= 4; ++letter)
-        bubbles.append(bubble(x + (letter - 1) * kChoicePitch, y, BubbleRole::Choice, letter,
-                              QString(QChar(u'a' + letter - 1))));
+        bubbles.append(
+            bubble(x + (letter - 1) * kChoicePitch, y, BubbleRole::Choice, letter, QString(QChar(u'a' + letter - 1))));
     return bubbles;
 }
 
@@ -126,9 +127,16 @@ QString trimmedName(const QString &name)
 class FramePen
 {
 public:
-    FramePen(Surface &surface, QPointF origin) : m_surface(surface), m_origin(origin) {}
+    FramePen(Surface &surface, QPointF origin)
+        : m_surface(surface)
+        , m_origin(origin)
+    {
+    }
 
-    void fill(const QRectF &r) { m_surface.fillRect(m_origin.x() + r.x(), m_origin.y() + r.y(), r.width(), r.height()); }
+    void fill(const QRectF &r)
+    {
+        m_surface.fillRect(m_origin.x() + r.x(), m_origin.y() + r.y(), r.width(), r.height());
+    }
     void circle(QPointF c, double r) { m_surface.drawCircle(m_origin.x() + c.x(), m_origin.y() + c.y(), r); }
     void line(QPointF a, QPointF b)
     {
@@ -223,8 +231,8 @@ void drawHeader(FramePen &pen, const SheetPage &page)
     for (;; points -= 1) {
         surface.setFontSize(points);
         title = wrapped(page.testName, width, surface, kTitleLines);
-        if (points <= 6 || std::all_of(title.cbegin(), title.cend(),
-                                       [&](const QString &line) { return pen.width(line) <= width; }))
+        if (points <= 6 ||
+            std::all_of(title.cbegin(), title.cend(), [&](const QString &line) { return pen.width(line) <= width; }))
             break;
     }
     for (const QString &line : title) {
@@ -242,11 +250,10 @@ void drawHeader(FramePen &pen, const SheetPage &page)
     pen.text(kTextLeft, y, pageText);
     y += pen.height(pageText) + 1.5;
 
+    // A few lines in the room left above the name line, whatever the name
+    // took (the narrowest room, beside a grid of 10 digits, takes four).
     surface.setFontSize(kInstructionPoints);
-    const double nameTextTop = page.nameLine.top() + 1.0;
-    for (const QString &line : wrapped(kInstruction, width, surface, 6)) {
-        if (y + pen.height(line) > nameTextTop)
-            break;
+    for (const QString &line : wrapped(kInstruction, width, surface, kInstructionLines)) {
         pen.text(kTextLeft, y, line);
         y += pen.height(line);
     }

@@ -15,8 +15,8 @@ QPageLayout defaultPaperPageLayout()
                        QPageLayout::Millimeter);
 }
 
-Status renderPapersToPdf(AppState &state, const QList<Serial> &papers, QIODevice &device, const QPageLayout &layout,
-                         const Progress &progress)
+Status drawPdf(const AppState &state, QIODevice &device, const QPageLayout &layout,
+               const std::function<Status(PainterSurface &)> &draw)
 {
     QPdfWriter writer(&device);
     writer.setPageLayout(layout);
@@ -26,7 +26,14 @@ Status renderPapersToPdf(AppState &state, const QList<Serial> &papers, QIODevice
     PainterSurface surface(&writer);
     if (Status begun = surface.beginStatus(); !begun)
         return begun;
-    return printPapers(state, surface, papers, progress);
+    return draw(surface);
+}
+
+Status renderPapersToPdf(AppState &state, const QList<Serial> &papers, QIODevice &device, const QPageLayout &layout,
+                         const Progress &progress)
+{
+    return drawPdf(state, device, layout,
+                   [&](PainterSurface &surface) { return printPapers(state, surface, papers, progress); });
 }
 
 } // namespace velmora

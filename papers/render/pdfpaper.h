@@ -7,13 +7,23 @@
 
 #include <QList>
 #include <QPageLayout>
+#include <functional>
 
 class QIODevice;
 
 namespace velmora {
 
+class PainterSurface;
+
 // The page of a paper saved as PDF: A4 portrait with half-inch margins.
 QPageLayout defaultPaperPageLayout();
+
+// Runs draw on a surface over a PDF document written to device (open for
+// writing), with pages of layout and the resolution, title and creator of a
+// paper's document; draw ends or drops the document. Returns draw's result,
+// or why the document could not begin.
+Status drawPdf(const AppState &state, QIODevice &device, const QPageLayout &layout,
+               const std::function<Status(PainterSurface &)> &draw);
 
 // Renders the papers of the loaded test one after another into one PDF
 // document written to device (open for writing), each with the layout of a

@@ -52,19 +52,6 @@ protected:
             m_questions.insert(value.toObject().value(QStringLiteral("number")).toInt(), value.toObject());
     }
 
-    // The text of a PDF file, page by page.
-    static QStringList PdfPages(const QString &pdf)
-    {
-        QProcess process;
-        process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        EXPECT_TRUE(process.waitForFinished(60000));
-        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-        QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
-        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-            pages.removeLast();
-        return pages;
-    }
-
     // Papers as printed: a serial line starts a paper, "k. text" a question,
     // "x. text" one of its choices.
     static QList<PrintedPaper> ReadPapers(const QStringList &pages)

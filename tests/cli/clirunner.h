@@ -27,6 +27,8 @@ inline const QByteArray kProctorPassword = "proctor1";
 QString FixturePath(const QString &name);
 QByteArray ReadBytes(const QString &path);
 void WriteBytes(const QString &path, const QByteArray &bytes);
+// The text of a PDF file page by page, as pdftotext -layout reads it.
+QStringList PdfPages(const QString &pdf);
 
 // A temporary folder per test, with helpers that make test files through
 // the tool itself.

@@ -1,0 +1,81 @@
+#include "sheets/scan/sheetpdf.h"
+
+#include "papers/keyentries.h"
+#include "papers/layout.h"
+#include "papers/render/paintersurface.h"
+#include "sheets/scan/sheetcode.h"
+#include "sheets/sheetlayout.h"
+
+namespace velmora {
+
+Status checkAnswerSheets(const AppState &state, QSizeF areaMm, const QList<Serial> &papers, int studentDigits)
+{
+    if (studentDigits < 0 || studentDigits > kMaxStudentDigits)
+        return Status::error(kStudentDigitsMessage);
+    for (const Serial &paper : papers) {
+        if (paper.count < 1 || paper.count > state.recHeader.nQuesCount)
+            return Status::error(kInvalidPrintNumMessage);
+        if (paper.count > kMaxSheetPositions)
+            return Status::error(kSheetTooLongMessage);
+    }
+    if (areaMm.width() < kSheetFrameWidth || areaMm.height() < kSheetFrameHeight)
+        return Status::error(kSheetPageTooSmallMessage);
+    return Status::ok();
+}
+
+namespace {
+
+// Draws the sheet pages of one paper, each but the document's first on a
+// new page.
+Status drawSheet(AppState &state, Surface &surface, QSizeF areaMm, const Serial &paper, int studentDigits,
+                 bool &firstPage)
+{
+    QList<KeyEntry> key;
+    if (Status built = buildKeyEntries(state, paper.seed, paper.count, key); !built)
+        return built;
+    for (const SheetPage &page : layoutAnswerSheet(state.recHeader, paper.seed, paper.count, key, studentDigits)) {
+        const CodeMatrix code = encodeSheetCode(encodePayload(page.payload));
+        if (code.size == 0)
+            return Status::error(QStringLiteral("The code of the answer sheet could not be made."));
+        if (!firstPage)
+            surface.newPage();
+        firstPage = false;
+        drawSheetPage(surface, page, code, areaMm);
+    }
+    return Status::ok();
+}
+
+} // namespace
+
+Status printAnswerSheets(AppState &state, Surface &surface, QSizeF areaMm, const QList<Serial> &papers,
+                         int studentDigits, bool withPapers)
+{
+    Status status = checkAnswerSheets(state, areaMm, papers, studentDigits);
+    bool firstPage = true;
+    for (qsizetype i = 0; status && i < papers.size(); ++i) {
+        if (withPapers) {
+            if (!firstPage)
+                surface.newPage();
+            firstPage = false;
+            status = printPaper(state, surface, papers[i].seed, papers[i].count);
+        }
+        if (status)
+            status = drawSheet(state, surface, areaMm, papers[i], studentDigits, firstPage);
+    }
+    if (!status) {
+        surface.abortDoc();
+        return status;
+    }
+    return surface.endDoc();
+}
+
+Status renderSheetsToPdf(AppState &state, const QList<Serial> &papers, int studentDigits, bool withPapers,
+                         QIODevice &device, const QPageLayout &layout)
+{
+    return drawPdf(state, device, layout, [&](PainterSurface &surface) {
+        return printAnswerSheets(state, surface, layout.paintRect(QPageLayout::Millimeter).size(), papers,
+                                 studentDigits, withPapers);
+    });
+}
+
+} // namespace velmora
