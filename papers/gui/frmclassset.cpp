@@ -6,6 +6,8 @@
 #include "papers/gui/paperdestination.h"
 #include "papers/layout.h"
 #include "papers/setnumber.h"
+#include "sheets/scan/sheetpdf.h"
+#include "sheets/sheetpayload.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
 #include "widgets/mainwindowops.h"
@@ -50,7 +52,12 @@ FrmClassSet::FrmClassSet(QWidget *owner)
     txtCopies->setValue(30);
     chkAnswerSheets =
         MakeNamed<QCheckBox>(this, QStringLiteral("chkAnswerSheets"), QStringLiteral("With answer sheets"));
-    chkAnswerSheets->setEnabled(false);
+    lblStudentDigits =
+        MakeNamed<QLabel>(this, QStringLiteral("lblStudentDigits"), QStringLiteral("Digits of the student number:"));
+    txtStudentDigits = MakeNamed<QSpinBox>(this, QStringLiteral("txtStudentDigits"));
+    txtStudentDigits->setRange(0, kMaxStudentDigits);
+    txtStudentDigits->setValue(kDefaultStudentDigits);
+    txtStudentDigits->setEnabled(false);
     optPrinter = MakeNamed<QRadioButton>(this, QStringLiteral("optPrinter"), QStringLiteral("Default printer"));
     optPdf = MakeNamed<QRadioButton>(this, QStringLiteral("optPdf"), QStringLiteral("PDF file"));
     optPrinter->setChecked(true);
@@ -82,6 +89,7 @@ FrmClassSet::FrmClassSet(QWidget *owner)
     entries->addRow(lblQuesNum, txtQuesNum);
     entries->addRow(lblCopies, txtCopies);
     entries->addRow(QString(), chkAnswerSheets);
+    entries->addRow(lblStudentDigits, txtStudentDigits);
     auto *destination = new QHBoxLayout;
     destination->addWidget(optPrinter);
     destination->addWidget(optPdf);
@@ -99,6 +107,7 @@ FrmClassSet::FrmClassSet(QWidget *owner)
     page->addLayout(buttons);
     resize(420, 420);
 
+    connect(chkAnswerSheets, &QCheckBox::toggled, txtStudentDigits, &QSpinBox::setEnabled);
     connect(btnPrint, &QPushButton::clicked, this, &FrmClassSet::btnPrint_Click);
     connect(btnSaveSerials, &QPushButton::clicked, this, &FrmClassSet::btnSaveSerials_Click);
     connect(btnClose, &QPushButton::clicked, this, &FrmClassSet::reject);
@@ -144,10 +153,21 @@ void FrmClassSet::btnPrint_Click()
     for (const qint16 seed : freshSeeds(state.rng, txtCopies->value()))
         papers.append(Serial{seed, count});
 
+    const bool sheets = chkAnswerSheets->isChecked();
+    const int digits = txtStudentDigits->value();
     setEntriesEnabled(false);
     const Progress progress = workProgress->start(int(papers.size()));
-    const Status made = path.isEmpty() ? paperDestination().printSet(state, papers, progress)
-                                       : savePapersAsPdf(state, papers, path, progress);
+    Status made;
+    if (path.isEmpty()) {
+        made = sheets ? paperDestination().printSetWithSheets(state, papers, digits, progress)
+                      : paperDestination().printSet(state, papers, progress);
+    } else if (sheets) {
+        made = savePdfFile(path, [&](QIODevice &device) {
+            return renderSheetsToPdf(state, papers, digits, true, device, defaultPaperPageLayout(), progress);
+        });
+    } else {
+        made = savePapersAsPdf(state, papers, path, progress);
+    }
     const bool cancelled = workProgress->wasCancelled();
     workProgress->finish();
     setEntriesEnabled(true);

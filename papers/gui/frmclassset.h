@@ -35,6 +35,8 @@ public:
     QLabel *lblCopies = nullptr;
     QSpinBox *txtCopies = nullptr;
     QCheckBox *chkAnswerSheets = nullptr;
+    QLabel *lblStudentDigits = nullptr;
+    QSpinBox *txtStudentDigits = nullptr;
     QRadioButton *optPrinter = nullptr;
     QRadioButton *optPdf = nullptr;
     QPushButton *btnPrint = nullptr;

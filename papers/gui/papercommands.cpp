@@ -31,16 +31,23 @@ QPointer<FrmScore> g_scoreWindow;
 
 } // namespace
 
-Status savePapersAsPdf(AppState &state, const QList<Serial> &papers, const QString &path, const Progress &progress)
+Status savePdfFile(const QString &path, const std::function<Status(QIODevice &device)> &render)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Status::error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
-    if (Status rendered = renderPapersToPdf(state, papers, file, defaultPaperPageLayout(), progress); !rendered)
+    if (Status rendered = render(file); !rendered)
         return rendered;
     if (!file.commit())
         return Status::error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
     return Status::ok();
+}
+
+Status savePapersAsPdf(AppState &state, const QList<Serial> &papers, const QString &path, const Progress &progress)
+{
+    return savePdfFile(path, [&](QIODevice &device) {
+        return renderPapersToPdf(state, papers, device, defaultPaperPageLayout(), progress);
+    });
 }
 
 bool ensureAccess(MainWindowOps &main, bool enableEditing)

@@ -7,6 +7,9 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
+
+class QIODevice;
 
 namespace velmora {
 
@@ -22,8 +25,11 @@ bool ensureAccess(MainWindowOps &main, bool enableEditing);
 // True when the loaded test has questions; otherwise says so and returns false.
 bool hasQuestions(MainWindowOps &main);
 
-// Writes the papers of the loaded test into one PDF file at path, whole or
-// not at all (a failed or cancelled rendering leaves no file behind).
+// Writes the PDF document that render writes to its device into the file at
+// path, whole or not at all (a failed or cancelled rendering leaves no file
+// behind).
+Status savePdfFile(const QString &path, const std::function<Status(QIODevice &device)> &render);
+// savePdfFile of the papers of the loaded test.
 Status savePapersAsPdf(AppState &state, const QList<Serial> &papers, const QString &path,
                        const Progress &progress = {});
 

@@ -2,6 +2,7 @@
 
 #include "papers/layout.h"
 #include "papers/render/paintersurface.h"
+#include "sheets/scan/sheetpdf.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -41,7 +42,7 @@ QString notPrinted(const QString &printer, const QString &problem, const QString
 } // namespace
 
 Status printOnDefaultPrinter(const QString &docName, const QString &outcome,
-                             const std::function<Status(Surface &surface)> &draw)
+                             const std::function<Status(Surface &surface, QSizeF areaMm)> &draw)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
@@ -59,7 +60,7 @@ Status printOnDefaultPrinter(const QString &docName, const QString &outcome,
     PrinterSurface surface(&printer);
     if (!surface.beginStatus())
         return Status::error(notPrinted(name, QStringLiteral("could not start the document"), outcome));
-    const Status printed = draw(surface);
+    const Status printed = draw(surface, printer.pageLayout().paintRect(QPageLayout::Millimeter).size());
     if (!printed)
         return Status::error(
             notPrinted(name, QStringLiteral("reported an error (%1)").arg(printed.message()), outcome));
@@ -71,7 +72,7 @@ Status printOnDefaultPrinter(const QString &docName, const QString &outcome,
 Status DefaultPrinterDestination::print(AppState &state, qint16 seed, qint16 count)
 {
     return printOnDefaultPrinter(paperDocumentTitle(state), QStringLiteral("the test paper was not printed"),
-                                 [&](Surface &surface) {
+                                 [&](Surface &surface, QSizeF) {
                                      return printPapers(state, surface, {Serial{seed, count}});
                                  });
 }
@@ -88,11 +89,26 @@ Status PaperDestination::printSet(AppState &state, const QList<Serial> &papers, 
     return Status::ok();
 }
 
+Status PaperDestination::printSetWithSheets(AppState &, const QList<Serial> &, int, const Progress &)
+{
+    return Status::error(QStringLiteral("This destination cannot print answer sheets."));
+}
+
 Status DefaultPrinterDestination::printSet(AppState &state, const QList<Serial> &papers, const Progress &progress)
 {
     return printOnDefaultPrinter(
         paperDocumentTitle(state), QStringLiteral("the class set was not printed"),
-        [&](Surface &surface, auto &&...) { return printPapers(state, surface, papers, progress); });
+        [&](Surface &surface, QSizeF) { return printPapers(state, surface, papers, progress); });
+}
+
+Status DefaultPrinterDestination::printSetWithSheets(AppState &state, const QList<Serial> &papers, int studentDigits,
+                                                     const Progress &progress)
+{
+    return printOnDefaultPrinter(paperDocumentTitle(state), QStringLiteral("the class set was not printed"),
+                                 [&](Surface &surface, QSizeF areaMm) {
+                                     return printAnswerSheets(state, surface, areaMm, papers, studentDigits, true,
+                                                              progress);
+                                 });
 }
 
 PaperDestination &paperDestination()

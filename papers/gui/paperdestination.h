@@ -7,8 +7,8 @@
 
 #include <QList>
 
+#include <QSizeF>
 #include <QString>
-
 #include <functional>
 
 namespace velmora {
@@ -29,6 +29,11 @@ public:
     // progress asks to stop, nothing more is printed and the set fails. This
     // one prints them one by one with print().
     virtual Status printSet(AppState &state, const QList<Serial> &papers, const Progress &progress);
+    // Prints each paper with its answer sheet right after it (studentDigits
+    // columns in its student number), as one print job. This one cannot print
+    // answer sheets and says so.
+    virtual Status printSetWithSheets(AppState &state, const QList<Serial> &papers, int studentDigits,
+                                      const Progress &progress);
 };
 
 // The system's default printer (CUPS on Linux, the spooler on Windows), through
@@ -39,16 +44,19 @@ public:
     Status print(AppState &state, qint16 seed, qint16 count) override;
     // One job: a cancelled set is dropped before anything reaches the printer.
     Status printSet(AppState &state, const QList<Serial> &papers, const Progress &progress) override;
+    Status printSetWithSheets(AppState &state, const QList<Serial> &papers, int studentDigits,
+                              const Progress &progress) override;
 };
 
 class Surface;
 
 // Opens the system's default printer as a document named docName and lets
-// draw fill it (draw ends or drops the document). Fails when there is no
+// draw fill it (draw ends or drops the document); draw is given the size of
+// the printable area in millimetres. Fails when there is no
 // printer or the printer reports an error, with a message that names the
 // problem and then outcome ("the test paper was not printed").
 Status printOnDefaultPrinter(const QString &docName, const QString &outcome,
-                             const std::function<Status(Surface &surface)> &draw);
+                             const std::function<Status(Surface &surface, QSizeF areaMm)> &draw);
 
 // The destination in use; the default printer unless one was set.
 PaperDestination &paperDestination();

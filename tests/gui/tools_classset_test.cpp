@@ -42,10 +42,16 @@ void onClassSet(const std::function<void(FrmClassSet &)> &steps)
 }
 
 // In the real program, from the Tools menu with the Proctor password: three
-// papers into one PDF file whose pages read exactly as the papers that
-// velmora-cli makes of the same serial numbers, one after another.
-TEST_F(ToolsTest, ClassSetPdfReadsAsTheCommandLinePapers)
+// papers (with or without their answer sheets) into one PDF file whose pages
+// read exactly as the papers that velmora-cli makes of the same serial
+// numbers, one after another.
+class ClassSetPdfTest : public ToolsTest, public ::testing::WithParamInterface<bool>
 {
+};
+
+TEST_P(ClassSetPdfTest, ReadsAsTheCommandLinePapers)
+{
+    const bool withSheets = GetParam();
     testutil::TestOptions options;
     options.testName = QStringLiteral("Class Set   ");
     const QString test = tempPath(QStringLiteral("set.qdb"));
@@ -61,6 +67,9 @@ TEST_F(ToolsTest, ClassSetPdfReadsAsTheCommandLinePapers)
         w.txtQuesNum->setValue(5);
         w.txtCopies->setValue(3);
         w.optPdf->setChecked(true);
+        EXPECT_FALSE(w.txtStudentDigits->isEnabled());
+        w.chkAnswerSheets->setChecked(withSheets);
+        EXPECT_EQ(w.txtStudentDigits->isEnabled(), withSheets);
         Dialogs::setNextFileName(pdf);
         w.btnPrint->click();
         serials = listed(w.lstSerials);
@@ -78,17 +87,23 @@ TEST_F(ToolsTest, ClassSetPdfReadsAsTheCommandLinePapers)
         EXPECT_TRUE(serials[i].endsWith(QStringLiteral("-5"))) << serials[i].toStdString();
         expectedCsv += QByteArray::number(i + 1) + ',' + serials[i].toLatin1() + "\r\n";
         const QString paper = tempPath(QStringLiteral("cli%1.pdf").arg(i));
-        const CliRun run =
-            runCli({QStringLiteral("paper"), test, serials[i], QStringLiteral("-o"), paper}, options.proctorPassword);
+        QStringList args{QStringLiteral("paper"), test, serials[i], QStringLiteral("-o"), paper};
+        if (withSheets)
+            args << QStringLiteral("--with-sheets");
+        const CliRun run = runCli(args, options.proctorPassword);
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         cliText += pdfText(paper);
     }
     const QString setText = pdfText(pdf);
     EXPECT_TRUE(setText.contains(QStringLiteral("Serial #: ") + serials[1]));
+    EXPECT_EQ(setText.contains(QStringLiteral("Page 1 of 1")), withSheets);
     EXPECT_EQ(setText, cliText);
     EXPECT_EQ(fileBytes(csv), expectedCsv);
     EXPECT_EQ(appState().recHeader.nLastPrintNum, 5);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClassSetPdfTest, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "WithAnswerSheets" : "PapersOnly"; });
 
 class ClassSetTest : public PapersTest
 {
@@ -165,9 +180,14 @@ TEST_F(ClassSetTest, ProctorGetsTheFixedNumber)
     EXPECT_TRUE(SerialOf(*destination.papers.first()).endsWith(QStringLiteral("-3")));
 }
 
-// Cancelling while the papers are made leaves no PDF file (not even a
-// temporary one), lists no serial numbers and keeps the last printed count.
-TEST_F(ClassSetTest, CancelLeavesNoFile)
+// Cancelling while the papers (with or without sheets) are made leaves no
+// PDF file (not even a temporary one), lists no serial numbers and keeps the
+// last printed count.
+class ClassSetCancelTest : public ClassSetTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ClassSetCancelTest, LeavesNoFile)
 {
     load(mixedTest(10), STAT_ADMIN);
     appState().recHeader.nLastPrintNum = 7;
@@ -176,6 +196,7 @@ TEST_F(ClassSetTest, CancelLeavesNoFile)
     onClassSet([&](FrmClassSet &w) {
         w.txtCopies->setValue(200);
         w.optPdf->setChecked(true);
+        w.chkAnswerSheets->setChecked(GetParam());
         QObject::connect(w.workProgress->prgWork, &QProgressBar::valueChanged, &w, [&w, &reached](int value) {
             reached = value;
             if (value == 3)
@@ -195,6 +216,9 @@ TEST_F(ClassSetTest, CancelLeavesNoFile)
     EXPECT_EQ(appState().recHeader.nLastPrintNum, 7);
     EXPECT_EQ(shownTexts(Dialogs::Kind::Message), QStringList{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClassSetCancelTest, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "WithAnswerSheets" : "PapersOnly"; });
 
 // A printer that fails: the user is told, nothing is listed and the count stays.
 TEST_F(ClassSetTest, PrinterFailureIsToldAndNothingIsListed)
