@@ -65,9 +65,9 @@ int runExport(const QStringList &args, Console &console)
                                        QStringLiteral("Write the questions the format can hold and name the others, "
                                                       "instead of writing nothing."));
     const QCommandLineOption passwordStdin = passwordStdinOption();
-    if (auto done = parseCommandLine(parser, {output, format, skipUnfit, passwordStdin}, args, console,
-                                     QStringLiteral("export FILE -o OUT [--format gift|moodle|aiken] [--skip-unfit]"),
-                                     1, 1))
+    if (auto done =
+            parseCommandLine(parser, {output, format, skipUnfit, passwordStdin}, args, console,
+                             QStringLiteral("export FILE -o OUT [--format gift|moodle|aiken] [--skip-unfit]"), 1, 1))
         return *done;
     if (!parser.isSet(output))
         return console.fail(QStringLiteral("Name the file to write with -o OUT."));
@@ -88,8 +88,7 @@ int runExport(const QStringList &args, Console &console)
     for (const StoredQuestion &question : stored)
         questions.append(toGift(question));
 
-    const WrittenQuestions written =
-        writeQuestions(questions, *chosen, trimTrailing(state.recHeader.strTestName));
+    const WrittenQuestions written = writeQuestions(questions, *chosen, trimTrailing(state.recHeader.strTestName));
     if (!written.leftOut.isEmpty() && !parser.isSet(skipUnfit)) {
         return console.fail(written.leftOut.join(QLatin1Char('\n')) +
                             QStringLiteral("\nNothing was written; --skip-unfit writes the other questions."));
@@ -125,9 +124,9 @@ int runImport(const QStringList &args, Console &console)
                                        QStringLiteral("Add the questions that fit and name those left out, instead "
                                                       "of adding nothing."));
     const QCommandLineOption passwordStdin = passwordStdinOption();
-    if (auto done = parseCommandLine(parser, {format, skipUnfit, passwordStdin}, args, console,
-                                     QStringLiteral("import FILE IN [--format gift|moodle|aiken] [--skip-unfit]"), 2,
-                                     2))
+    if (auto done =
+            parseCommandLine(parser, {format, skipUnfit, passwordStdin}, args, console,
+                             QStringLiteral("import FILE IN [--format gift|moodle|aiken] [--skip-unfit]"), 2, 2))
         return *done;
     if (parser.isSet(format) && !chosenFormat(parser, format, {}, {}, console))
         return kExitInput;
@@ -158,9 +157,9 @@ int runImport(const QStringList &args, Console &console)
     }
     if (plan.fit.isEmpty()) {
         if (!plan.leftOut.isEmpty()) {
-            return console.fail(plan.leftOut.join(QLatin1Char('\n')) +
-                                QStringLiteral("\nNo question of %1 fits the test.")
-                                    .arg(QDir::toNativeSeparators(in.fileName())));
+            return console.fail(
+                plan.leftOut.join(QLatin1Char('\n')) +
+                QStringLiteral("\nNo question of %1 fits the test.").arg(QDir::toNativeSeparators(in.fileName())));
         }
         return console.fail(QStringLiteral("%1 holds no questions.").arg(QDir::toNativeSeparators(in.fileName())));
     }

@@ -38,8 +38,7 @@ inline constexpr Command kCommands[] = {
     {"sheets", "Renders the answer sheets of papers to a PDF file.", runSheets, true},
     {"grade", "Grades the answers given on a paper.", runGrade, false},
     {"export", "Writes the questions of a test as GIFT, Moodle XML or Aiken (Administrator).", runExport, false},
-    {"import", "Adds the questions of a GIFT, Moodle XML or Aiken file to a test (Administrator).", runImport,
-     false},
+    {"import", "Adds the questions of a GIFT, Moodle XML or Aiken file to a test (Administrator).", runImport, false},
     {"create", "Creates a new, empty test.", runCreate, false},
 };
 

@@ -265,7 +265,8 @@ QString parseBlock(const Block &block, Question &question, bool &hadFeedback)
     const QStringView rawHead = rest.left(open);
     const QStringView rawTail = rest.mid(close + 1);
     bool html = false;
-    question.text = textOf(stripFormat(rawHead.trimmed().toString(), html).trimmed(), html);
+    const QString head = stripFormat(rawHead.trimmed().toString(), html).trimmed();
+    question.text = textOf(head, html);
     if (const QString tail = textOf(rawTail.trimmed(), html); !tail.isEmpty()) {
         // Text on both sides of the answers: the answer fills a blank.
         if (!question.text.isEmpty() && rawHead.back().isSpace())

@@ -37,27 +37,27 @@ const QHash<QString, char32_t> &namedReferences()
             const char16_t *name;
             char32_t code;
         } others[] = {
-            {u"quot", 0x22},     {u"amp", 0x26},      {u"apos", 0x27},    {u"lt", 0x3C},       {u"gt", 0x3E},
-            {u"OElig", 0x152},   {u"oelig", 0x153},   {u"Scaron", 0x160}, {u"scaron", 0x161},  {u"Yuml", 0x178},
-            {u"fnof", 0x192},    {u"circ", 0x2C6},    {u"tilde", 0x2DC},  {u"ensp", 0x2002},   {u"emsp", 0x2003},
-            {u"thinsp", 0x2009}, {u"zwnj", 0x200C},   {u"zwj", 0x200D},   {u"lrm", 0x200E},    {u"rlm", 0x200F},
-            {u"ndash", 0x2013},  {u"mdash", 0x2014},  {u"lsquo", 0x2018}, {u"rsquo", 0x2019},  {u"sbquo", 0x201A},
-            {u"ldquo", 0x201C},  {u"rdquo", 0x201D},  {u"bdquo", 0x201E}, {u"dagger", 0x2020}, {u"Dagger", 0x2021},
-            {u"bull", 0x2022},   {u"hellip", 0x2026}, {u"permil", 0x2030}, {u"prime", 0x2032}, {u"Prime", 0x2033},
-            {u"lsaquo", 0x2039}, {u"rsaquo", 0x203A}, {u"oline", 0x203E}, {u"frasl", 0x2044},  {u"euro", 0x20AC},
-            {u"trade", 0x2122},  {u"larr", 0x2190},   {u"uarr", 0x2191},  {u"rarr", 0x2192},   {u"darr", 0x2193},
-            {u"harr", 0x2194},   {u"minus", 0x2212},  {u"le", 0x2264},    {u"ge", 0x2265},     {u"ne", 0x2260},
-            {u"asymp", 0x2248},  {u"infin", 0x221E},  {u"radic", 0x221A}, {u"sum", 0x2211},    {u"prod", 0x220F},
-            {u"part", 0x2202},   {u"Alpha", 0x391},   {u"Beta", 0x392},   {u"Gamma", 0x393},   {u"Delta", 0x394},
-            {u"Epsilon", 0x395}, {u"Zeta", 0x396},    {u"Eta", 0x397},    {u"Theta", 0x398},   {u"Iota", 0x399},
-            {u"Kappa", 0x39A},   {u"Lambda", 0x39B},  {u"Mu", 0x39C},     {u"Nu", 0x39D},      {u"Xi", 0x39E},
-            {u"Omicron", 0x39F}, {u"Pi", 0x3A0},      {u"Rho", 0x3A1},    {u"Sigma", 0x3A3},   {u"Tau", 0x3A4},
-            {u"Upsilon", 0x3A5}, {u"Phi", 0x3A6},     {u"Chi", 0x3A7},    {u"Psi", 0x3A8},     {u"Omega", 0x3A9},
-            {u"alpha", 0x3B1},   {u"beta", 0x3B2},    {u"gamma", 0x3B3},  {u"delta", 0x3B4},   {u"epsilon", 0x3B5},
-            {u"zeta", 0x3B6},    {u"eta", 0x3B7},     {u"theta", 0x3B8},  {u"iota", 0x3B9},    {u"kappa", 0x3BA},
-            {u"lambda", 0x3BB},  {u"mu", 0x3BC},      {u"nu", 0x3BD},     {u"xi", 0x3BE},      {u"omicron", 0x3BF},
-            {u"pi", 0x3C0},      {u"rho", 0x3C1},     {u"sigmaf", 0x3C2}, {u"sigma", 0x3C3},   {u"tau", 0x3C4},
-            {u"upsilon", 0x3C5}, {u"phi", 0x3C6},     {u"chi", 0x3C7},    {u"psi", 0x3C8},     {u"omega", 0x3C9},
+            {u"quot", 0x22},     {u"amp", 0x26},      {u"apos", 0x27},     {u"lt", 0x3C},       {u"gt", 0x3E},
+            {u"OElig", 0x152},   {u"oelig", 0x153},   {u"Scaron", 0x160},  {u"scaron", 0x161},  {u"Yuml", 0x178},
+            {u"fnof", 0x192},    {u"circ", 0x2C6},    {u"tilde", 0x2DC},   {u"ensp", 0x2002},   {u"emsp", 0x2003},
+            {u"thinsp", 0x2009}, {u"zwnj", 0x200C},   {u"zwj", 0x200D},    {u"lrm", 0x200E},    {u"rlm", 0x200F},
+            {u"ndash", 0x2013},  {u"mdash", 0x2014},  {u"lsquo", 0x2018},  {u"rsquo", 0x2019},  {u"sbquo", 0x201A},
+            {u"ldquo", 0x201C},  {u"rdquo", 0x201D},  {u"bdquo", 0x201E},  {u"dagger", 0x2020}, {u"Dagger", 0x2021},
+            {u"bull", 0x2022},   {u"hellip", 0x2026}, {u"permil", 0x2030}, {u"prime", 0x2032},  {u"Prime", 0x2033},
+            {u"lsaquo", 0x2039}, {u"rsaquo", 0x203A}, {u"oline", 0x203E},  {u"frasl", 0x2044},  {u"euro", 0x20AC},
+            {u"trade", 0x2122},  {u"larr", 0x2190},   {u"uarr", 0x2191},   {u"rarr", 0x2192},   {u"darr", 0x2193},
+            {u"harr", 0x2194},   {u"minus", 0x2212},  {u"le", 0x2264},     {u"ge", 0x2265},     {u"ne", 0x2260},
+            {u"asymp", 0x2248},  {u"infin", 0x221E},  {u"radic", 0x221A},  {u"sum", 0x2211},    {u"prod", 0x220F},
+            {u"part", 0x2202},   {u"Alpha", 0x391},   {u"Beta", 0x392},    {u"Gamma", 0x393},   {u"Delta", 0x394},
+            {u"Epsilon", 0x395}, {u"Zeta", 0x396},    {u"Eta", 0x397},     {u"Theta", 0x398},   {u"Iota", 0x399},
+            {u"Kappa", 0x39A},   {u"Lambda", 0x39B},  {u"Mu", 0x39C},      {u"Nu", 0x39D},      {u"Xi", 0x39E},
+            {u"Omicron", 0x39F}, {u"Pi", 0x3A0},      {u"Rho", 0x3A1},     {u"Sigma", 0x3A3},   {u"Tau", 0x3A4},
+            {u"Upsilon", 0x3A5}, {u"Phi", 0x3A6},     {u"Chi", 0x3A7},     {u"Psi", 0x3A8},     {u"Omega", 0x3A9},
+            {u"alpha", 0x3B1},   {u"beta", 0x3B2},    {u"gamma", 0x3B3},   {u"delta", 0x3B4},   {u"epsilon", 0x3B5},
+            {u"zeta", 0x3B6},    {u"eta", 0x3B7},     {u"theta", 0x3B8},   {u"iota", 0x3B9},    {u"kappa", 0x3BA},
+            {u"lambda", 0x3BB},  {u"mu", 0x3BC},      {u"nu", 0x3BD},      {u"xi", 0x3BE},      {u"omicron", 0x3BF},
+            {u"pi", 0x3C0},      {u"rho", 0x3C1},     {u"sigmaf", 0x3C2},  {u"sigma", 0x3C3},   {u"tau", 0x3C4},
+            {u"upsilon", 0x3C5}, {u"phi", 0x3C6},     {u"chi", 0x3C7},     {u"psi", 0x3C8},     {u"omega", 0x3C9},
         };
         for (const auto &entry : others)
             table.insert(QString::fromUtf16(entry.name), entry.code);
@@ -104,10 +104,9 @@ qsizetype readReference(QStringView html, qsizetype at, char32_t &code)
     if (body.startsWith(QLatin1Char('#'))) {
         const bool hex = body.size() > 1 && (body[1] == QLatin1Char('x') || body[1] == QLatin1Char('X'));
         const QStringView digits = body.mid(hex ? 2 : 1);
-        const bool wellFormed =
-            !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [hex](QChar c) {
-                return hex ? (c.isDigit() || QStringLiteral("abcdefABCDEF").contains(c)) : c.isDigit();
-            });
+        const bool wellFormed = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [hex](QChar c) {
+            return hex ? (c.isDigit() || QStringLiteral("abcdefABCDEF").contains(c)) : c.isDigit();
+        });
         if (wellFormed)
             found = numericCharacter(digits, hex ? 16 : 10);
     } else if (const auto it = namedReferences().constFind(body.toString()); it != namedReferences().cend()) {
@@ -259,8 +258,7 @@ QString htmlToText(QStringView html)
         const QString name = html.mid(nameStart, nameEnd - nameStart).toString().toLower();
         i = end;
         if (!closing && (name == QLatin1String("script") || name == QLatin1String("style"))) {
-            const qsizetype close =
-                html.indexOf(QStringLiteral("</") + name, i, Qt::CaseInsensitive);
+            const qsizetype close = html.indexOf(QStringLiteral("</") + name, i, Qt::CaseInsensitive);
             const qsizetype after = close < 0 ? -1 : tagEnd(html, close);
             i = after < 0 ? html.size() : after;
             continue;

@@ -7,17 +7,33 @@
 
 namespace velmora {
 
-QString formatName(ExchangeFormat format)
+namespace {
+
+struct FormatNames
+{
+    const char *name;    // on the command line
+    const char *caption; // shown to people
+    const char *suffix;  // of its files
+};
+
+FormatNames namesOf(ExchangeFormat format)
 {
     switch (format) {
     case ExchangeFormat::Gift:
-        return QStringLiteral("gift");
+        return {"gift", "GIFT", "gift"};
     case ExchangeFormat::MoodleXml:
-        return QStringLiteral("moodle");
+        return {"moodle", "Moodle XML", "xml"};
     case ExchangeFormat::Aiken:
-        return QStringLiteral("aiken");
+        return {"aiken", "Aiken", "txt"};
     }
-    return {};
+    return {"", "", ""};
+}
+
+} // namespace
+
+QString formatName(ExchangeFormat format)
+{
+    return QString::fromLatin1(namesOf(format).name);
 }
 
 std::optional<ExchangeFormat> formatFromName(const QString &name)
@@ -31,28 +47,12 @@ std::optional<ExchangeFormat> formatFromName(const QString &name)
 
 QString formatCaption(ExchangeFormat format)
 {
-    switch (format) {
-    case ExchangeFormat::Gift:
-        return QStringLiteral("GIFT");
-    case ExchangeFormat::MoodleXml:
-        return QStringLiteral("Moodle XML");
-    case ExchangeFormat::Aiken:
-        return QStringLiteral("Aiken");
-    }
-    return {};
+    return QString::fromLatin1(namesOf(format).caption);
 }
 
 QString formatSuffix(ExchangeFormat format)
 {
-    switch (format) {
-    case ExchangeFormat::Gift:
-        return QStringLiteral("gift");
-    case ExchangeFormat::MoodleXml:
-        return QStringLiteral("xml");
-    case ExchangeFormat::Aiken:
-        return QStringLiteral("txt");
-    }
-    return {};
+    return QString::fromLatin1(namesOf(format).suffix);
 }
 
 QString formatFilter(ExchangeFormat format)
@@ -89,8 +89,7 @@ gift::ParseResult parseQuestions(const QByteArray &contents, ExchangeFormat form
     return {};
 }
 
-WrittenQuestions writeQuestions(const QList<gift::Question> &questions, ExchangeFormat format,
-                                const QString &testName)
+WrittenQuestions writeQuestions(const QList<gift::Question> &questions, ExchangeFormat format, const QString &testName)
 {
     WrittenQuestions written;
     QList<gift::Question> fit;

@@ -55,7 +55,6 @@ struct WrittenQuestions
 // Writes questions in format. Aiken holds multiple choice only: True-False
 // and write-in questions (and texts that its line form cannot carry) are
 // left out and named. testName heads the file where the format has room.
-WrittenQuestions writeQuestions(const QList<gift::Question> &questions, ExchangeFormat format,
-                                const QString &testName);
+WrittenQuestions writeQuestions(const QList<gift::Question> &questions, ExchangeFormat format, const QString &testName);
 
 } // namespace velmora

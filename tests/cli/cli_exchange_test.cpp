@@ -237,40 +237,271 @@ TEST_F(CliExchange, ReadsWindows1252AndWritesUtf8)
         << exported.toStdString();
 }
 
-class CliRoundTrip : public CliExchange, public ::testing::WithParamInterface<const char *>
+TEST_F(CliExchange, MoodleXmlImportsAllOrWhatFits)
+{
+    const QString file = makeTest(QStringLiteral("bank"), QStringLiteral("multi"), QString());
+    const QByteArray before = ReadBytes(file);
+    const QString xml = FixturePath(QStringLiteral("exchange_moodle.xml"));
+    const QStringList leftOut{
+        QStringLiteral("line 92: \"Photosynth\u00e8se (r\u00e9daction)\": an essay question cannot be stored"),
+        QStringLiteral("line 119: a write-in question does not fit a multiple-choice test"),
+        QStringLiteral("line 144: \"Chromosomes\": a numerical question cannot be stored"),
+        QStringLiteral("line 172: a write-in question does not fit a multiple-choice test"),
+        QStringLiteral("line 197: \"Membrane (plusieurs r\u00e9ponses)\": answer fractions other than 100 and 0 "
+                       "(\"50\") cannot be stored"),
+        QStringLiteral("line 229: \"Organites et r\u00f4les\": a matching question cannot be stored"),
+    };
+
+    const CliResult refused = runAdmin({QStringLiteral("import"), file, xml});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, leftOut.join(QLatin1Char('\n')) + QStringLiteral("\nNo question was imported.\n"));
+    EXPECT_EQ(ReadBytes(file), before);
+
+    const CliResult imported = runAdmin({QStringLiteral("import"), file, xml, QStringLiteral("--skip-unfit")});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_EQ(imported.out, QStringLiteral("Imported 3 questions as numbers 1, 2, 3.\n"));
+    EXPECT_EQ(imported.err, QStringLiteral("line 15: answer feedback is not kept\nLeft out 6 questions:\n") +
+                                leftOut.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    const QJsonArray questions = listJson(file).value(QStringLiteral("questions")).toArray();
+    ASSERT_EQ(questions.size(), 3);
+    const QJsonObject first = questions[0].toObject();
+    EXPECT_EQ(first.value(QStringLiteral("question")).toString(),
+              QStringLiteral("Quelle mol\u00e9cule fournit l'\u00e9nergie \u00e0 la cellule ?\r\nChoisissez une "
+                             "r\u00e9ponse."));
+    EXPECT_EQ(first.value(QStringLiteral("answer")).toString(), QStringLiteral("ATP"));
+    EXPECT_EQ(first.value(QStringLiteral("reference")).toString(), QStringLiteral("Cellule \u2013 \u00e9nergie"));
+    EXPECT_EQ(questions[1].toObject().value(QStringLiteral("answer")).toString(), QStringLiteral("False"));
+    EXPECT_EQ(RunCli({QStringLiteral("check"), file}).out, QStringLiteral("ok\n"));
+
+    // Nothing that fits: nothing is added, even when asked to skip.
+    const QString writeIn = makeTest(QStringLiteral("writein"), QStringLiteral("writein"), QString());
+    const CliResult none =
+        runAdmin({QStringLiteral("import"), writeIn,
+                  writeGift(QStringLiteral("essay.xml"), "<quiz><question type=\"essay\"><name><text>E</text></name>"
+                                                         "</question></quiz>"),
+                  QStringLiteral("--skip-unfit")});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.err.endsWith(QStringLiteral("fits the test.\n"))) << none.err.toStdString();
+}
+
+struct FormatCase
+{
+    const char *name;
+    const char *fileName;
+    QByteArray contents; // a fixture's name when it starts with "@"
+    QStringList extra;
+    const char *testType;
+    int exitCode;
+    const char *output; // part of standard output (exit 0) or standard error
+};
+
+class CliImportFormat : public CliExchange, public ::testing::WithParamInterface<FormatCase>
 {
 };
 
-TEST_P(CliRoundTrip, ExportThenImportGivesTheSameQuestions)
+TEST_P(CliImportFormat, ReadsTheChosenOrGuessedFormat)
 {
-    const QString type = QString::fromLatin1(GetParam());
+    const FormatCase &c = GetParam();
+    const QString file = makeTest(QStringLiteral("target"), QString::fromLatin1(c.testType), QString());
+    const QByteArray before = ReadBytes(file);
+    const QByteArray contents =
+        c.contents.startsWith('@') ? ReadBytes(FixturePath(QString::fromLatin1(c.contents.mid(1)))) : c.contents;
+    const CliResult result = runAdmin(
+        QStringList{QStringLiteral("import"), file, writeGift(QString::fromLatin1(c.fileName), contents)} + c.extra);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
+    const QString &shown = c.exitCode == 0 ? result.out : result.err;
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(c.output))) << shown.toStdString();
+    if (c.exitCode != 0) {
+        EXPECT_EQ(ReadBytes(file), before);
+    }
+}
+
+const QByteArray kHtmlArrow = "<quiz>\n<question type=\"shortanswer\">\n  <name><text>Arrow</text></name>"
+                              "<questiontext format=\"html\"><text>A &amp;rarr; B</text></questiontext>"
+                              "<answer fraction=\"100\"><text>x</text></answer></question></quiz>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, CliImportFormat,
+    ::testing::Values(FormatCase{"aikenGuessedFromTxt",
+                                 "quiz.txt",
+                                 "@exchange_aiken.txt",
+                                 {},
+                                 "multi",
+                                 0,
+                                 "Imported 4 questions as numbers 1, 2, 3, 4."},
+                      FormatCase{"giftGuessedFromTxt", "quiz.txt", "Q? {T}\n", {}, "multi", 0, "Imported 1 questions"},
+                      FormatCase{"aikenChosen",
+                                 "quiz.gift",
+                                 "@exchange_aiken.txt",
+                                 {"--format", "aiken"},
+                                 "multi",
+                                 0,
+                                 "Imported 4 questions"},
+                      FormatCase{"aikenReadAsGiftByName",
+                                 "quiz.gift",
+                                 "@exchange_aiken.txt",
+                                 {},
+                                 "multi",
+                                 1,
+                                 "line 1: the question has no answer block"},
+                      FormatCase{"moodleGuessedFromXml",
+                                 "bank.xml",
+                                 "@exchange_moodle.xml",
+                                 {"--skip-unfit"},
+                                 "writein",
+                                 0,
+                                 "Imported 2 questions as numbers 1, 2."},
+                      FormatCase{"moodleChosenUpperCase",
+                                 "bank.dat",
+                                 "@exchange_moodle.xml",
+                                 {"--format", "MOODLE", "--skip-unfit"},
+                                 "writein",
+                                 0,
+                                 "Imported 2 questions"},
+                      FormatCase{"unknownFormat",
+                                 "quiz.txt",
+                                 "Q? {T}\n",
+                                 {"--format", "docx"},
+                                 "multi",
+                                 1,
+                                 "Unknown format docx; use gift, moodle or aiken."},
+                      FormatCase{"malformedXml",
+                                 "bad.xml",
+                                 "@exchange_malformed.xml",
+                                 {"--skip-unfit"},
+                                 "multi",
+                                 1,
+                                 "line 16: the file is not well-formed XML"},
+                      FormatCase{"aikenWithoutAnswer",
+                                 "broken.txt",
+                                 "@exchange_aiken_broken.txt",
+                                 {},
+                                 "multi",
+                                 1,
+                                 "line 1: the question has no ANSWER line\nline 14: "},
+                      FormatCase{"aikenWhatFits",
+                                 "broken.txt",
+                                 "@exchange_aiken_broken.txt",
+                                 {"--skip-unfit"},
+                                 "multi",
+                                 0,
+                                 "Imported 1 questions as numbers 1."},
+                      FormatCase{"htmlCharacterTheTestCannotHold", "arrow.xml", kHtmlArrow, {}, "writein", 1,
+                                 "line 2: The Question Text box holds the character \"\u2192\" (U+2192)"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct ExportCase
+{
+    const char *name;
+    const char *outName;
+    QStringList extra;
+    int exitCode;
+    const char *contents; // part of the file written; empty when none is
+    const char *error;    // part of standard error
+};
+
+class CliExportFormat : public CliExchange, public ::testing::WithParamInterface<ExportCase>
+{
+};
+
+TEST_P(CliExportFormat, WritesTheChosenOrGuessedFormat)
+{
+    const ExportCase &c = GetParam();
+    const QString file = makeTest(QStringLiteral("bank"), QStringLiteral("multi"), QStringLiteral("cli_multi.gift"));
+    const QString out = path(QString::fromLatin1(c.outName));
+    const CliResult result = runAdmin(QStringList{QStringLiteral("export"), file, QStringLiteral("-o"), out} + c.extra);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.error))) << result.err.toStdString();
+    if (!*c.contents) {
+        EXPECT_FALSE(QFile::exists(out));
+        return;
+    }
+    EXPECT_TRUE(ReadBytes(out).contains(c.contents)) << ReadBytes(out).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, CliExportFormat,
+    ::testing::Values(
+        ExportCase{"giftByDefault", "out.txt", {}, 0, "::Chapter 1, p. 4:: Which planet", ""},
+        ExportCase{"moodleFromXmlName", "out.xml", {}, 0, "<question type=\"truefalse\">", ""},
+        ExportCase{
+            "moodleChosen", "out.txt", {"--format", "moodle"}, 0, "<name>\n      <text>Chapter 1, p. 4</text>", ""},
+        ExportCase{"aikenRefusesOtherKinds",
+                   "out.txt",
+                   {"--format", "aiken"},
+                   1,
+                   "",
+                   "Question 3 left out: Aiken holds multiple-choice questions only, and this one is True-False."},
+        ExportCase{"aikenWritesWhatFits",
+                   "out.txt",
+                   {"--format", "aiken", "--skip-unfit"},
+                   0,
+                   "Which planet is closest to the sun?\nA. Mercury\nB. Venus\nC. Earth\nD. Mars\nANSWER: A\n",
+                   "Question 5 left out"},
+        ExportCase{"unknownFormat", "out.txt", {"--format", "csv"}, 1, "", "Unknown format csv"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+class CliFormatRoundTrip : public CliExchange,
+                           public ::testing::WithParamInterface<std::pair<const char *, const char *>>
+{
+};
+
+// Every question of a test, without what the format does not carry.
+QJsonArray Comparable(const QJsonArray &questions, bool aiken)
+{
+    QJsonArray out;
+    for (const QJsonValue &value : questions) {
+        QJsonObject question = value.toObject();
+        if (aiken) {
+            if (question.value(QStringLiteral("kind")).toString() != QLatin1String("multi"))
+                continue;
+            question.remove(QStringLiteral("reference"));
+            question.remove(QStringLiteral("number"));
+        }
+        out.append(question);
+    }
+    return out;
+}
+
+TEST_P(CliFormatRoundTrip, ExportThenImportGivesTheSameQuestions)
+{
+    const QString format = QString::fromLatin1(GetParam().first);
+    const QString type = QString::fromLatin1(GetParam().second);
+    const bool aiken = format == QLatin1String("aiken");
     const QString source = makeTest(QStringLiteral("source"), type,
                                     type == QLatin1String("multi") ? QStringLiteral("cli_multi.gift")
                                                                    : QStringLiteral("cli_writein.gift"));
-    // Texts with line breaks, GIFT's special characters and Windows-1252
-    // letters, added to the fixture.
-    const QByteArray extra =
-        type == QLatin1String("multi")
-            ? QByteArray("::Line 1\\nLine 2:: Ask \\{ \\} \\~ \\= \\# \\: \\\\ \xC3\xA9\xE2\x82\xAC\\nnext line? "
-                         "{=r\\=1 ~w\\~2 ~w\\#3 ~w4}\n")
-            : QByteArray("::Line 1\\nLine 2:: Ask \\{ \\} \\~ \\= \\# \\: \\\\ \xC3\xA9\xE2\x82\xAC\\nnext line? "
-                         "{=a\\}b}\n");
+    // Texts with line breaks, characters special to GIFT and XML, and
+    // Windows-1252 letters, added to the fixture.
+    const QByteArray extra = type == QLatin1String("multi")
+                                 ? QByteArray("::Ref <1> & 2\\nLine 2:: Ask \\{ \\} \\~ \\= \\# \\: \\\\ <b>&amp;</b> "
+                                              "\xC3\xA9\xE2\x82\xAC\\nnext line? {=r\\=1 & <2> ~w\\~2 ~]]>3 ~w4}\n")
+                                 : QByteArray("::Line 1\\nLine 2:: Ask <b>&amp;</b> \\{ \\} \\~ \\= \\# \\: \\\\ "
+                                              "\xC3\xA9\xE2\x82\xAC\\nnext line? {=a\\}b & <c>}\n");
     ASSERT_EQ(runAdmin({QStringLiteral("import"), source, writeGift(QStringLiteral("extra.gift"), extra)}).exitCode, 0);
 
-    const QString gift = path(QStringLiteral("export.gift"));
-    const CliResult exported = runAdmin({QStringLiteral("export"), source, QStringLiteral("-o"), gift});
-    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    const QString exported = path(QStringLiteral("export.") + format);
+    const CliResult written = runAdmin({QStringLiteral("export"), source, QStringLiteral("-o"), exported,
+                                        QStringLiteral("--format"), format, QStringLiteral("--skip-unfit")});
+    ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
     const QString target = makeTest(QStringLiteral("target"), type, QString());
-    const CliResult imported = runAdmin({QStringLiteral("import"), target, gift});
+    const CliResult imported =
+        runAdmin({QStringLiteral("import"), target, exported, QStringLiteral("--format"), format});
     ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
 
-    const QJsonArray before = listJson(source).value(QStringLiteral("questions")).toArray();
-    const QJsonArray after = listJson(target).value(QStringLiteral("questions")).toArray();
+    const QJsonArray before = Comparable(listJson(source).value(QStringLiteral("questions")).toArray(), aiken);
+    const QJsonArray after = Comparable(listJson(target).value(QStringLiteral("questions")).toArray(), aiken);
     EXPECT_GT(before.size(), 5);
     EXPECT_EQ(after, before);
     EXPECT_TRUE(before.last().toObject().value(QStringLiteral("question")).toString().contains(QStringLiteral("\r\n")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, CliRoundTrip, ::testing::Values("multi", "writein"));
+INSTANTIATE_TEST_SUITE_P(Formats, CliFormatRoundTrip,
+                         ::testing::Values(std::pair{"gift", "multi"}, std::pair{"gift", "writein"},
+                                           std::pair{"moodle", "multi"}, std::pair{"moodle", "writein"},
+                                           std::pair{"aiken", "multi"}),
+                         [](const auto &info) {
+                             return std::string(info.param.first) + "_" + std::string(info.param.second);
+                         });
 
 } // namespace

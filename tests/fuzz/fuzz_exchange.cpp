@@ -1,0 +1,62 @@
+// Reads arbitrary bytes as a Moodle XML file and as an Aiken file the way an
+// import reads them, then writes the accepted questions back in the same
+// format and reads that again: the export of accepted questions must read
+// back as the same questions, with nothing left out. The HTML made plain on
+// the way runs on whatever the bytes hold.
+#include "database/htmltext.h"
+#include "editor/exchange.h"
+#include "tests/fuzz/quietqt.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+using namespace velmora;
+
+namespace {
+
+bool sameQuestion(const gift::Question &a, const gift::Question &b)
+{
+    return a.kind == b.kind && a.title == b.title && a.text == b.text && a.answer == b.answer && a.wrong == b.wrong &&
+           a.truth == b.truth;
+}
+
+void roundTrip(const QByteArray &bytes, ExchangeFormat format)
+{
+    const gift::ParseResult parsed = parseQuestions(bytes, format);
+    if (!parsed.error.isEmpty() && !parsed.questions.isEmpty())
+        std::abort();
+    if (parsed.questions.isEmpty())
+        return;
+    const WrittenQuestions written = writeQuestions(parsed.questions, format, QStringLiteral("fuzz"));
+    if (!written.leftOut.isEmpty())
+        std::abort();
+    const gift::ParseResult again = parseQuestions(written.contents, format);
+    if (!again.error.isEmpty() || !again.problems.isEmpty() || again.questions.size() != parsed.questions.size())
+        std::abort();
+    for (qsizetype i = 0; i < parsed.questions.size(); ++i) {
+        if (!sameQuestion(parsed.questions[i], again.questions[i]))
+            std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    velmora::fuzz::SilenceQtMessages();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    roundTrip(bytes, ExchangeFormat::MoodleXml);
+    roundTrip(bytes, ExchangeFormat::Aiken);
+    // Plain text from HTML has no blanks at the ends of its lines.
+    for (const QString &line : htmlToText(gift::decodeSource(bytes)).split(QStringLiteral("\r\n"))) {
+        if (line != line.trimmed())
+            std::abort();
+    }
+    return 0;
+}
