@@ -1,9 +1,10 @@
-// Whole processes: the command-line tool's class set and answer key, and the
-// program's start-up up to the main window. Each run is timed from just
+// Whole processes: the command-line tool's class set, answer key and scan
+// grading, and the program's start-up up to the main window. Each run is timed from just
 // before the process starts until it has been reaped.
 
 #include "bench/benchenv.h"
 #include "bench/childprocess.h"
+#include "bench/scanfixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,6 +61,21 @@ void BM_CliKey999(benchmark::State &state)
         PasswordLine(kProctorPassword));
 }
 BENCHMARK(BM_CliKey999)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Grading a class set from its scans: 30 sheets of 40 questions in one
+// 200-dpi PDF, read on every core, with nothing left to review (exit 0).
+void BM_CliScan30(benchmark::State &state)
+{
+    const ScanFixtureSet &scans = ScanFixtures();
+    if (!scans.error.isEmpty()) {
+        SkipWithError(state, scans.error);
+        return;
+    }
+    RunProcess(state, QStringLiteral(VELMORA_CLI),
+               {QStringLiteral("scan"), scans.classSet.test, scans.classSet.pdf, QStringLiteral("--password-stdin")},
+               PasswordLine(kProctorPassword));
+}
+BENCHMARK(BM_CliScan30)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The program's start-up through the probe (bench/startup_probe.cpp), off
 // screen, under a single-copy name of its own.

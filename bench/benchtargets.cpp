@@ -21,9 +21,29 @@ constexpr std::array kTargets = {
     Target{"BM_CliClassSet", "velmora-cli paper --copies 30, whole process", 0.5, 0},
     Target{"BM_CliKey999", "velmora-cli key, 999 questions, whole process", 0.2, 80},
     Target{"BM_Startup", "Program start to main window (offscreen)", 0.4, 80},
+    // At least 20 sheets a second.
+    Target{"BM_CliScan30", "velmora-cli scan, 30 sheets in a 200-dpi PDF, whole process", 1.5, 0},
+};
+
+constexpr std::array kFigureTargets = {
+    FigureTarget{"BM_ScanCorpus", "identified_pct", "  sheet pages identified", "%.2f %%", 100, true},
+    FigureTarget{"BM_ScanCorpus", "right_pct", "  positions read right (or flagged where planted)", "%.2f %%", 99.9,
+                 true},
+    FigureTarget{"BM_ScanCorpus", "wrong_unflagged", "  wrong readings without a review flag", "%.0f", 0, false},
+    FigureTarget{"BM_ScanCorpus", "students_wrong", "  student numbers read wrong without a flag", "%.0f", 0, false},
 };
 
 } // namespace
+
+std::vector<const FigureTarget *> FindFigureTargets(const std::string &benchmark)
+{
+    std::vector<const FigureTarget *> found;
+    for (const FigureTarget &target : kFigureTargets) {
+        if (benchmark == target.benchmark)
+            found.push_back(&target);
+    }
+    return found;
+}
 
 const Target *FindTarget(const std::string &benchmark)
 {

@@ -60,6 +60,8 @@ void TableReporter::ReportRuns(const std::vector<Run> &reports)
         }
         figures.fromMedian = isMedian;
         figures.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        for (const auto &[counter, value] : run.counters)
+            figures.counters[counter] = value.value;
         const auto peak = run.counters.find("peak_MB");
         if (peak != run.counters.end())
             figures.peakMegabytes = peak->second.value;
@@ -75,6 +77,23 @@ void TableReporter::printRow(const std::string &what, const std::string &measure
     GetOutputStream() << cell << "  " << std::string(std::max<int>(0, 10 - int(measured.size())), ' ') << measured
                       << "  " << std::string(std::max<int>(0, 10 - int(target.size())), ' ') << target << "  "
                       << verdict << '\n';
+}
+
+void TableReporter::printFigureRows(const std::string &name, const Figures &figures)
+{
+    for (const FigureTarget *target : FindFigureTargets(name)) {
+        const std::string bound = (target->atLeast ? ">= " : "<= ") + Format(target->format, target->bound);
+        const auto found = figures.counters.find(target->counter);
+        if (found == figures.counters.end()) {
+            printRow(target->what, "-", bound, "FAILED: not counted");
+            m_allMet = false;
+            continue;
+        }
+        const double value = found->second;
+        const bool met = target->atLeast ? value >= target->bound : value <= target->bound;
+        m_allMet = m_allMet && met;
+        printRow(target->what, Format(target->format, value), bound, met ? "met" : "MISSED");
+    }
 }
 
 void TableReporter::Finalize()
@@ -100,6 +119,7 @@ void TableReporter::Finalize()
             m_allMet = m_allMet && met;
             printRow(what, Duration(figures.seconds), Duration(target->seconds), met ? "met" : "MISSED");
         }
+        printFigureRows(name, figures);
         if (figures.peakMegabytes < 0)
             continue;
         const std::string memoryWhat = "  peak memory of the process";

@@ -9,7 +9,8 @@ namespace velmora::bench {
 // Google Benchmark's console output, followed by a table of every benchmark's
 // median (the single run when there are no repetitions) against its target,
 // with a verdict per row. Peak memory, where a benchmark counts it
-// (counter "peak_MB"), gets a row of its own.
+// (counter "peak_MB"), gets a row of its own, and so does every counter with a
+// figure target (FindFigureTargets).
 class TableReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -26,10 +27,12 @@ private:
     {
         double seconds = 0;
         double peakMegabytes = -1;
+        std::map<std::string, double> counters;
         bool fromMedian = false;
         std::string error;
     };
 
+    void printFigureRows(const std::string &name, const Figures &figures);
     void printRow(const std::string &what, const std::string &measured, const std::string &target,
                   const std::string &verdict);
 

@@ -69,6 +69,15 @@ bool stdinIsTerminal()
 #endif
 }
 
+bool stderrIsTerminal()
+{
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
 bool readLine(QByteArray &line)
 {
     std::string text;

@@ -9,6 +9,9 @@ namespace velmora::cli {
 // Whether standard input is an interactive terminal.
 bool stdinIsTerminal();
 
+// Whether standard error is an interactive terminal.
+bool stderrIsTerminal();
+
 // Reads one line from standard input with the terminal's echo switched off
 // (and restored afterwards). The line break is not part of line. Returns
 // false at the end of input.

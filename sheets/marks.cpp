@@ -17,8 +17,8 @@ constexpr double kMarkContrast = 0.3;
 constexpr double kMinSpan = 0.45;
 // On the scale from the empty (0) to the mark level (1): from here a bubble
 // is clearly marked, from kFaint it is not clearly empty.
-constexpr double kClear = 0.5;
-constexpr double kFaint = 0.22;
+constexpr double kClear = 0.55;
+constexpr double kFaint = 0.18;
 // A clear mark beside a faint fill is the answer only when it stands this far
 // above it; otherwise nobody can tell which was meant.
 constexpr double kClearOverFaint = 0.35;

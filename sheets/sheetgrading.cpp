@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -112,15 +111,16 @@ QString unreadReasonOf(const PageReading &reading, const QString &identity, cons
     if (!reading.unreadReason.isEmpty())
         return reading.unreadReason;
     if (!reading.payload)
-        return QStringLiteral("No answer sheet code could be read");
+        return QStringLiteral("The code of the answer sheet could not be read.");
     const SheetPayload &payload = *reading.payload;
     if (payload.test != identity)
-        return QStringLiteral("An answer sheet of another test");
+        return QStringLiteral("The sheet belongs to another test.");
     if (payload.seed < 1 || payload.count < 1 || payload.count > header.nQuesCount)
-        return QStringLiteral("Serial number %1 is not a paper of this test").arg(serialText(payload.seed, payload.count));
+        return QStringLiteral("The sheet's serial number %1 does not belong to this test.")
+            .arg(serialText(payload.seed, payload.count));
     const int pages = (payload.count + kPositionsPerSheetPage - 1) / kPositionsPerSheetPage;
     if (payload.pages != pages || payload.page < 1 || payload.page > payload.pages)
-        return QStringLiteral("Page %1 of %2 does not fit paper %3")
+        return QStringLiteral("Page %1 of %2 does not fit paper %3.")
             .arg(payload.page)
             .arg(payload.pages)
             .arg(serialText(payload.seed, payload.count));
@@ -184,7 +184,8 @@ QStringList studentReasons(const SheetCopy &copy, const QList<PageReading> &read
         ++unknown;
         for (const int index : copy.pageReading) {
             const MarkStatus status = readings[index].studentColumns.value(column, MarkStatus::Doubtful);
-            if (status == MarkStatus::Multiple || (status == MarkStatus::Doubtful && worst[column] == MarkStatus::Blank))
+            if (status == MarkStatus::Multiple ||
+                (status == MarkStatus::Doubtful && worst[column] == MarkStatus::Blank))
                 worst[column] = status;
             else if (status == MarkStatus::Ok)
                 worst[column] = MarkStatus::Doubtful; // said to be read, yet no digit came of it
@@ -307,8 +308,7 @@ void listDuplicates(const QList<SheetCopy> &copies, const QList<PageReading> &re
             const PageReading &other = readings[copies[j].first];
             const QString what = copies[i].studentDigits > 0 ? QStringLiteral("Same student number and serial number")
                                                              : QStringLiteral("Same serial number");
-            sheets[i].review.prepend(
-                QStringLiteral("%1 as %2 page %3").arg(what, other.source).arg(other.sourcePage));
+            sheets[i].review.prepend(QStringLiteral("%1 as %2 page %3").arg(what, other.source).arg(other.sourcePage));
             break;
         }
     }
@@ -417,7 +417,8 @@ bool ScanResults::needsReview() const
 {
     if (!unread.isEmpty())
         return true;
-    return std::any_of(sheets.cbegin(), sheets.cend(), [](const GradedSheet &sheet) { return !sheet.review.isEmpty(); });
+    return std::any_of(sheets.cbegin(), sheets.cend(),
+                       [](const GradedSheet &sheet) { return !sheet.review.isEmpty(); });
 }
 
 QString statusName(MarkStatus status)
@@ -559,7 +560,8 @@ QString resultsTable(const ScanResults &results)
     qsizetype sourceWidth = 6;
     for (const GradedSheet &sheet : results.sheets)
         sourceWidth = std::max(sourceWidth, sheet.source.size());
-    text += QStringLiteral("%1  Page  Serial    Student     Score   Review\n").arg(QStringLiteral("Source"), -int(sourceWidth));
+    text += QStringLiteral("%1  Page  Serial    Student     Score   Review\n")
+                .arg(QStringLiteral("Source"), -int(sourceWidth));
     for (const GradedSheet &sheet : results.sheets) {
         text += QStringLiteral("%1  %2  %3  %4  %5  %6\n")
                     .arg(sheet.source, -int(sourceWidth))
@@ -590,7 +592,10 @@ QString resultsTable(const ScanResults &results)
         text += QStringLiteral("\nQuestion  Answered  Right  Difficulty  Discrimination  Choices\n");
         for (const ItemStats &item : results.items) {
             QStringList choices;
-            for (const QString &name : choiceNames(item.kind))
+            QStringList names = choiceNames(item.kind);
+            if (item.kind == gift::Kind::TrueFalse)
+                names = names.mid(0, 2);
+            for (const QString &name : names)
                 choices << QStringLiteral("%1 %2").arg(name).arg(item.choices.value(name));
             text += QStringLiteral("%1  %2  %3  %4  %5  %6\n")
                         .arg(item.number, 8)
@@ -624,9 +629,8 @@ QByteArray itemsCsv(const QList<ItemStats> &items)
                               QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
                               QStringLiteral("judged_right"), QStringLiteral("judged_wrong")});
     for (const ItemStats &item : items) {
-        QStringList fields{QString::number(item.number),    QString::number(item.seen),
-                           QString::number(item.answered),  QString::number(item.right),
-                           numberText(item.difficulty),     numberText(item.discrimination)};
+        QStringList fields{QString::number(item.number), QString::number(item.seen),  QString::number(item.answered),
+                           QString::number(item.right),  numberText(item.difficulty), numberText(item.discrimination)};
         const bool writeIn = item.kind == gift::Kind::WriteIn;
         for (const char *letter : {"A", "B", "C", "D"})
             fields << (writeIn ? QString() : QString::number(item.choices.value(QLatin1String(letter))));

@@ -30,15 +30,15 @@ struct SheetAnswer
 // The pages of one paper put together and graded.
 struct GradedSheet
 {
-    QString source;  // of its first page read
+    QString source; // of its first page read
     int sourcePage = 1;
     QString serial;  // "238-40"
     QString student; // "?" in unreadable columns; empty without a grid
     int score = 0;
-    int outOf = 0;   // positions on the paper
+    int outOf = 0;              // positions on the paper
     QList<SheetAnswer> answers; // by position; none for a page that is missing
-    QStringList review; // reasons, meant for the user
-    QList<int> readings; // indexes of its pages in the readings graded, by page
+    QStringList review;         // reasons, meant for the user
+    QList<int> readings;        // indexes of its pages in the readings graded, by page
 };
 
 struct UnreadPage
@@ -53,9 +53,9 @@ struct ItemStats
     qint16 number = 0;
     int answered = 0; // papers where it was answered (one clear answer)
     int right = 0;
-    int seen = 0;     // papers that had it
+    int seen = 0; // papers that had it
     gift::Kind kind = gift::Kind::MultipleChoice;
-    double difficulty = 0;     // share right of those that had it
+    double difficulty = 0; // share right of those that had it
     // Share right in the upper group minus share right in the lower group.
     // The sheets are ranked by score / out_of (ties keep their order); each
     // group holds round(27 % of the sheets), at least one, and with a single

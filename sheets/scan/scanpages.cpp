@@ -15,7 +15,10 @@ namespace velmora {
 namespace {
 
 constexpr double kMinDpi = 150;
-constexpr double kMaxDpi = 300;
+constexpr double kMaxDpi = 200;
+// Pages kept as a JPEG are decoded at their own resolution, scaled down by
+// halves only beyond this.
+constexpr double kMaxDecodedDpi = 300;
 // A page made of drawings rather than a scanned image renders at this.
 constexpr double kVectorDpi = 200;
 // No rendered page is larger than this many pixels a side, whatever the
@@ -50,6 +53,52 @@ int widestPdfImage(const QByteArray &data)
             widest = std::max(widest, widths.next().captured(1).toInt());
     }
     return widest;
+}
+
+// A scanner's PDF usually holds each page as one JPEG image, in page order.
+// Those are decoded directly, much faster than rendering the page. Empty
+// when the file is not plainly so (other filters, masks, decode arrays, a
+// count or a shape that does not match the pages); its pages are rendered.
+QList<ScanFile::PageJpeg> pageJpegs(const QByteArray &data, const Poppler::Document &document)
+{
+    QList<ScanFile::PageJpeg> images;
+    for (qsizetype at = data.indexOf("/DCTDecode"); at >= 0; at = data.indexOf("/DCTDecode", at + 1)) {
+        const qsizetype object = data.lastIndexOf(" obj", at);
+        const qsizetype stream = data.indexOf("stream", at);
+        if (object < 0 || stream < 0 || stream - object > 2000)
+            return {};
+        const QByteArray dictionary = data.mid(object, stream - object);
+        if (!dictionary.contains("/Image") || dictionary.contains("/Decode") || dictionary.contains("Mask") ||
+            dictionary.contains("/FlateDecode") || dictionary.contains("/Filter ["))
+            return {};
+        qsizetype begin = stream + 6;
+        if (data.mid(begin, 2) == "\r\n")
+            begin += 2;
+        else if (begin < data.size() && (data[begin] == '\n' || data[begin] == '\r'))
+            ++begin;
+        const qsizetype end = data.indexOf("endstream", begin);
+        if (end < 0)
+            return {};
+        images.append({begin, end - begin, 0});
+        at = end;
+    }
+    if (images.size() != document.numPages())
+        return {};
+    for (int i = 0; i < images.size(); ++i) {
+        QBuffer buffer;
+        buffer.setData(QByteArray::fromRawData(data.constData() + images[i].offset, images[i].length));
+        buffer.open(QIODevice::ReadOnly);
+        const QSize size = QImageReader(&buffer, "jpeg").size();
+        const auto page = document.page(i);
+        if (!page || size.isEmpty())
+            return {};
+        const QSizeF points = page->pageSizeF();
+        const double aspect = points.width() / points.height();
+        if (std::abs(double(size.width()) / size.height() / aspect - 1) > 0.02)
+            return {};
+        images[i].dpi = size.width() / (points.width() / 72.0);
+    }
+    return images;
 }
 
 QImage toGrey(QImage image)
@@ -110,6 +159,7 @@ ScanFile ScanFile::fromData(const QByteArray &data, const QString &source)
         const double widthInches = first ? first->pageSizeF().width() / 72.0 : 0;
         const int widest = widestPdfImage(data);
         scan.m_dpi = widest > 0 && widthInches > 0 ? std::clamp(widest / widthInches, kMinDpi, kMaxDpi) : kVectorDpi;
+        scan.m_jpegs = pageJpegs(data, *document);
         return scan;
     }
     QBuffer buffer(&scan.m_data);
@@ -129,6 +179,8 @@ ScanPage ScanFile::page(int index) const
 {
     switch (m_kind) {
     case Kind::Pdf:
+        if (index < m_jpegs.size() && !m_resolutionSet)
+            return decodeJpeg(index);
         return renderPdfPage(index);
     case Kind::Image:
         return decodeImage(index);
@@ -147,6 +199,9 @@ ScanPage ScanFile::renderPdfPage(int index) const
         result.error = QStringLiteral("The page could not be read from the PDF file.");
         return result;
     }
+    // Painting through QPainter draws a page's scanned image several times
+    // faster than poppler's own rasteriser, and as well for reading marks.
+    document->setRenderBackend(Poppler::Document::QPainterBackend);
     document->setRenderHint(Poppler::Document::Antialiasing);
     document->setRenderHint(Poppler::Document::TextAntialiasing);
     const QSizeF size = page->pageSizeF();
@@ -159,6 +214,26 @@ ScanPage ScanFile::renderPdfPage(int index) const
     result.image = toGrey(page->renderToImage(dpi, dpi));
     if (result.image.isNull())
         result.error = QStringLiteral("The page could not be rendered.");
+    return result;
+}
+
+ScanPage ScanFile::decodeJpeg(int index) const
+{
+    ScanPage result{m_source, index + 1, {}, {}};
+    QBuffer buffer;
+    buffer.setData(QByteArray::fromRawData(m_data.constData() + m_jpegs[index].offset, m_jpegs[index].length));
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    // Very fine scans are decoded at a half or a quarter of their size,
+    // which the JPEG decoder does at little cost.
+    QSize size = reader.size();
+    for (double dpi = m_jpegs[index].dpi; dpi > kMaxDecodedDpi; dpi /= 2)
+        size /= 2;
+    if (size != reader.size())
+        reader.setScaledSize(size);
+    result.image = toGrey(reader.read());
+    if (result.image.isNull())
+        result.error = QStringLiteral("The page's image could not be read: %1").arg(reader.errorString());
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -32,8 +33,24 @@ public:
     // At least 1: a file that cannot be read has one page carrying its error.
     int pageCount() const { return m_pages; }
     ScanPage page(int index) const; // 0-based
-    // The resolution PDF pages are rendered at.
+    // The resolution PDF pages are rendered at: that of the images the file
+    // carries, within 150..200 dpi, or 200 dpi for pages without images.
+    // A page that is just one JPEG image is decoded at the image's own
+    // resolution instead, unless another resolution is set.
     double pdfResolution() const { return m_dpi; }
+    void setPdfResolution(double dpi)
+    {
+        m_dpi = dpi;
+        m_resolutionSet = true;
+    }
+
+    // Where a page's JPEG lies in the file, and its resolution.
+    struct PageJpeg
+    {
+        qsizetype offset = 0;
+        qsizetype length = 0;
+        double dpi = 0;
+    };
 
 private:
     enum class Kind { Unreadable, Pdf, Image };
@@ -43,9 +60,12 @@ private:
     Kind m_kind = Kind::Unreadable;
     int m_pages = 1;
     double m_dpi = 0;
+    bool m_resolutionSet = false;
+    QList<PageJpeg> m_jpegs; // each page's JPEG, when the file is simply that
     QString m_error;
 
     ScanPage renderPdfPage(int index) const;
+    ScanPage decodeJpeg(int index) const;
     ScanPage decodeImage(int index) const;
 };
 

@@ -1,5 +1,7 @@
 #include "sheets/scan/sheetimages.h"
 
+#include "sheets/scan/matview.h"
+
 #include <QHash>
 #include <QPainter>
 #include <opencv2/imgproc.hpp>
@@ -12,12 +14,6 @@ namespace {
 
 // Margin kept round the frame in an annotated page, in millimetres.
 constexpr double kAnnotateMargin = 6.0;
-
-cv::Mat matOf(const QImage &image)
-{
-    return cv::Mat(image.height(), image.width(), image.format() == QImage::Format_Grayscale8 ? CV_8UC1 : CV_8UC4,
-                   const_cast<uchar *>(image.constBits()), size_t(image.bytesPerLine()));
-}
 
 // Pixels a millimetre of the mapping near the frame's centre.
 double scaleOf(const cv::Matx33d &map)
@@ -50,8 +46,8 @@ QImage cropFrameRect(const QImage &page, const std::array<double, 9> &frameToIma
                               ? page
                               : page.convertToFormat(QImage::Format_ARGB32);
     QImage out(width, height, source.format());
-    cv::Mat target = matOf(out);
-    cv::warpPerspective(matOf(source), target, cv::Mat(map * toFrame), target.size(),
+    cv::Mat target = matView(out);
+    cv::warpPerspective(matView(source), target, cv::Mat(map * toFrame), target.size(),
                         cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar::all(255));
     return out;
 }

@@ -3,6 +3,7 @@
 #include "papers/keyentries.h"
 #include "papers/serial.h"
 #include "sheets/marks.h"
+#include "sheets/scan/matview.h"
 #include "sheets/scan/sheetimages.h"
 
 #include <QHash>
@@ -63,12 +64,6 @@ struct Registration
     bool turned = false;
     double markReflectance = 0; // of the solid mark's ink against its paper
 };
-
-cv::Mat matOf(const QImage &image)
-{
-    return cv::Mat(image.height(), image.width(), CV_8UC1, const_cast<uchar *>(image.constBits()),
-                   size_t(image.bytesPerLine()));
-}
 
 std::vector<Component> markCandidates(const cv::Mat &small, const cv::Mat &white, double pxPerMm)
 {
@@ -176,9 +171,12 @@ std::optional<Registration> findMarks(const cv::Mat &page, cv::Mat &white, doubl
 {
     const double pagePxPerMm = page.cols / kAssumedPageWidth;
     const double scale = std::max(1.0, std::floor(pagePxPerMm / kSearchPxPerMm));
+    // Whole blocks of scale x scale pixels average fast; the few pixels of
+    // the right and bottom edges beyond them are left out.
+    const int factor = int(scale);
+    const cv::Mat blocks = page(cv::Rect(0, 0, page.cols - page.cols % factor, page.rows - page.rows % factor));
     cv::Mat small;
-    cv::resize(page, small, cv::Size(std::max(1, int(page.cols / scale)), std::max(1, int(page.rows / scale))), 0, 0,
-               cv::INTER_AREA);
+    cv::resize(blocks, small, cv::Size(blocks.cols / factor, blocks.rows / factor), 0, 0, cv::INTER_AREA);
     const double pxPerMm = pagePxPerMm / scale;
     const int window = std::max(3, int(kWhiteWindow * pxPerMm) | 1);
     cv::dilate(small, white, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(window, window)));
@@ -327,7 +325,7 @@ PageReading readSheetPage(const ScanPage &page, const QString &expectedTest, con
     const QImage image = page.image.format() == QImage::Format_Grayscale8
                              ? page.image
                              : page.image.convertToFormat(QImage::Format_Grayscale8);
-    const cv::Mat grey = matOf(image);
+    const cv::Mat grey = matView(image);
     if (grey.cols < 200 || grey.rows < 200) {
         reading.unreadReason = QStringLiteral("The page is too small to be a scanned answer sheet.");
         return reading;

@@ -11,7 +11,6 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
 #include <map>
 
 using namespace velmora;
@@ -20,8 +19,8 @@ namespace {
 
 // How a position is filled in, relative to its key.
 enum class Fill {
-    Right,         // the key's bubble (write-in: the grader's "right")
-    Wrong,         // another bubble (write-in: "wrong")
+    Right, // the key's bubble (write-in: the grader's "right")
+    Wrong, // another bubble (write-in: "wrong")
     Blank,
     Multiple,
     Doubtful,
@@ -100,8 +99,8 @@ protected:
     // Page `page` of paper seed-count, every position on it filled as
     // fillOf says (Right when it says nothing). student: '?' for a column
     // that could not be read, '-' for one left blank.
-    PageReading page(const QString &source, int sourcePage, qint16 seed, qint16 count, int page,
-                     const QString &student, const std::function<Fill(int position)> &fillOf = {})
+    PageReading page(const QString &source, int sourcePage, qint16 seed, qint16 count, int page, const QString &student,
+                     const std::function<Fill(int position)> &fillOf = {})
     {
         const int pages = (count + kPositionsPerSheetPage - 1) / kPositionsPerSheetPage;
         PageReading reading;
@@ -109,8 +108,9 @@ protected:
         reading.sourcePage = sourcePage;
         reading.payload = SheetPayload{testIdentity(state.recHeader), seed, count, page, pages, int(student.size())};
         for (const QChar c : student) {
-            reading.studentColumns << (c.isDigit() ? MarkStatus::Ok
-                                                   : c == QLatin1Char('-') ? MarkStatus::Blank : MarkStatus::Doubtful);
+            reading.studentColumns << (c.isDigit()             ? MarkStatus::Ok
+                                       : c == QLatin1Char('-') ? MarkStatus::Blank
+                                                               : MarkStatus::Doubtful);
             reading.student += c.isDigit() ? c : QLatin1Char('?');
         }
         for (const KeyEntry &entry : keyOf(seed, count)) {
@@ -164,8 +164,7 @@ const PositionCase kWriteInCases[] = {
 
 // Grades one paper whose position k is filled as cases[k-1] says.
 template <size_t N>
-void checkPositions(const PositionCase (&cases)[N], const QList<KeyEntry> &key,
-                    const ScanResults &results)
+void checkPositions(const PositionCase (&cases)[N], const QList<KeyEntry> &key, const ScanResults &results)
 {
     ASSERT_EQ(results.sheets.size(), 1);
     const GradedSheet &sheet = results.sheets.first();
@@ -208,9 +207,8 @@ TEST_F(SheetGradingTest, GradesEachWayAPositionCanBeRead)
     makeTest(papertest::MixedQuestions(20));
     constexpr qint16 count = std::size(kLetterCases);
     const QList<KeyEntry> key = keyOf(31, count);
-    const ScanResults results = grade(
-        {page(QStringLiteral("scan.pdf"), 1, 31, count, 1, QStringLiteral("1234"),
-              [](int position) { return kLetterCases[position - 1].fill; })});
+    const ScanResults results = grade({page(QStringLiteral("scan.pdf"), 1, 31, count, 1, QStringLiteral("1234"),
+                                            [](int position) { return kLetterCases[position - 1].fill; })});
     checkPositions(kLetterCases, key, results);
 }
 
@@ -326,10 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"Same student number and serial number as b.pdf page 2"},
                       {"Same student number and serial number as a.pdf page 1"}},
                      {30, 0}},
-        GroupingCase{"TwoStudentsOneSerial",
-                     {"a.pdf s1 11111111 R", "a.pdf s1 22222222 W"},
-                     {{}, {}},
-                     {30, 0}},
+        GroupingCase{"TwoStudentsOneSerial", {"a.pdf s1 11111111 R", "a.pdf s1 22222222 W"}, {{}, {}}, {30, 0}},
         GroupingCase{"ColumnUnreadableOnEveryPage",
                      {"a.pdf p1 1111?111 R", "a.pdf p2 1111?111 R"},
                      {{"Student number column 5 unreadable"}},
@@ -365,10 +360,10 @@ TEST_F(SheetGradingTest, PagesThatAreNoSheetOfTheTestGoUnread)
     const ScanResults results = grade({foreign, tooMany, wrongPages, noCode, damaged,
                                        page(QStringLiteral("x.pdf"), 5, 3, 10, 1, QStringLiteral("1"))});
     ASSERT_EQ(results.unread.size(), 5);
-    const QStringList reasons{QStringLiteral("An answer sheet of another test"),
-                              QStringLiteral("Serial number 3-21 is not a paper of this test"),
-                              QStringLiteral("Page 1 of 2 does not fit paper 3-10"),
-                              QStringLiteral("No answer sheet code could be read"),
+    const QStringList reasons{QStringLiteral("The sheet belongs to another test."),
+                              QStringLiteral("The sheet's serial number 3-21 does not belong to this test."),
+                              QStringLiteral("Page 1 of 2 does not fit paper 3-10."),
+                              QStringLiteral("The code of the answer sheet could not be read."),
                               QStringLiteral("The registration marks were not found")};
     for (qsizetype i = 0; i < reasons.size(); ++i)
         EXPECT_EQ(results.unread[i].reason, reasons[i]);
@@ -381,8 +376,7 @@ TEST_F(SheetGradingTest, PagesThatAreNoSheetOfTheTestGoUnread)
 
 // --- Item analysis ---------------------------------------------------------
 
-SheetAnswer answer(qint16 number, gift::Kind kind, const char *marked, bool right,
-                   MarkStatus status = MarkStatus::Ok)
+SheetAnswer answer(qint16 number, gift::Kind kind, const char *marked, bool right, MarkStatus status = MarkStatus::Ok)
 {
     SheetAnswer a;
     a.number = number;
@@ -481,7 +475,8 @@ TEST(SheetItemAnalysis, GroupsGrowWithTheClass)
             sheets << sheetOf(1, {answer(7, mc, i < c.rightOnes ? "A" : "B", i < c.rightOnes)});
         const QList<ItemStats> items = analyzeItems(sheets);
         ASSERT_EQ(items.size(), 1);
-        EXPECT_DOUBLE_EQ(items[0].discrimination, c.discrimination) << c.sheets << " sheets, " << c.rightOnes << " right";
+        EXPECT_DOUBLE_EQ(items[0].discrimination, c.discrimination)
+            << c.sheets << " sheets, " << c.rightOnes << " right";
         EXPECT_DOUBLE_EQ(items[0].difficulty, double(c.rightOnes) / c.sheets);
     }
 }
@@ -490,16 +485,16 @@ TEST(SheetItemAnalysis, GroupsGrowWithTheClass)
 
 TEST_F(SheetGradingTest, JsonHasTheKeysInOrder)
 {
-    makeTest({testutil::TrueFalse(QStringLiteral("Yes?"), true), testutil::TrueFalse(QStringLiteral("Also yes?"), true)});
+    makeTest(
+        {testutil::TrueFalse(QStringLiteral("Yes?"), true), testutil::TrueFalse(QStringLiteral("Also yes?"), true)});
     const QList<KeyEntry> key = keyOf(9, 2);
     PageReading unread;
     unread.source = QStringLiteral("b \"x\".png");
     unread.sourcePage = 3;
     unread.unreadReason = QStringLiteral("Blank page");
-    const ScanResults results =
-        grade({page(QStringLiteral("a.pdf"), 1, 9, 2, 1, QStringLiteral("42"),
-                    [](int position) { return position == 1 ? Fill::Right : Fill::Doubtful; }),
-               unread});
+    const ScanResults results = grade({page(QStringLiteral("a.pdf"), 1, 9, 2, 1, QStringLiteral("42"),
+                                            [](int position) { return position == 1 ? Fill::Right : Fill::Doubtful; }),
+                                       unread});
     const qint16 first = key[0].number;
     const qint16 second = key[1].number;
     const QString expected =
@@ -532,11 +527,11 @@ TEST(SheetOutputs, CsvQuotesFieldsAndEndsRecordsWithCrLf)
     sheet.student = QStringLiteral("0012");
     sheet.score = 31;
     sheet.outOf = 40;
-    sheet.review = QStringList{QStringLiteral("Page 2 of 2 missing"), QStringLiteral("Student number column 1 unreadable")};
-    EXPECT_EQ(sheetsCsv({sheet}),
-              QByteArray("source,page,serial,student,score,out_of,review\r\n"
-                         "\"scans, \"\"May\"\".pdf\",2,238-40,0012,31,40,"
-                         "Page 2 of 2 missing; Student number column 1 unreadable\r\n"));
+    sheet.review =
+        QStringList{QStringLiteral("Page 2 of 2 missing"), QStringLiteral("Student number column 1 unreadable")};
+    EXPECT_EQ(sheetsCsv({sheet}), QByteArray("source,page,serial,student,score,out_of,review\r\n"
+                                             "\"scans, \"\"May\"\".pdf\",2,238-40,0012,31,40,"
+                                             "Page 2 of 2 missing; Student number column 1 unreadable\r\n"));
 
     ItemStats letter;
     letter.number = 417;

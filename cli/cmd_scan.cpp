@@ -1,0 +1,145 @@
+#include "cli/access.h"
+#include "cli/commandline.h"
+#include "cli/commands.h"
+#include "cli/terminal.h"
+#include "sheets/scan/scanpages.h"
+#include "sheets/scan/sheetimages.h"
+#include "sheets/scan/sheetreader.h"
+#include "sheets/sheetgrading.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <limits>
+#include <map>
+
+namespace velmora::cli {
+
+namespace {
+
+Status writeFile(const QString &path, const QByteArray &bytes)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return Status::error(QStringLiteral("Cannot write %1: %2").arg(shown, file.errorString()));
+    return Status::ok();
+}
+
+Status writeImage(const QString &path, const QImage &image)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+        return Status::error(QStringLiteral("Cannot write %1: %2").arg(shown, file.errorString()));
+    return Status::ok();
+}
+
+// One PNG per page of every sheet, named by the sheet's place in the
+// results, its serial number and the page: 001_238-40_p1.png.
+Status writeAnnotated(AppState &state, const ScanResults &results, const QList<PageReading> &readings,
+                      const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        return Status::error(QStringLiteral("Cannot make the folder %1").arg(QDir::toNativeSeparators(folder)));
+    const LayoutLookup layouts = sheetLayouts(state);
+    std::map<QString, ScanFile> files;
+    for (qsizetype s = 0; s < results.sheets.size(); ++s) {
+        const GradedSheet &sheet = results.sheets[s];
+        for (const int index : sheet.readings) {
+            const PageReading &reading = readings[index];
+            auto file = files.find(reading.source);
+            if (file == files.end())
+                file = files.emplace(reading.source, ScanFile::open(reading.source)).first;
+            const std::optional<SheetPage> layout = layouts(*reading.payload);
+            const ScanPage page = file->second.page(reading.sourcePage - 1);
+            const QImage image =
+                layout ? annotateSheetPage(page.image, reading.frameToImage, *layout, sheet.answers) : QImage();
+            if (image.isNull()) {
+                return Status::error(
+                    QStringLiteral("Cannot draw %1 page %2 again").arg(reading.source).arg(reading.sourcePage));
+            }
+            const QString name = QStringLiteral("%1_%2_p%3.png")
+                                     .arg(s + 1, 3, 10, QLatin1Char('0'))
+                                     .arg(sheet.serial)
+                                     .arg(reading.payload->page);
+            if (Status status = writeImage(QDir(folder).filePath(name), image); !status)
+                return status;
+        }
+    }
+    return Status::ok();
+}
+
+} // namespace
+
+int runScan(const QStringList &args, Console &console)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Reads scanned answer sheets (PDF, PNG, JPEG or TIFF files, any number of pages each, in any order, "
+        "upside down or not) and grades each paper against the answer key its serial number rebuilds. Prints per "
+        "sheet the student number and the score, then everything listed for review (a position not clearly one "
+        "answer or clearly blank, an unreadable student-number column, a missing or repeated page, two sheets "
+        "of one student and paper), the pages that could not be read, and the item analysis. Exit status 0 when "
+        "every page was read with nothing to review, 1 when something is listed for review or not read. "
+        "Needs the Administrator or Proctor password."));
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The test file (.QDB)."));
+    parser.addPositionalArgument(QStringLiteral("SCAN"), QStringLiteral("Scanned sheets: PDF or image files."),
+                                 QStringLiteral("SCAN..."));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
+    const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Write the students' results as CSV."),
+                                 QStringLiteral("OUT.csv"));
+    const QCommandLineOption items(QStringLiteral("items"), QStringLiteral("Write the item analysis as CSV."),
+                                   QStringLiteral("OUT.csv"));
+    const QCommandLineOption annotate(
+        QStringLiteral("annotate"),
+        QStringLiteral("Write a PNG of every sheet page with each position ringed: green right, red wrong, "
+                       "orange for review."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption passwordStdin = passwordStdinOption();
+    if (auto done = parseCommandLine(parser, {json, csv, items, annotate, passwordStdin}, args, console,
+                                     QStringLiteral("scan FILE SCAN... [--json] [--csv OUT.csv] [--items OUT.csv] "
+                                                    "[--annotate DIR]"),
+                                     2, std::numeric_limits<qsizetype>::max()))
+        return *done;
+
+    AppState state;
+    const QStringList positional = parser.positionalArguments();
+    if (int code = openWithAccess(state, positional.at(0), OpenMode::NoLock, Access::AdministratorOrProctor,
+                                  parser.isSet(passwordStdin), console);
+        code != kExitOk) {
+        return code;
+    }
+
+    std::function<void(int, int)> progress;
+    if (stderrIsTerminal()) {
+        progress = [&console](int done, int total) {
+            console.prompt(QStringLiteral("\rReading page %1 of %2").arg(done).arg(total));
+        };
+    }
+    const QList<PageReading> readings = readScans(state, positional.mid(1), progress);
+    if (progress)
+        console.prompt(QStringLiteral("\n"));
+
+    ScanResults results;
+    if (Status status = gradeReadings(state, readings, results); !status)
+        return console.fail(status);
+    if (parser.isSet(csv)) {
+        if (Status status = writeFile(parser.value(csv), sheetsCsv(results.sheets)); !status)
+            return console.fail(status);
+    }
+    if (parser.isSet(items)) {
+        if (Status status = writeFile(parser.value(items), itemsCsv(results.items)); !status)
+            return console.fail(status);
+    }
+    if (parser.isSet(annotate)) {
+        if (Status status = writeAnnotated(state, results, readings, parser.value(annotate)); !status)
+            return console.fail(status);
+    }
+    if (parser.isSet(json))
+        console.out() << resultsJson(results) << '\n';
+    else
+        console.out() << resultsTable(results);
+    return results.needsReview() ? kExitInput : kExitOk;
+}
+
+} // namespace velmora::cli

@@ -1,0 +1,358 @@
+// velmora-cli scan end to end: a class set printed with its answer sheets,
+// the sheets filled and scanned by the seeded generator into one shuffled
+// PDF, graded by the tool and compared with what was filled in and with what
+// `grade` makes of the same answers.
+
+#include "papers/keyentries.h"
+#include "papers/serial.h"
+#include "sheets/scan/sheetreader.h"
+#include "tests/support/scangenerator.h"
+#include "tests/support/testutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+
+namespace velmora {
+namespace {
+
+using test::Expect;
+using test::GeneratedPage;
+using test::ScanPlan;
+
+struct CliRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+CliRun runCli(const QStringList &args, const QByteArray &password)
+{
+    QProcess process;
+    process.start(QStringLiteral(VELMORA_CLI), args + QStringList{QStringLiteral("--password-stdin")});
+    process.write(password + '\n');
+    process.closeWriteChannel();
+    CliRun run;
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+const QByteArray kAdmin = "admin";
+const QByteArray kProctor = "proctor";
+
+QList<QuestionRecord> questionsOfEveryKind(int count, const QString &prefix)
+{
+    QList<QuestionRecord> questions;
+    for (int i = 1; i <= count; ++i) {
+        const QString q = QStringLiteral("%1 question %2?").arg(prefix).arg(i);
+        if (i % 7 == 0)
+            questions << testutil::WriteIn(q, QStringLiteral("answer %1").arg(i));
+        else if (i % 5 == 0)
+            questions << testutil::TrueFalse(q, i % 10 == 0);
+        else
+            questions << testutil::MultipleChoice(q, QStringLiteral("right %1").arg(i), QStringLiteral("one"),
+                                                  QStringLiteral("two"), QStringLiteral("three"));
+    }
+    return questions;
+}
+
+// What a bubble value reads as in the results.
+QString markOf(gift::Kind kind, int value)
+{
+    if (value == 0)
+        return {};
+    if (kind == gift::Kind::WriteIn)
+        return value == 1 ? QStringLiteral("right") : QStringLiteral("wrong");
+    return QString(QChar(u'A' + value - 1));
+}
+
+class CliScan : public ::testing::Test
+{
+protected:
+    // A class set of five papers (one of two sheet pages) printed with its
+    // sheets, plus one sheet of another test, scanned as one shuffled PDF.
+    static void SetUpTestSuite()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        state = std::make_unique<AppState>();
+        testPath = dir->filePath(QStringLiteral("class.qdb"));
+        ASSERT_TRUE(testutil::CreateTest(*state, testPath, questionsOfEveryKind(120, QStringLiteral("Main"))));
+
+        QList<Serial> papers;
+        for (const int count : {40, 110}) {
+            const CliRun printed = runCli({QStringLiteral("paper"), testPath, QStringLiteral("--count"),
+                                           QString::number(count), QStringLiteral("--copies"),
+                                           QString::number(count == 40 ? 4 : 1), QStringLiteral("--with-sheets"),
+                                           QStringLiteral("-o"), dir->filePath(QStringLiteral("set%1.pdf").arg(count))},
+                                          kAdmin);
+            ASSERT_EQ(printed.exitCode, 0) << qPrintable(printed.err);
+            for (const QString &line : QString::fromUtf8(printed.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                Serial serial;
+                ASSERT_TRUE(ParseSerial(line, serial.seed, serial.count)) << qPrintable(line);
+                papers << serial;
+            }
+        }
+        ASSERT_EQ(papers.size(), 5);
+
+        ScanPlan plan;
+        plan.papers = papers;
+        plan.seed = 4242;
+        plan.turnedShare = 0;
+        ASSERT_TRUE(test::generateScans(*state, plan, pages));
+        test::shuffleScans(pages, 11);
+        // One page of the stack is fed upside down.
+        pages[1].image = pages[1].image.mirrored(true, true);
+        pages[1].turned = true;
+
+        AppState other;
+        testutil::TestOptions options;
+        options.testName = QStringLiteral("Another test");
+        ASSERT_TRUE(testutil::CreateTest(other, dir->filePath(QStringLiteral("other.qdb")),
+                                         questionsOfEveryKind(30, QStringLiteral("Other")), options));
+        ScanPlan foreignPlan;
+        foreignPlan.papers = {{238, 30}};
+        foreignPlan.seed = 5;
+        QList<GeneratedPage> foreign;
+        ASSERT_TRUE(test::generateScans(other, foreignPlan, foreign));
+        QList<GeneratedPage> stack = pages;
+        stack.insert(3, foreign.first());
+        scanPath = dir->filePath(QStringLiteral("scans.pdf"));
+        ASSERT_TRUE(test::writeScanPdf(stack, scanPath));
+        foreignPage = 4;
+
+        annotated = dir->filePath(QStringLiteral("annotated"));
+        run = runCli({QStringLiteral("scan"), testPath, scanPath, QStringLiteral("--json"), QStringLiteral("--csv"),
+                      dir->filePath(QStringLiteral("students.csv")), QStringLiteral("--items"),
+                      dir->filePath(QStringLiteral("items.csv")), QStringLiteral("--annotate"), annotated},
+                     kProctor);
+        results = QJsonDocument::fromJson(run.out).object();
+    }
+
+    static void TearDownTestSuite()
+    {
+        state.reset();
+        dir.reset();
+        pages.clear();
+    }
+
+    static QList<KeyEntry> keyOf(const QString &serialText)
+    {
+        qint16 seed = 0;
+        qint16 count = 0;
+        EXPECT_TRUE(ParseSerial(serialText, seed, count));
+        QList<KeyEntry> key;
+        EXPECT_TRUE(buildKeyEntries(*state, seed, count, key));
+        return key;
+    }
+
+    // What was filled in at each position of paper serialText, over its pages.
+    static std::map<int, test::PlantedPosition> plantedOf(const QString &serialText, QString &student)
+    {
+        std::map<int, test::PlantedPosition> planted;
+        for (const GeneratedPage &page : pages) {
+            if (serialText != velmora::serialText(page.serial.seed, page.serial.count))
+                continue;
+            student = page.student;
+            for (const test::PlantedPosition &position : page.positions)
+                planted[position.position] = position;
+        }
+        return planted;
+    }
+
+    static void gradesEveryStudentAndListsExactlyThePlantedDoubts();
+    static void aSheetOfAnotherTestIsUnread();
+    static void writesTheCsvFilesAndAnAnnotatedImageOfEverySheetPage();
+
+    static inline std::unique_ptr<QTemporaryDir> dir;
+    static inline std::unique_ptr<AppState> state;
+    static inline QString testPath;
+    static inline QString scanPath;
+    static inline QString annotated;
+    static inline int foreignPage = 0;
+    static inline QList<GeneratedPage> pages;
+    static inline CliRun run;
+    static inline QJsonObject results;
+};
+
+void CliScan::gradesEveryStudentAndListsExactlyThePlantedDoubts()
+{
+    ASSERT_EQ(run.exitCode, 1) << qPrintable(run.err);
+    EXPECT_EQ(results.value(QStringLiteral("test")).toString(), QStringLiteral("Sample test"));
+    const QJsonArray sheets = results.value(QStringLiteral("sheets")).toArray();
+    ASSERT_EQ(sheets.size(), 5);
+    int plantedDoubts = 0;
+    for (const QJsonValue &value : sheets) {
+        const QJsonObject sheet = value.toObject();
+        const QString serial = sheet.value(QStringLiteral("serial")).toString();
+        SCOPED_TRACE(serial.toStdString());
+        QString student;
+        const std::map<int, test::PlantedPosition> planted = plantedOf(serial, student);
+        ASSERT_FALSE(planted.empty());
+        EXPECT_EQ(sheet.value(QStringLiteral("student")).toString(), student);
+        const QList<KeyEntry> key = keyOf(serial);
+        EXPECT_EQ(sheet.value(QStringLiteral("out_of")).toInt(), key.size());
+
+        const QJsonArray answers = sheet.value(QStringLiteral("answers")).toArray();
+        ASSERT_EQ(answers.size(), key.size());
+        QStringList flagged;
+        QString typed; // the answers as `grade` takes them: letters, "-" for the rest
+        int writeInsRight = 0;
+        for (qsizetype i = 0; i < key.size(); ++i) {
+            const QJsonObject answer = answers[i].toObject();
+            const KeyEntry &entry = key[i];
+            const test::PlantedPosition &filled = planted.at(entry.position);
+            const QString status = answer.value(QStringLiteral("status")).toString();
+            const QString marked = answer.value(QStringLiteral("marked")).toString();
+            SCOPED_TRACE(testing::Message() << "position " << entry.position << " status " << status.toStdString());
+            EXPECT_EQ(answer.value(QStringLiteral("position")).toInt(), entry.position);
+            EXPECT_EQ(answer.value(QStringLiteral("number")).toInt(), entry.number);
+            const bool isFlagged = status == QLatin1String("multiple") || status == QLatin1String("doubtful");
+            if (filled.expect == Expect::Review) {
+                EXPECT_TRUE(isFlagged);
+                ++plantedDoubts;
+            } else if (filled.expect == Expect::Answer) {
+                EXPECT_FALSE(isFlagged);
+            }
+            if (isFlagged) {
+                flagged << QStringLiteral("Position %1 (question %2): ").arg(entry.position).arg(entry.number);
+                typed += QLatin1Char('-');
+                continue;
+            }
+            EXPECT_EQ(marked, markOf(entry.kind, filled.value));
+            EXPECT_EQ(status, filled.value ? QStringLiteral("ok") : QStringLiteral("blank"));
+            if (entry.kind == gift::Kind::WriteIn) {
+                typed += QLatin1Char('-');
+                writeInsRight += filled.value == 1 ? 1 : 0;
+            } else {
+                typed += filled.value ? markOf(entry.kind, filled.value) : QStringLiteral("-");
+            }
+        }
+        // The review list holds the flagged positions and nothing else.
+        const QJsonArray review = sheet.value(QStringLiteral("review")).toArray();
+        ASSERT_EQ(review.size(), flagged.size());
+        for (qsizetype i = 0; i < review.size(); ++i)
+            EXPECT_TRUE(review[i].toString().startsWith(flagged[i])) << qPrintable(review[i].toString());
+
+        // `grade` scores the letters filled in alike and gives the same key.
+        const CliRun graded =
+            runCli({QStringLiteral("grade"), testPath, serial, typed, QStringLiteral("--json")}, kProctor);
+        ASSERT_EQ(graded.exitCode, 0) << qPrintable(graded.err);
+        const QJsonObject grade = QJsonDocument::fromJson(graded.out).object();
+        EXPECT_EQ(sheet.value(QStringLiteral("score")).toInt(),
+                  grade.value(QStringLiteral("right")).toInt() + writeInsRight);
+        const QJsonArray positions = grade.value(QStringLiteral("positions")).toArray();
+        ASSERT_EQ(positions.size(), answers.size());
+        for (qsizetype i = 0; i < positions.size(); ++i) {
+            const QJsonObject position = positions[i].toObject();
+            EXPECT_EQ(position.value(QStringLiteral("number")), answers[i].toObject().value(QStringLiteral("number")));
+            if (position.contains(QStringLiteral("correct"))) {
+                EXPECT_EQ(position.value(QStringLiteral("correct")),
+                          answers[i].toObject().value(QStringLiteral("correct")));
+            }
+        }
+    }
+    EXPECT_GT(plantedDoubts, 0);
+}
+
+void CliScan::aSheetOfAnotherTestIsUnread()
+{
+    const QJsonArray unread = results.value(QStringLiteral("unread")).toArray();
+    ASSERT_EQ(unread.size(), 1);
+    const QJsonObject page = unread[0].toObject();
+    EXPECT_EQ(page.value(QStringLiteral("source")).toString(), scanPath);
+    EXPECT_EQ(page.value(QStringLiteral("page")).toInt(), foreignPage);
+    EXPECT_TRUE(page.value(QStringLiteral("reason")).toString().contains(QStringLiteral("another test")));
+}
+
+void CliScan::writesTheCsvFilesAndAnAnnotatedImageOfEverySheetPage()
+{
+    const QList<QByteArray> students =
+        testutil::ReadFileBytes(dir->filePath(QStringLiteral("students.csv"))).split('\n');
+    EXPECT_EQ(students.first(), QByteArray("source,page,serial,student,score,out_of,review\r"));
+    EXPECT_EQ(students.size(), 1 + 5 + 1); // header, sheets, nothing after the last line break
+
+    const QByteArray items = testutil::ReadFileBytes(dir->filePath(QStringLiteral("items.csv")));
+    EXPECT_TRUE(items.startsWith("number,seen,answered,right,difficulty,discrimination,"));
+    EXPECT_EQ(items.count('\n'), 1 + results.value(QStringLiteral("items")).toArray().size());
+
+    const QStringList images = QDir(annotated).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(images.size(), pages.size());
+    for (const QString &name : images) {
+        const QImage image(QDir(annotated).filePath(name));
+        EXPECT_FALSE(image.isNull()) << qPrintable(name);
+        EXPECT_FALSE(image.isGrayscale()) << qPrintable(name); // rings in colour
+    }
+}
+
+// One test, so that the class set is made and read once for all its checks.
+TEST_F(CliScan, GradesAShuffledClassSetAsFilledIn)
+{
+    {
+        SCOPED_TRACE("grades");
+        gradesEveryStudentAndListsExactlyThePlantedDoubts();
+    }
+    {
+        SCOPED_TRACE("unread");
+        aSheetOfAnotherTestIsUnread();
+    }
+    {
+        SCOPED_TRACE("files");
+        writesTheCsvFilesAndAnAnnotatedImageOfEverySheetPage();
+    }
+}
+
+TEST(CliScanExit, ZeroOnlyWhenNothingIsLeftToReview)
+{
+    QTemporaryDir dir;
+    AppState state;
+    const QString testPath = dir.filePath(QStringLiteral("small.qdb"));
+    ASSERT_TRUE(testutil::CreateTest(state, testPath, questionsOfEveryKind(20, QStringLiteral("Small"))));
+
+    // One clean sheet, nothing planted: read whole, exit 0, a readable table.
+    ScanPlan plan;
+    plan.papers = {{501, 12}};
+    plan.seed = 8;
+    plan.distort = false;
+    plan.turnedShare = 0;
+    plan.checkShare = plan.erasureShare = plan.faintAloneShare = plan.doubleShare = 0;
+    QList<GeneratedPage> clean;
+    ASSERT_TRUE(test::generateScans(state, plan, clean));
+    const QString path = dir.filePath(QStringLiteral("clean.png"));
+    ASSERT_TRUE(clean.first().image.save(path));
+    const CliRun table = runCli({QStringLiteral("scan"), testPath, path}, kProctor);
+    EXPECT_EQ(table.exitCode, 0) << qPrintable(table.err);
+    const QString text = QString::fromUtf8(table.out);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Sample test\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("501-12"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(clean.first().student)) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("For review"))) << qPrintable(text);
+
+    // A file that is no scan is listed as unread: exit 1.
+    const QString notAScan = dir.filePath(QStringLiteral("notes.png"));
+    ASSERT_TRUE(testutil::WriteFileBytes(notAScan, "not an image"));
+    const CliRun unread = runCli({QStringLiteral("scan"), testPath, path, notAScan, QStringLiteral("--json")}, kAdmin);
+    EXPECT_EQ(unread.exitCode, 1) << qPrintable(unread.err);
+    EXPECT_EQ(QJsonDocument::fromJson(unread.out).object().value(QStringLiteral("unread")).toArray().size(), 1);
+
+    // A wrong password: access refused, nothing read.
+    const CliRun refused = runCli({QStringLiteral("scan"), testPath, path, QStringLiteral("--json")}, "guess");
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.out.isEmpty());
+}
+
+} // namespace
+} // namespace velmora

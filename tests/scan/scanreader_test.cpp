@@ -1,0 +1,415 @@
+#include "sheets/scan/matview.h"
+#include "sheets/scan/scanpages.h"
+#include "sheets/scan/sheetimages.h"
+#include "sheets/scan/sheetpdf.h"
+#include "sheets/scan/sheetreader.h"
+#include "tests/support/scangenerator.h"
+#include "tests/support/testutil.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/objdetect.hpp>
+
+#define ZX_USE_UTF8
+#include <ZXing/ReadBarcode.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+
+namespace velmora {
+namespace {
+
+using test::GeneratedPage;
+using test::ScanPlan;
+
+// Questions of every kind, enough for papers of more than one sheet page.
+QList<QuestionRecord> mixedQuestions(int count, const QString &prefix)
+{
+    QList<QuestionRecord> questions;
+    for (int i = 1; i <= count; ++i) {
+        const QString q = QStringLiteral("%1 question %2?").arg(prefix).arg(i);
+        if (i % 9 == 0)
+            questions.append(testutil::WriteIn(q, QStringLiteral("answer %1").arg(i)));
+        else if (i % 4 == 0)
+            questions.append(testutil::TrueFalse(q, i % 8 == 0));
+        else
+            questions.append(testutil::MultipleChoice(q, QStringLiteral("right %1").arg(i), QStringLiteral("one"),
+                                                      QStringLiteral("two"), QStringLiteral("three")));
+    }
+    return questions;
+}
+
+void print(const QString &line)
+{
+    std::printf("[ corpus   ] %s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+// One test file for all the tests here; the distorted corpus of its sheets
+// and a sheet of another test are made on first use, so a test that needs
+// neither runs alone quickly.
+class ScanReader : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        state = std::make_unique<AppState>();
+        ASSERT_TRUE(testutil::CreateTest(*state, dir->filePath(QStringLiteral("t.qdb")),
+                                         mixedQuestions(130, QStringLiteral("Main"))));
+    }
+
+    static void makeCorpus()
+    {
+        if (!corpus.isEmpty())
+            return;
+        ScanPlan plan;
+        plan.seed = 20261;
+        // Six papers of one sheet page and two of two pages; the last page
+        // of the last goes missing and the first page is scanned twice.
+        plan.papers = {{238, 60}, {17, 60}, {4051, 60}, {912, 40}, {77, 60}, {3003, 25}, {555, 120}, {700, 101}};
+        plan.turnedShare = 0.25;
+        plan.missingPage = true;
+        plan.repeatedPage = true;
+        QList<GeneratedPage> pages;
+        ASSERT_TRUE(test::generateScans(*state, plan, pages));
+        ASSERT_EQ(pages.size(), 10);
+        ASSERT_EQ(pages.last().serial.seed, 238);
+        ASSERT_EQ(pages[pages.size() - 2].serial.seed, 700);
+        test::shuffleScans(pages, 99);
+        // The stack is fed with at least one page upside down.
+        ASSERT_TRUE(std::any_of(pages.begin(), pages.end(), [](const GeneratedPage &page) { return page.turned; }));
+        corpus = pages;
+    }
+
+    static void makeForeign()
+    {
+        AppState other;
+        testutil::TestOptions options;
+        options.testName = QStringLiteral("Another test");
+        ASSERT_TRUE(testutil::CreateTest(other, dir->filePath(QStringLiteral("other.qdb")),
+                                         mixedQuestions(30, QStringLiteral("Other")), options));
+        ScanPlan plan;
+        plan.seed = 5;
+        plan.papers = {{238, 30}};
+        ASSERT_TRUE(test::generateScans(other, plan, foreign));
+    }
+
+    // The sheets of papers as printed, straight from their PDF.
+    static QString printedSheets(const QList<Serial> &papers, int studentDigits = 4)
+    {
+        const QString path = dir->filePath(QStringLiteral("printed-%1.pdf").arg(papers.first().seed));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(renderSheetsToPdf(*state, papers, studentDigits, false, file));
+        return path;
+    }
+
+    static void TearDownTestSuite()
+    {
+        state.reset();
+        dir.reset();
+        corpus.clear();
+        foreign.clear();
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> dir;
+    static inline std::unique_ptr<AppState> state;
+    static inline QList<GeneratedPage> corpus;
+    static inline QList<GeneratedPage> foreign;
+
+    static PageReading read(const QImage &image, const QString &source = QStringLiteral("scan"))
+    {
+        return readSheetPage({source, 1, image, {}}, testIdentity(state->recHeader), sheetLayouts(*state));
+    }
+};
+
+TEST_F(ScanReader, ReadsTheShuffledCorpusFromOnePdfNeverWrongWithoutAFlag)
+{
+    ASSERT_NO_FATAL_FAILURE(makeCorpus());
+    const QString path = dir->filePath(QStringLiteral("corpus.pdf"));
+    ASSERT_TRUE(test::writeScanPdf(corpus, path));
+    QList<std::pair<int, int>> progress;
+    const QList<PageReading> readings =
+        readScans(*state, {path}, [&](int done, int total) { progress.append({done, total}); });
+    ASSERT_EQ(readings.size(), corpus.size());
+    for (int i = 0; i < readings.size(); ++i) {
+        EXPECT_EQ(readings[i].source, path);
+        EXPECT_EQ(readings[i].sourcePage, i + 1);
+    }
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.first(), std::make_pair(0, int(corpus.size())));
+    EXPECT_EQ(progress.last(), std::make_pair(int(corpus.size()), int(corpus.size())));
+
+    const test::ScanScore score = test::scoreReadings(corpus, readings);
+    print(QStringLiteral("%1 pages, %2 identified; %3 positions: %4 right (%5 %), %6 flagged for review "
+                         "(%7 needlessly), %8 wrong without a flag; student numbers %9 right, %10 flagged, %11 wrong")
+              .arg(score.pages)
+              .arg(score.identified)
+              .arg(score.positions)
+              .arg(score.right)
+              .arg(100.0 * score.right / std::max(1, score.positions), 0, 'f', 2)
+              .arg(score.flagged)
+              .arg(score.needlessFlags)
+              .arg(score.wrongUnflagged)
+              .arg(score.studentsRight)
+              .arg(score.studentsFlagged)
+              .arg(score.studentsWrong));
+    for (const QString &failure : score.failures)
+        print(failure);
+    EXPECT_EQ(score.identified, score.pages);
+    EXPECT_EQ(score.wrongUnflagged, 0);
+    EXPECT_EQ(score.studentsWrong, 0);
+    EXPECT_GE(score.right * 1000, score.positions * 999);
+    // Every planted ambiguity is there to be flagged.
+    int planted = 0;
+    for (const GeneratedPage &page : corpus)
+        for (const test::PlantedPosition &position : page.positions)
+            planted += position.expect == test::Expect::Review;
+    EXPECT_GT(planted, 0);
+}
+
+TEST_F(ScanReader, ReadsThePrintedSheetsPdfItselfAsBlankSheets)
+{
+    // Pages drawn rather than scanned are rendered, on every core.
+    const QList<PageReading> readings = readScans(*state, {printedSheets({{31, 120}, {32, 20}})});
+    ASSERT_EQ(readings.size(), 3);
+    const int pages[] = {1, 2, 1};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(readings[i].payload) << qPrintable(readings[i].unreadReason);
+        EXPECT_EQ(readings[i].payload->page, pages[i]);
+        EXPECT_FALSE(readings[i].turned);
+        EXPECT_EQ(readings[i].student, QStringLiteral("????"));
+        for (const PositionReading &position : readings[i].positions)
+            EXPECT_EQ(position.status, MarkStatus::Blank) << i << " " << position.position;
+    }
+    EXPECT_EQ(readings[0].positions.size(), 100);
+    EXPECT_EQ(readings[1].positions.size(), 20);
+}
+
+TEST_F(ScanReader, ReadsImageFilesAndEveryFrameOfATiff)
+{
+    ASSERT_NO_FATAL_FAILURE(makeCorpus());
+    const QList<GeneratedPage> pages = corpus.mid(0, 3);
+    const QString png = dir->filePath(QStringLiteral("one.png"));
+    const QString jpeg = dir->filePath(QStringLiteral("two.jpg"));
+    const QString tiff = dir->filePath(QStringLiteral("all.tif"));
+    ASSERT_TRUE(pages[0].image.save(png));
+    ASSERT_TRUE(pages[1].image.save(jpeg, "JPG", 85));
+    std::vector<cv::Mat> frames;
+    for (const GeneratedPage &page : pages)
+        frames.push_back(matView(page.image).clone());
+    ASSERT_TRUE(cv::imwritemulti(tiff.toStdString(), frames));
+
+    const QList<PageReading> readings = readScans(*state, {png, jpeg, tiff});
+    ASSERT_EQ(readings.size(), 5);
+    const QList<GeneratedPage> expected{pages[0], pages[1], pages[0], pages[1], pages[2]};
+    const int framesOf[] = {1, 1, 1, 2, 3};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(readings[i].sourcePage, framesOf[i]) << i;
+    const test::ScanScore score = test::scoreReadings(expected, readings);
+    EXPECT_EQ(score.identified, 5);
+    EXPECT_EQ(score.wrongUnflagged, 0);
+}
+
+TEST_F(ScanReader, RefusesASheetOfAnotherTestNamingIt)
+{
+    ASSERT_NO_FATAL_FAILURE(makeForeign());
+    const PageReading reading = read(foreign[0].image);
+    EXPECT_FALSE(reading.payload);
+    EXPECT_TRUE(reading.positions.isEmpty());
+    EXPECT_TRUE(reading.unreadReason.contains(QStringLiteral("another test"))) << qPrintable(reading.unreadReason);
+    EXPECT_TRUE(reading.unreadReason.contains(QStringLiteral("238-30"))) << qPrintable(reading.unreadReason);
+}
+
+TEST_F(ScanReader, ReportsPagesThatAreNoSheetWithAReason)
+{
+    const QImage sheet = ScanFile::open(printedSheets({{41, 30}})).page(0).image;
+    ASSERT_TRUE(read(sheet).payload);
+    QImage blank(sheet.size(), QImage::Format_Grayscale8);
+    blank.fill(235);
+    QImage noise(sheet.size(), QImage::Format_Grayscale8);
+    std::mt19937 random(3);
+    for (int y = 0; y < noise.height(); ++y) {
+        uchar *row = noise.scanLine(y);
+        for (int x = 0; x < noise.width(); ++x)
+            row[x] = uchar(random() & 0xff);
+    }
+    const struct
+    {
+        const char *what;
+        QImage image;
+    } cases[] = {
+        {"blank paper", blank},
+        {"random noise", noise},
+        {"bottom cut off", sheet.copy(0, 0, sheet.width(), sheet.height() * 2 / 3)},
+        {"right side cut off", sheet.copy(0, 0, sheet.width() * 3 / 5, sheet.height())},
+        {"tiny", sheet.scaled(60, 80)},
+        {"null", QImage()},
+    };
+    for (const auto &c : cases) {
+        const PageReading reading = read(c.image);
+        EXPECT_FALSE(reading.payload) << c.what;
+        EXPECT_FALSE(reading.unreadReason.isEmpty()) << c.what;
+    }
+}
+
+TEST_F(ScanReader, DamagedFilesGiveAnUnreadPageEach)
+{
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QImage sheet(1200, 1600, QImage::Format_Grayscale8);
+        sheet.fill(200);
+        sheet.save(&buffer, "PNG");
+    }
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"cut.pdf", QByteArray("%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n")},
+        {"garbage.png", QByteArray("\x89PNG\r\n\x1a\n garbage", 18)},
+        {"cut.png", pdf.left(pdf.size() / 3)},
+        {"text.tif", QByteArray("just some text")},
+        {"empty.jpg", QByteArray()},
+    };
+    QStringList files;
+    for (const auto &c : cases) {
+        files.append(dir->filePath(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(testutil::WriteFileBytes(files.last(), c.bytes));
+    }
+    files.append(dir->filePath(QStringLiteral("missing.pdf")));
+    const QList<PageReading> readings = readScans(*state, files);
+    ASSERT_EQ(readings.size(), files.size());
+    for (int i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(readings[i].source, files[i]);
+        EXPECT_FALSE(readings[i].payload) << qPrintable(files[i]);
+        EXPECT_FALSE(readings[i].unreadReason.isEmpty()) << qPrintable(files[i]);
+    }
+}
+
+TEST_F(ScanReader, CancelStopsReading)
+{
+    const QString path = printedSheets({{51, 10}, {52, 10}, {53, 10}, {54, 10}, {55, 10}, {56, 10}});
+    std::atomic_bool cancel = false;
+    const QList<PageReading> readings = readScans(
+        *state, {path}, [&](int done, int) { cancel = done >= 1; }, &cancel);
+    EXPECT_GE(readings.size(), 1);
+    EXPECT_LT(readings.size(), 6);
+    for (const PageReading &reading : readings)
+        EXPECT_TRUE(reading.payload) << qPrintable(reading.unreadReason);
+}
+
+TEST_F(ScanReader, CropsAndAnnotatesUprightWhicheverWayThePageWasFed)
+{
+    ASSERT_NO_FATAL_FAILURE(makeCorpus());
+    for (const bool turned : {false, true}) {
+        const auto found = std::find_if(corpus.begin(), corpus.end(),
+                                        [&](const GeneratedPage &page) { return page.turned == turned; });
+        ASSERT_NE(found, corpus.end());
+        const PageReading reading = read(found->image);
+        ASSERT_TRUE(reading.payload) << qPrintable(reading.unreadReason);
+        // The solid top-left mark comes out at the crop's top left; the
+        // bottom-right mark has its white hole.
+        const QImage topLeft = cropFrameRect(found->image, reading.frameToImage, QRectF(0, 0, kMarkSize, kMarkSize), 8);
+        const QImage bottomRight =
+            cropFrameRect(found->image, reading.frameToImage,
+                          QRectF(kSheetFrameWidth - kMarkSize, kSheetFrameHeight - kMarkSize, kMarkSize, kMarkSize), 8);
+        ASSERT_EQ(topLeft.size(), QSize(56, 56));
+        EXPECT_LT(qGray(topLeft.pixel(28, 28)), 110) << turned;
+        EXPECT_LT(qGray(topLeft.pixel(6, 6)), 110) << turned;
+        EXPECT_GT(qGray(bottomRight.pixel(28, 28)), 140) << turned;
+        EXPECT_LT(qGray(bottomRight.pixel(6, 6)), 110) << turned;
+
+        // Position 1 right, 2 wrong, 3 for review: green, red, orange rings
+        // round their rows.
+        const std::optional<SheetPage> layout = sheetLayouts(*state)(*reading.payload);
+        ASSERT_TRUE(layout);
+        QList<SheetAnswer> answers(3);
+        for (int i = 0; i < 3; ++i) {
+            answers[i].position = layout->rows[i].position;
+            answers[i].correct = QStringLiteral("A");
+        }
+        answers[0].right = true;
+        answers[2].review = true;
+        const QImage annotated = annotateSheetPage(found->image, reading.frameToImage, *layout, answers);
+        ASSERT_FALSE(annotated.isNull());
+        const double pxPerMm = annotated.width() / (kSheetFrameWidth + 12.0);
+        const auto ringColour = [&](int row) {
+            const QRectF area = layout->rows[row].area;
+            // The ring's top edge, half way along the row.
+            const QPointF at((area.center().x() + 6.0) * pxPerMm, (area.top() - 0.3 + 6.0) * pxPerMm);
+            return annotated.pixelColor(at.toPoint());
+        };
+        const QColor right = ringColour(0), wrong = ringColour(1), review = ringColour(2);
+        EXPECT_GT(right.green(), right.red() + 60) << turned;
+        EXPECT_GT(wrong.red(), wrong.green() + 100) << turned;
+        EXPECT_GT(review.red(), 180) << turned;
+        EXPECT_GT(review.green(), 90) << turned;
+        EXPECT_LT(review.blue(), 80) << turned;
+    }
+}
+
+// Which decoder reads the sheets' codes: the one the reader uses and
+// OpenCV's, on the same upright crops of every corpus page. OpenCV decodes
+// only when built with its QR decoding library; finding the code it always
+// does, so that is measured too.
+TEST_F(ScanReader, ComparesTheCodeDecodersOnTheCorpus)
+{
+    ASSERT_NO_FATAL_FAILURE(makeCorpus());
+    int zxingRead = 0;
+    int opencvFound = 0;
+    int opencvRead = 0;
+    qint64 zxingNs = 0;
+    qint64 opencvNs = 0;
+    cv::QRCodeDetector detector;
+    for (const GeneratedPage &page : corpus) {
+        const PageReading reading = read(page.image);
+        ASSERT_TRUE(reading.payload) << qPrintable(reading.unreadReason);
+        const std::optional<SheetPage> layout = sheetLayouts(*state)(*reading.payload);
+        ASSERT_TRUE(layout);
+        const QString expected = encodePayload(*reading.payload);
+        const QImage crop = cropFrameRect(page.image, reading.frameToImage, layout->code.adjusted(-5, -5, 5, 5), 6);
+        QElapsedTimer timer;
+        timer.start();
+        ZXing::DecodeHints hints;
+        hints.setFormats(ZXing::BarcodeFormat::QRCode);
+        const ZXing::Result result = ZXing::ReadBarcode(
+            {crop.constBits(), crop.width(), crop.height(), ZXing::ImageFormat::Lum, int(crop.bytesPerLine())}, hints);
+        zxingNs += timer.nsecsElapsed();
+        zxingRead += result.isValid() && QString::fromStdString(result.text()) == expected;
+
+        const cv::Mat mat = matView(crop);
+        timer.restart();
+        std::vector<cv::Point2f> corners;
+        const bool found = detector.detect(mat, corners);
+        opencvFound += found;
+        if (found && opencvFound == 1 + opencvRead) {
+            // Decoding is tried until it fails once: without its library it
+            // never succeeds and says so on every call.
+            opencvRead += QString::fromStdString(detector.decode(mat, corners)) == expected;
+        }
+        opencvNs += timer.nsecsElapsed();
+    }
+    print(QStringLiteral("code decoders on %1 pages: ZXing-cpp decoded %2 in %3 ms; OpenCV QRCodeDetector found "
+                         "%4 and decoded %5 in %6 ms")
+              .arg(corpus.size())
+              .arg(zxingRead)
+              .arg(zxingNs / 1e6, 0, 'f', 1)
+              .arg(opencvFound)
+              .arg(opencvRead)
+              .arg(opencvNs / 1e6, 0, 'f', 1));
+    EXPECT_EQ(zxingRead, corpus.size());
+}
+
+} // namespace
+} // namespace velmora
