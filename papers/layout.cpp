@@ -218,14 +218,19 @@ Status printPaper(AppState &state, Surface &surface, qint16 seed, qint16 count)
     return drawn;
 }
 
-Status printPapers(AppState &state, Surface &surface, const QList<Serial> &papers)
+Status printPapers(AppState &state, Surface &surface, const QList<Serial> &papers, const Progress &progress)
 {
-    for (qsizetype i = 0; i < papers.size(); ++i) {
+    const auto total = int(papers.size());
+    for (int i = 0; i < total; ++i) {
         if (i > 0)
             surface.newPage();
         if (Status printed = printPaper(state, surface, papers[i].seed, papers[i].count); !printed) {
             surface.abortDoc();
             return printed;
+        }
+        if (progress && !progress(i + 1, total)) {
+            surface.abortDoc();
+            return Status::error(kPrintingCancelled);
         }
     }
     return surface.endDoc();

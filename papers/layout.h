@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/appstate.h"
+#include "app/progress.h"
 #include "app/status.h"
 #include "papers/serial.h"
 #include "papers/surface.h"
@@ -57,7 +58,10 @@ Status printPaper(AppState &state, Surface &surface, qint16 seed, qint16 count);
 // document. Every count must lie within 1..nQuesCount. When a paper cannot be
 // printed the document is dropped (abortDoc), so no part of it reaches the
 // destination, and the paper's error is returned; otherwise the result of
-// endDoc.
-Status printPapers(AppState &state, Surface &surface, const QList<Serial> &papers);
+// endDoc. progress, when given, hears of every paper printed; when it asks to
+// stop, the document is dropped as well and kPrintingCancelled is returned.
+Status printPapers(AppState &state, Surface &surface, const QList<Serial> &papers, const Progress &progress = {});
+
+inline const QString kPrintingCancelled = QStringLiteral("Printing was cancelled.");
 
 } // namespace velmora

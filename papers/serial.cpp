@@ -51,6 +51,14 @@ QList<qint16> freshSeeds(Rng &rng, int copies)
     return seeds;
 }
 
+QByteArray serialsCsv(const QList<Serial> &papers)
+{
+    QByteArray csv("Paper,Serial number\r\n");
+    for (qsizetype i = 0; i < papers.size(); ++i)
+        csv += QByteArray::number(i + 1) + ',' + serialText(papers[i].seed, papers[i].count).toLatin1() + "\r\n";
+    return csv;
+}
+
 bool isNumeric(const QString &text)
 {
     static const QRegularExpression numeric(QStringLiteral(R"(^ *[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)? *$)"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -28,6 +29,11 @@ qint16 freshSeed(Rng &rng);
 // clock-seeded generator as the Print Test command makes it, the others from
 // the values that follow.
 QList<qint16> freshSeeds(Rng &rng, int copies);
+
+// The serial numbers of a class set as CSV (CR LF line ends): a heading
+// line, then one line per paper with its place in the set and its serial
+// number.
+QByteArray serialsCsv(const QList<Serial> &papers);
 
 // Parses a typed serial number. The part before the dash has 1 to 5
 // characters, the part after it 1 to 4 (a paper of all 1,000 questions); both

@@ -3,9 +3,13 @@
 #include "access/gui/frmnewtest.h"
 #include "access/passwords.h"
 #include "app/appstate.h"
+#include "database/gui/frmcheckfile.h"
 #include "database/opentest.h"
 #include "database/testfile.h"
+#include "editor/gui/exchangecommands.h"
 #include "editor/gui/questioneditor.h"
+#include "papers/gui/frmclassset.h"
+#include "papers/gui/frmgradetyped.h"
 #include "papers/gui/papercommands.h"
 #include "sheets/gui/sheetcommands.h"
 #include "widgets/controls.h"
@@ -183,6 +187,11 @@ void FrmMain::buildMenus()
     connect(mnuEditQues, &QAction::triggered, this, &FrmMain::mnuEditQues_Click);
     connect(mnuPrintSheets, &QAction::triggered, this, &FrmMain::mnuPrintSheets_Click);
     connect(mnuGradeScans, &QAction::triggered, this, &FrmMain::mnuGradeScans_Click);
+    connect(mnuPrintClassSet, &QAction::triggered, this, &FrmMain::mnuPrintClassSet_Click);
+    connect(mnuCheckFile, &QAction::triggered, this, &FrmMain::mnuCheckFile_Click);
+    connect(mnuGradeTyped, &QAction::triggered, this, &FrmMain::mnuGradeTyped_Click);
+    connect(mnuImportQues, &QAction::triggered, this, &FrmMain::mnuImportQues_Click);
+    connect(mnuExportQues, &QAction::triggered, this, &FrmMain::mnuExportQues_Click);
     // Opening the "Scoring" title is the command: the menu closes again first,
     // so that the command's windows do not open under a popped-up menu.
     connect(mnuScoring, &QMenu::aboutToShow, this, [this] {
@@ -399,6 +408,31 @@ void FrmMain::mnuPrintSheets_Click()
 void FrmMain::mnuGradeScans_Click()
 {
     runGradeScans(*this);
+}
+
+void FrmMain::mnuPrintClassSet_Click()
+{
+    runPrintClassSet(*this);
+}
+
+void FrmMain::mnuCheckFile_Click()
+{
+    runCheckTestFile(this);
+}
+
+void FrmMain::mnuGradeTyped_Click()
+{
+    runGradeTyped(*this);
+}
+
+void FrmMain::mnuImportQues_Click()
+{
+    runImportQuestions(*this);
+}
+
+void FrmMain::mnuExportQues_Click()
+{
+    runExportQuestions(*this);
 }
 
 void FrmMain::mnuAddQues_Click()

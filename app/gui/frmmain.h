@@ -56,6 +56,11 @@ public:
     void mnuScoring_Click();
     void mnuPrintSheets_Click();
     void mnuGradeScans_Click();
+    void mnuPrintClassSet_Click();
+    void mnuCheckFile_Click();
+    void mnuGradeTyped_Click();
+    void mnuImportQues_Click();
+    void mnuExportQues_Click();
 
     // Display fields and menus
     QLineEdit *txtTestName = nullptr;

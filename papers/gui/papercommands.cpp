@@ -31,6 +31,25 @@ QPointer<FrmScore> g_scoreWindow;
 
 } // namespace
 
+Status savePdfFile(const QString &path, const std::function<Status(QIODevice &device)> &render)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
+    if (Status rendered = render(file); !rendered)
+        return rendered;
+    if (!file.commit())
+        return Status::error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
+    return Status::ok();
+}
+
+Status savePapersAsPdf(AppState &state, const QList<Serial> &papers, const QString &path, const Progress &progress)
+{
+    return savePdfFile(path, [&](QIODevice &device) {
+        return renderPapersToPdf(state, papers, device, defaultPaperPageLayout(), progress);
+    });
+}
+
 bool ensureAccess(MainWindowOps &main, bool enableEditing)
 {
     AppState &state = appState();
@@ -61,24 +80,13 @@ bool hasQuestions(MainWindowOps &main)
     return false;
 }
 
+namespace {
+
 FrmPrintTest &printDialog(QWidget *owner)
 {
     if (g_printDialog.isNull())
         g_printDialog = new FrmPrintTest(owner);
     return *g_printDialog;
-}
-
-// Writes the paper to a PDF file at path, whole or not at all.
-Status savePaperAsPdf(AppState &state, const Serial &paper, const QString &path)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
-    if (Status rendered = renderPapersToPdf(state, {paper}, file); !rendered)
-        return rendered;
-    if (!file.commit())
-        return Status::error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
-    return Status::ok();
 }
 
 // The printer could not print the paper: say why and offer a PDF file
@@ -93,7 +101,7 @@ bool offerPdf(QWidget *owner, const Status &failure, qint16 seed, qint16 count)
                                            QStringLiteral("PDF Files (*.pdf)"), QStringLiteral("pdf"));
     if (path.isEmpty())
         return false;
-    if (const Status saved = savePaperAsPdf(appState(), Serial{seed, count}, path); !saved) {
+    if (const Status saved = savePapersAsPdf(appState(), {Serial{seed, count}}, path); !saved) {
         Dialogs::message(owner, saved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return false;
     }

@@ -1,5 +1,16 @@
 #pragma once
 
+#include "app/appstate.h"
+#include "app/progress.h"
+#include "app/status.h"
+#include "papers/serial.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QIODevice;
+
 namespace velmora {
 
 class FrmScore;
@@ -11,6 +22,16 @@ class MainWindowOps;
 // (enableEditing: Administrator access enables the Edit menu items, as Scoring
 // does). Returns false when the command must stop.
 bool ensureAccess(MainWindowOps &main, bool enableEditing);
+// True when the loaded test has questions; otherwise says so and returns false.
+bool hasQuestions(MainWindowOps &main);
+
+// Writes the PDF document that render writes to its device into the file at
+// path, whole or not at all (a failed or cancelled rendering leaves no file
+// behind).
+Status savePdfFile(const QString &path, const std::function<Status(QIODevice &device)> &render);
+// savePdfFile of the papers of the loaded test.
+Status savePapersAsPdf(AppState &state, const QList<Serial> &papers, const QString &path,
+                       const Progress &progress = {});
 
 // The main window's Print Test command.
 void runPrintTest(MainWindowOps &main);

@@ -2,6 +2,7 @@
 
 #include "papers/layout.h"
 #include "papers/render/paintersurface.h"
+#include "sheets/scan/sheetpdf.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -73,6 +74,40 @@ Status DefaultPrinterDestination::print(AppState &state, qint16 seed, qint16 cou
     return printOnDefaultPrinter(paperDocumentTitle(state), QStringLiteral("the test paper was not printed"),
                                  [&](Surface &surface, QSizeF) {
                                      return printPapers(state, surface, {Serial{seed, count}});
+                                 });
+}
+
+Status PaperDestination::printSet(AppState &state, const QList<Serial> &papers, const Progress &progress)
+{
+    const auto total = int(papers.size());
+    for (int i = 0; i < total; ++i) {
+        if (Status printed = print(state, papers[i].seed, papers[i].count); !printed)
+            return printed;
+        if (progress && !progress(i + 1, total))
+            return Status::error(kPrintingCancelled);
+    }
+    return Status::ok();
+}
+
+Status PaperDestination::printSetWithSheets(AppState &, const QList<Serial> &, int, const Progress &)
+{
+    return Status::error(QStringLiteral("This destination cannot print answer sheets."));
+}
+
+Status DefaultPrinterDestination::printSet(AppState &state, const QList<Serial> &papers, const Progress &progress)
+{
+    return printOnDefaultPrinter(
+        paperDocumentTitle(state), QStringLiteral("the class set was not printed"),
+        [&](Surface &surface, QSizeF) { return printPapers(state, surface, papers, progress); });
+}
+
+Status DefaultPrinterDestination::printSetWithSheets(AppState &state, const QList<Serial> &papers, int studentDigits,
+                                                     const Progress &progress)
+{
+    return printOnDefaultPrinter(paperDocumentTitle(state), QStringLiteral("the class set was not printed"),
+                                 [&](Surface &surface, QSizeF areaMm) {
+                                     return printAnswerSheets(state, surface, areaMm, papers, studentDigits, true,
+                                                              progress);
                                  });
 }
 

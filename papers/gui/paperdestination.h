@@ -1,7 +1,15 @@
 #pragma once
 
 #include "app/appstate.h"
+#include "app/progress.h"
 #include "app/status.h"
+#include "papers/serial.h"
+
+#include <QList>
+
+#include <QSizeF>
+#include <QString>
+#include <functional>
 
 #include <QSizeF>
 #include <QString>
@@ -20,6 +28,16 @@ public:
     // 1..nQuesCount). Fails, with a message that says why the paper was not
     // printed, when there is no printer or the printer reports an error.
     virtual Status print(AppState &state, qint16 seed, qint16 count) = 0;
+
+    // Prints the papers as one print job, telling progress of each paper; when
+    // progress asks to stop, nothing more is printed and the set fails. This
+    // one prints them one by one with print().
+    virtual Status printSet(AppState &state, const QList<Serial> &papers, const Progress &progress);
+    // Prints each paper with its answer sheet right after it (studentDigits
+    // columns in its student number), as one print job. This one cannot print
+    // answer sheets and says so.
+    virtual Status printSetWithSheets(AppState &state, const QList<Serial> &papers, int studentDigits,
+                                      const Progress &progress);
 };
 
 // The system's default printer (CUPS on Linux, the spooler on Windows), through
@@ -28,6 +46,10 @@ class DefaultPrinterDestination : public PaperDestination
 {
 public:
     Status print(AppState &state, qint16 seed, qint16 count) override;
+    // One job: a cancelled set is dropped before anything reaches the printer.
+    Status printSet(AppState &state, const QList<Serial> &papers, const Progress &progress) override;
+    Status printSetWithSheets(AppState &state, const QList<Serial> &papers, int studentDigits,
+                              const Progress &progress) override;
 };
 
 class Surface;

@@ -29,9 +29,11 @@ Status drawPdf(const AppState &state, QIODevice &device, const QPageLayout &layo
     return draw(surface);
 }
 
-Status renderPapersToPdf(AppState &state, const QList<Serial> &papers, QIODevice &device, const QPageLayout &layout)
+Status renderPapersToPdf(AppState &state, const QList<Serial> &papers, QIODevice &device, const QPageLayout &layout,
+                         const Progress &progress)
 {
-    return drawPdf(state, device, layout, [&](PainterSurface &surface) { return printPapers(state, surface, papers); });
+    return drawPdf(state, device, layout,
+                   [&](PainterSurface &surface) { return printPapers(state, surface, papers, progress); });
 }
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/appstate.h"
+#include "app/progress.h"
 #include "app/status.h"
 #include "papers/serial.h"
 
@@ -29,7 +30,9 @@ Status drawPdf(const AppState &state, QIODevice &device, const QPageLayout &layo
 // printed paper and starting on a new page (printPapers on a PainterSurface
 // over a QPdfWriter). Every count must lie in 1..nQuesCount. On failure device
 // holds a partial document, which a caller writing a file drops (QSaveFile).
+// progress, when given, hears of every paper rendered and may stop the work
+// (see printPapers).
 Status renderPapersToPdf(AppState &state, const QList<Serial> &papers, QIODevice &device,
-                         const QPageLayout &layout = defaultPaperPageLayout());
+                         const QPageLayout &layout = defaultPaperPageLayout(), const Progress &progress = {});
 
 } // namespace velmora

@@ -48,7 +48,7 @@ Status drawSheet(AppState &state, Surface &surface, QSizeF areaMm, const Serial 
 } // namespace
 
 Status printAnswerSheets(AppState &state, Surface &surface, QSizeF areaMm, const QList<Serial> &papers,
-                         int studentDigits, bool withPapers)
+                         int studentDigits, bool withPapers, const Progress &progress)
 {
     Status status = checkAnswerSheets(state, areaMm, papers, studentDigits);
     bool firstPage = true;
@@ -61,6 +61,8 @@ Status printAnswerSheets(AppState &state, Surface &surface, QSizeF areaMm, const
         }
         if (status)
             status = drawSheet(state, surface, areaMm, papers[i], studentDigits, firstPage);
+        if (status && progress && !progress(int(i + 1), int(papers.size())))
+            status = Status::error(kPrintingCancelled);
     }
     if (!status) {
         surface.abortDoc();
@@ -70,11 +72,11 @@ Status printAnswerSheets(AppState &state, Surface &surface, QSizeF areaMm, const
 }
 
 Status renderSheetsToPdf(AppState &state, const QList<Serial> &papers, int studentDigits, bool withPapers,
-                         QIODevice &device, const QPageLayout &layout)
+                         QIODevice &device, const QPageLayout &layout, const Progress &progress)
 {
     return drawPdf(state, device, layout, [&](PainterSurface &surface) {
         return printAnswerSheets(state, surface, layout.paintRect(QPageLayout::Millimeter).size(), papers,
-                                 studentDigits, withPapers);
+                                 studentDigits, withPapers, progress);
     });
 }
 

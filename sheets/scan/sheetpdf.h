@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/appstate.h"
+#include "app/progress.h"
 #include "app/status.h"
 #include "papers/render/pdfpaper.h"
 #include "papers/serial.h"
@@ -32,14 +33,16 @@ Status checkAnswerSheets(const AppState &state, QSizeF areaMm, const QList<Seria
 // areaMm is the size of the surface's drawable area in millimetres (a
 // printer's or PDF writer's paint rectangle). Then ends the document. When
 // something cannot be drawn the document is dropped (abortDoc) and the error
-// returned; otherwise the result of endDoc.
+// returned; otherwise the result of endDoc. progress, when given, hears of
+// every paper done and may stop the work (see printPapers).
 Status printAnswerSheets(AppState &state, Surface &surface, QSizeF areaMm, const QList<Serial> &papers,
-                         int studentDigits, bool withPapers);
+                         int studentDigits, bool withPapers, const Progress &progress = {});
 
 // printAnswerSheets into one PDF document written to device (open for
 // writing), on pages of layout. On failure device holds a partial document,
 // which a caller writing a file drops (QSaveFile).
 Status renderSheetsToPdf(AppState &state, const QList<Serial> &papers, int studentDigits, bool withPapers,
-                         QIODevice &device, const QPageLayout &layout = defaultPaperPageLayout());
+                         QIODevice &device, const QPageLayout &layout = defaultPaperPageLayout(),
+                         const Progress &progress = {});
 
 } // namespace velmora

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "papers/serial.h"
+
+#include <QDialog>
+#include <QList>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+namespace velmora {
+
+class MainWindowOps;
+class WorkProgress;
+
+// Print Class Set: a number of new random papers of the loaded test, each with
+// its own serial number, to the default printer or into one PDF file. Shows
+// the serial numbers made and saves them as CSV.
+class FrmClassSet : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit FrmClassSet(QWidget *owner);
+
+    // The papers of the last set printed or saved (none before).
+    const QList<Serial> &papers() const { return m_papers; }
+
+    QLabel *lblQuesNum = nullptr;
+    QSpinBox *txtQuesNum = nullptr;
+    QLabel *lblCopies = nullptr;
+    QSpinBox *txtCopies = nullptr;
+    QCheckBox *chkAnswerSheets = nullptr;
+    QLabel *lblStudentDigits = nullptr;
+    QSpinBox *txtStudentDigits = nullptr;
+    QRadioButton *optPrinter = nullptr;
+    QRadioButton *optPdf = nullptr;
+    QPushButton *btnPrint = nullptr;
+    WorkProgress *workProgress = nullptr;
+    QLabel *lblResult = nullptr;
+    QListWidget *lstSerials = nullptr;
+    QPushButton *btnSaveSerials = nullptr;
+    QPushButton *btnClose = nullptr;
+
+    void btnPrint_Click();
+    void btnSaveSerials_Click();
+
+    // While papers are made, Esc and the close box cancel the work.
+    void reject() override;
+
+private:
+    void setEntriesEnabled(bool enabled);
+    void showPapers(const QList<Serial> &papers, const QString &result);
+
+    QList<Serial> m_papers;
+};
+
+// The main window's Print Class Set command: the access of Print Test, then
+// the class set window.
+void runPrintClassSet(MainWindowOps &main);
+
+} // namespace velmora
