@@ -70,8 +70,6 @@ bool ensureAccess(MainWindowOps &main, bool enableEditing)
     return true;
 }
 
-namespace {
-
 bool hasQuestions(MainWindowOps &main)
 {
     if (appState().recHeader.nQuesCount >= 1)
