@@ -97,7 +97,7 @@ Status removeCurrentQuestion(AppState &state)
 }
 
 Status addQuestions(AppState &state, const QList<QuestionRecord> &questions, QList<qint16> *added,
-                    const AddProgress &progress)
+                    const Progress &progress)
 {
     const AppState before = state;
     const auto restore = [&](const Status &error) {

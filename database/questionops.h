@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/appstate.h"
+#include "app/progress.h"
 #include "app/status.h"
 
 #include <QList>
@@ -35,10 +36,6 @@ Status storeCurrentQuestion(AppState &state, const QuestionRecord &question);
 // count lowered and the header and index written at once.
 Status removeCurrentQuestion(AppState &state);
 
-// Called as records are prepared: done of total are ready. Returning false
-// stops the work before anything is written.
-using AddProgress = std::function<bool(int done, int total)>;
-
 // Adds questions as new questions are added in the editor, each in the
 // lowest free slot after the last record. The records are prepared first;
 // then they and the header and index that list them are written as one
@@ -46,6 +43,6 @@ using AddProgress = std::function<bool(int done, int total)>;
 // the slot of each. A progress that returns false ends it with an error and
 // the test and state as they were.
 Status addQuestions(AppState &state, const QList<QuestionRecord> &questions, QList<qint16> *added = nullptr,
-                    const AddProgress &progress = {});
+                    const Progress &progress = {});
 
 } // namespace velmora

@@ -202,13 +202,13 @@ QString importCancelledMessage()
 }
 
 Status importQuestions(AppState &state, const QList<gift::Question> &questions, QList<qint16> &numbers,
-                       const ImportProgress &progress)
+                       const Progress &progress)
 {
     QList<QuestionRecord> records;
     for (const gift::Question &question : questions)
         records.append(toRecord(question));
     bool cancelled = false;
-    AddProgress watch;
+    Progress watch;
     if (progress) {
         watch = [&](int done, int total) {
             cancelled = !progress(done, total);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/appstate.h"
+#include "app/progress.h"
 #include "app/status.h"
 #include "database/gift.h"
 
@@ -56,9 +57,6 @@ struct ImportPlan
 // empty; an import of what fits, when blocking is empty and fit is not.
 ImportPlan planImport(const AppState &state, const gift::ParseResult &parsed);
 
-// Called while a long import prepares its records: done of total questions
-// are ready. Returning false cancels the import before anything is written.
-using ImportProgress = std::function<bool(int done, int total)>;
 
 // The message of an import cancelled through its progress callback.
 QString importCancelledMessage();
@@ -68,8 +66,9 @@ QString importCancelledMessage();
 // records, the header and the index are written last, as one change, so the
 // test gains all of them or none; a cancelled import writes nothing and
 // fails with importCancelledMessage(). numbers receives the question numbers
-// given. Run checkImport (or planImport) first.
+// given; progress counts the questions prepared. Run checkImport (or
+// planImport) first.
 Status importQuestions(AppState &state, const QList<gift::Question> &questions, QList<qint16> &numbers,
-                       const ImportProgress &progress = {});
+                       const Progress &progress = {});
 
 } // namespace velmora

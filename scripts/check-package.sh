@@ -140,6 +140,8 @@ for program in velmora velmora-cli; do
   resolved=$(env -u LD_LIBRARY_PATH ldd "$binary")
   for lib in $(readelf -d "$binary" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
     path=$(awk -v l="$lib" '$1 == l && $2 == "=>" {print $3}' <<<"$resolved")
+    # The dynamic loader, when a program names it, is listed by its path alone.
+    [ -n "$path" ] || path=$(awk -v l="/$lib" 'substr($1, length($1) - length(l) + 1) == l {print $1}' <<<"$resolved")
     owner=""
     [ -z "$path" ] || owner=$(owner_of "$path")
     if [ -z "$owner" ]; then

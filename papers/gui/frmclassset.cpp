@@ -1,7 +1,6 @@
 #include "papers/gui/frmclassset.h"
 
 #include "app/appstate.h"
-#include "database/fileaccess.h"
 #include "papers/gui/papercommands.h"
 #include "papers/gui/paperdestination.h"
 #include "papers/layout.h"
@@ -30,7 +29,6 @@ namespace velmora {
 namespace {
 
 const QString kPdfFilter = QStringLiteral("PDF Files (*.pdf)");
-const QString kCsvFilter = QStringLiteral("CSV Files (*.csv)");
 
 } // namespace
 
@@ -202,12 +200,7 @@ void FrmClassSet::showPapers(const QList<Serial> &papers, const QString &result)
 
 void FrmClassSet::btnSaveSerials_Click()
 {
-    const QString path =
-        Dialogs::saveFile(this, QStringLiteral("Save Serial Numbers"), kCsvFilter, QStringLiteral("csv"));
-    if (path.isEmpty())
-        return;
-    if (const Status saved = writeNewFile(diskFileAccess(), path, serialsCsv(m_papers)); !saved)
-        Dialogs::message(this, saved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+    saveCsvFile(this, QStringLiteral("Save Serial Numbers"), serialsCsv(m_papers));
 }
 
 void FrmClassSet::reject()

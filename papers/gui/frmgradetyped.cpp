@@ -1,7 +1,6 @@
 #include "papers/gui/frmgradetyped.h"
 
 #include "app/appstate.h"
-#include "database/fileaccess.h"
 #include "papers/gui/papercommands.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
@@ -175,23 +174,14 @@ QList<GradedSheet> FrmGradeTyped::gradedSheets() const
     return sheets;
 }
 
-void FrmGradeTyped::saveCsv(const QString &title, const QByteArray &csv)
-{
-    const QString path = Dialogs::saveFile(this, title, QStringLiteral("CSV Files (*.csv)"), QStringLiteral("csv"));
-    if (path.isEmpty())
-        return;
-    if (const Status saved = writeNewFile(diskFileAccess(), path, csv); !saved)
-        Dialogs::message(this, saved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-}
-
 void FrmGradeTyped::btnSaveResults_Click()
 {
-    saveCsv(QStringLiteral("Save Results"), sheetsCsv(gradedSheets()));
+    saveCsvFile(this, QStringLiteral("Save Results"), sheetsCsv(gradedSheets()));
 }
 
 void FrmGradeTyped::btnSaveItems_Click()
 {
-    saveCsv(QStringLiteral("Save Item Analysis"), itemsCsv(analyzeTypedItems(gradedSheets())));
+    saveCsvFile(this, QStringLiteral("Save Item Analysis"), itemsCsv(analyzeTypedItems(gradedSheets())));
 }
 
 void runGradeTyped(MainWindowOps &main)

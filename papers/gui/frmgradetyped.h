@@ -50,7 +50,6 @@ private:
     void addEmptyRow();
     QString cellText(int row, int column) const;
     void setReadOnlyCell(int row, int column, const QString &text);
-    void saveCsv(const QString &title, const QByteArray &csv);
 
     TypedGrading m_grading;
     QList<std::optional<GradedSheet>> m_graded; // per row

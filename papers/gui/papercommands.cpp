@@ -2,6 +2,7 @@
 
 #include "access/passwords.h"
 #include "app/appstate.h"
+#include "database/fileaccess.h"
 #include "papers/answerkey.h"
 #include "papers/gui/frmprinttest.h"
 #include "papers/gui/frmscore.h"
@@ -48,6 +49,15 @@ Status savePapersAsPdf(AppState &state, const QList<Serial> &papers, const QStri
     return savePdfFile(path, [&](QIODevice &device) {
         return renderPapersToPdf(state, papers, device, defaultPaperPageLayout(), progress);
     });
+}
+
+void saveCsvFile(QWidget *owner, const QString &title, const QByteArray &csv)
+{
+    const QString path = Dialogs::saveFile(owner, title, QStringLiteral("CSV Files (*.csv)"), QStringLiteral("csv"));
+    if (path.isEmpty())
+        return;
+    if (const Status saved = writeNewFile(diskFileAccess(), path, csv); !saved)
+        Dialogs::message(owner, saved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
 }
 
 bool ensureAccess(MainWindowOps &main, bool enableEditing)

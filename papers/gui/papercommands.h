@@ -10,6 +10,7 @@
 #include <functional>
 
 class QIODevice;
+class QWidget;
 
 namespace velmora {
 
@@ -32,6 +33,10 @@ Status savePdfFile(const QString &path, const std::function<Status(QIODevice &de
 // savePdfFile of the papers of the loaded test.
 Status savePapersAsPdf(AppState &state, const QList<Serial> &papers, const QString &path,
                        const Progress &progress = {});
+
+// Asks where to save a CSV file (title names the file's contents) and writes
+// csv there whole or not at all; a failure is shown in owner.
+void saveCsvFile(QWidget *owner, const QString &title, const QByteArray &csv);
 
 // The main window's Print Test command.
 void runPrintTest(MainWindowOps &main);

@@ -1,6 +1,7 @@
 #include "sheets/gui/frmgradescans.h"
 
 #include "app/appstate.h"
+#include "papers/gui/papercommands.h"
 #include "papers/serial.h"
 #include "sheets/scan/sheetimages.h"
 #include "sheets/scan/sheetreader.h"
@@ -9,7 +10,6 @@
 #include "widgets/windowstyle.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
@@ -19,7 +19,6 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -30,7 +29,6 @@ namespace {
 
 const QString kScanFilter =
     QStringLiteral("Scans (*.pdf *.png *.jpg *.jpeg *.tif *.tiff)|*.pdf;*.png;*.jpg;*.jpeg;*.tif;*.tiff");
-const QString kCsvFilter = QStringLiteral("CSV Files (*.csv)");
 constexpr double kCropPixelsPerMm = 8.0;
 constexpr int kUndecided = -1;
 
@@ -364,25 +362,13 @@ void FrmGradeScans::clearResults()
 
 void FrmGradeScans::btnSaveResults_Click()
 {
-    saveCsv(QStringLiteral("Save Results"), sheetsCsv(m_results.sheets));
+    saveCsvFile(this, QStringLiteral("Save Results"), sheetsCsv(m_results.sheets));
 }
 
 void FrmGradeScans::btnSaveItems_Click()
 {
-    saveCsv(QStringLiteral("Save Item Analysis"), itemsCsv(m_results.items));
+    saveCsvFile(this, QStringLiteral("Save Item Analysis"), itemsCsv(m_results.items));
 }
 
-void FrmGradeScans::saveCsv(const QString &title, const QByteArray &bytes)
-{
-    const QString path = Dialogs::saveFile(this, title, kCsvFilter, QStringLiteral("csv"));
-    if (path.isEmpty())
-        return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        Dialogs::message(this,
-                         QStringLiteral("The file \"%1\" cannot be written: %2")
-                             .arg(QDir::toNativeSeparators(path), file.errorString()),
-                         Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-}
 
 } // namespace velmora

@@ -88,7 +88,6 @@ private:
     void regrade();
     void showResults();
     void clearResults();
-    void saveCsv(const QString &title, const QByteArray &bytes);
 
     QFutureWatcher<ScanReadout> m_watcher;
     std::atomic_bool m_cancel{false};

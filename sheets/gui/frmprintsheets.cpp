@@ -1,6 +1,7 @@
 #include "sheets/gui/frmprintsheets.h"
 
 #include "app/appstate.h"
+#include "papers/gui/papercommands.h"
 #include "papers/gui/paperdestination.h"
 #include "papers/keyentries.h"
 #include "papers/layout.h"
@@ -14,7 +15,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,7 +23,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -236,14 +235,9 @@ bool FrmPrintSheets::saveAsPdf(const QList<Serial> &papers)
         return false;
     AppState &state = appState();
     const bool withPapers = optClassSet->isChecked() && chkWithPapers->isChecked();
-    const QString shown = QDir::toNativeSeparators(path);
-    QSaveFile file(path);
-    Status saved = Status::ok();
-    if (!file.open(QIODevice::WriteOnly))
-        saved = Status::error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(shown, file.errorString()));
-    else if (saved = renderSheetsToPdf(state, papers, spnStudentDigits->value(), withPapers, file);
-             saved && !file.commit())
-        saved = Status::error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(shown, file.errorString()));
+    const Status saved = savePdfFile(path, [&](QIODevice &device) {
+        return renderSheetsToPdf(state, papers, spnStudentDigits->value(), withPapers, device);
+    });
     if (!saved) {
         Dialogs::message(this, saved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return false;

@@ -16,12 +16,7 @@ namespace {
 // questions.
 bool readyForSheets(MainWindowOps &main)
 {
-    if (!ensureAccess(main, true))
-        return false;
-    if (appState().recHeader.nQuesCount >= 1)
-        return true;
-    Dialogs::message(main.window(), kNoQuestionsMessage);
-    return false;
+    return ensureAccess(main, true) && hasQuestions(main);
 }
 
 } // namespace
