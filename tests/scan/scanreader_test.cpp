@@ -277,7 +277,7 @@ TEST_F(ScanReader, DamagedFilesGiveAnUnreadPageEach)
         QByteArray bytes;
     } cases[] = {
         {"cut.pdf", QByteArray("%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n")},
-        {"garbage.png", QByteArray("\x89PNG\r\n\x1a\n garbage", 18)},
+        {"garbage.png", QByteArrayLiteral("\x89PNG\r\n\x1a\n garbage")},
         {"cut.png", pdf.left(pdf.size() / 3)},
         {"text.tif", QByteArray("just some text")},
         {"empty.jpg", QByteArray()},
