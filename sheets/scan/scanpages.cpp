@@ -199,9 +199,10 @@ ScanPage ScanFile::renderPdfPage(int index) const
         result.error = QStringLiteral("The page could not be read from the PDF file.");
         return result;
     }
-    // Painting through QPainter draws a page's scanned image several times
-    // faster than poppler's own rasteriser, and as well for reading marks.
-    document->setRenderBackend(Poppler::Document::QPainterBackend);
+    // Poppler's own rasteriser: its QPainter backend is faster but crashes on
+    // some damaged fonts, and a scan file may be damaged. A scanner's page of
+    // one JPEG image does not come here: decodeJpeg reads it directly.
+    document->setRenderBackend(Poppler::Document::SplashBackend);
     document->setRenderHint(Poppler::Document::Antialiasing);
     document->setRenderHint(Poppler::Document::TextAntialiasing);
     const QSizeF size = page->pageSizeF();
