@@ -43,6 +43,7 @@ if ! command -v debootstrap >/dev/null; then
 fi
 
 root=$(mktemp -d "${VELMORA_FRESH_DIR:-/var/tmp}/velmora-fresh.XXXXXX")
+chmod 0755 "$root" # it becomes /, which every user must be able to enter
 mounts=()
 cleanup() {
   local i
