@@ -34,14 +34,6 @@ std::optional<ExchangeFormat> chosenFormat(const QCommandLineParser &parser, con
     return format;
 }
 
-QString numbersText(const QList<qint16> &numbers)
-{
-    QStringList shown;
-    for (const qint16 number : numbers)
-        shown.append(QString::number(number));
-    return shown.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 int runExport(const QStringList &args, Console &console)
@@ -51,10 +43,13 @@ int runExport(const QStringList &args, Console &console)
         "Writes every question of a test to a file in UTF-8, as GIFT, Moodle XML or Aiken. The format is "
         "--format, or else guessed from the name of OUT: .xml is Moodle XML, any other name GIFT (Aiken only with "
         "--format aiken). GIFT writes multiple choice as {=right ~wrong ~wrong ~wrong}, True-False as {T} or {F}, "
-        "write-in as {=answer}; Moodle XML writes them as multichoice, truefalse and shortanswer questions; in "
-        "both the reference becomes the question's title or name. Aiken holds multiple choice only, with the "
-        "right answer as choice A and no references: a test with other questions is refused, naming them, unless "
-        "--skip-unfit is given, which writes the others and names those left out. A question whose record is "
+        "write-in as {=answer} ({answer} when the answer holds \"->\", which Moodle would otherwise read as "
+        "matching); Moodle XML writes them as multichoice, truefalse and shortanswer questions; in both the "
+        "reference becomes the question's title or name, and in Moodle XML a question without one is named by "
+        "the start of its text, cut at a word. Aiken holds multiple choice only, with each text on one line "
+        "(line breaks as blanks), the right answer as choice A and no references: a test with other questions "
+        "is refused, naming them, unless --skip-unfit is given, which writes the others and names those left "
+        "out; when no question fits, nothing is written and the exit status is 1. A question whose record is "
         "damaged is left out with a line on standard error, and the exit status is then 1. Needs the "
         "Administrator password."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The test file (.QDB)."));
@@ -89,6 +84,8 @@ int runExport(const QStringList &args, Console &console)
         questions.append(toGift(question));
 
     const WrittenQuestions written = writeQuestions(questions, *chosen, trimTrailing(state.recHeader.strTestName));
+    if (const QString nothing = nothingFitsMessage(written, *chosen); !nothing.isEmpty())
+        return console.fail(written.leftOut.join(QLatin1Char('\n')) + QLatin1Char('\n') + nothing);
     if (!written.leftOut.isEmpty() && !parser.isSet(skipUnfit)) {
         return console.fail(written.leftOut.join(QLatin1Char('\n')) +
                             QStringLiteral("\nNothing was written; --skip-unfit writes the other questions."));
@@ -100,7 +97,7 @@ int runExport(const QStringList &args, Console &console)
     }
     for (const QString &line : written.leftOut)
         console.error(line);
-    console.out() << "Exported " << questions.size() - written.leftOut.size() << " questions.\n";
+    console.out() << "Exported " << questionCount(written.count) << ".\n";
     return exitCode;
 }
 
@@ -112,8 +109,12 @@ int runImport(const QStringList &args, Console &console)
         "takes the lowest free question number. The format is --format, or else guessed: .gift is GIFT, .xml is "
         "Moodle XML, and any other file (.txt above all) is Aiken when it looks like Aiken (choice lines \"A. \" "
         "and an \"ANSWER: \" line), otherwise GIFT. GIFT and Aiken files are read as UTF-8 or Windows-1252, "
-        "Moodle XML as its declaration says; HTML texts (GIFT's [html], Moodle XML's format=\"html\") become "
-        "plain text. A question that the format's reader refuses (an essay, numerical or matching question, "
+        "Moodle XML as its declaration says. Texts marked as HTML (GIFT's [html] and [moodle], Moodle XML's "
+        "format=\"html\") become plain text: a table one line per row, an image \"[image: NAME]\", a "
+        "superscript or subscript as \u00b9 \u00b2 \u00b3 or with ^ and _ (10^(-3), x_(n+1)); Markdown "
+        "([markdown], format=\"markdown\") loses its emphasis marks. GIFT's format markers count on every "
+        "answer as on the question text. Notes on standard error name the questions so rewritten and what was "
+        "not kept (feedback, images). A question that the format's reader refuses (an essay, numerical or matching question, "
         "other than three wrong answers...), that does not fit the test's type or that fails the editor's "
         "checks is named with its line; then nothing is added, unless --skip-unfit is given, which adds the "
         "questions that fit and names those left out. Needs the Administrator password."));
@@ -169,11 +170,10 @@ int runImport(const QStringList &args, Console &console)
     QList<qint16> numbers;
     if (Status status = importQuestions(state, plan.fit, numbers); !status)
         return console.fail(status);
-    console.out() << "Imported " << numbers.size() << " questions as numbers " << numbersText(numbers) << ".\n";
-    if (!plan.leftOut.isEmpty()) {
-        console.error(QStringLiteral("Left out %1 questions:\n").arg(plan.leftOut.size()) +
+    console.out() << importedText(numbers) << '\n';
+    if (!plan.leftOut.isEmpty())
+        console.error(QStringLiteral("Left out %1:\n").arg(questionCount(plan.leftOut.size())) +
                       plan.leftOut.join(QLatin1Char('\n')));
-    }
     return kExitOk;
 }
 

@@ -175,11 +175,22 @@ gift::ParseResult parse(const QString &source)
 
 bool looksLikeAiken(const QString &text)
 {
-    static const QRegularExpression answerLine(QStringLiteral("^ANSWER:[ \\t]*[A-Z][ \\t]*\\r?$"),
-                                               QRegularExpression::MultilineOption);
-    static const QRegularExpression choiceLine(QStringLiteral("^[ \\t]*[A-Z][.)][ \\t]"),
-                                               QRegularExpression::MultilineOption);
-    return answerLine.match(text).hasMatch() && choiceLine.match(text).hasMatch();
+    // The reader's own line patterns, on the lines as it reads them.
+    bool answer = false;
+    bool choice = false;
+    for (const QString &line : splitLines(text)) {
+        const QString trimmed = line.trimmed();
+        answer = answer || answerPattern().match(trimmed).hasMatch();
+        choice = choice || choicePattern().match(trimmed).hasMatch();
+        if (answer && choice)
+            return true;
+    }
+    return false;
+}
+
+QString oneLine(const QString &text)
+{
+    return splitLines(text).join(QLatin1Char(' ')).simplified();
 }
 
 QString unfitReason(const gift::Question &question)
@@ -192,18 +203,9 @@ QString unfitReason(const gift::Question &question)
     case gift::Kind::MultipleChoice:
         break;
     }
-    const QStringList lines = splitLines(question.text);
-    for (const QString &line : lines) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty())
-            return QStringLiteral("its question text has an empty line, which would end the question in Aiken");
-        if (choicePattern().match(trimmed).hasMatch() || answerPattern().match(trimmed).hasMatch())
-            return QStringLiteral("its question text has a line that would read as a choice or an ANSWER line");
-    }
-    for (const QString &choice : QStringList{question.answer} + question.wrong) {
-        if (choice.contains(QLatin1Char('\r')) || choice.contains(QLatin1Char('\n')))
-            return QStringLiteral("an answer has a line break, which Aiken cannot carry");
-    }
+    const QString text = oneLine(question.text);
+    if (choicePattern().match(text).hasMatch() || answerPattern().match(text).hasMatch())
+        return QStringLiteral("its question text would read as a choice or an ANSWER line");
     return {};
 }
 
@@ -211,11 +213,10 @@ QString write(const QList<gift::Question> &questions)
 {
     QString out;
     for (const gift::Question &question : questions) {
-        for (const QString &line : splitLines(question.text))
-            out += line.trimmed() + QLatin1Char('\n');
+        out += oneLine(question.text) + QLatin1Char('\n');
         const QStringList choices = QStringList{question.answer} + question.wrong;
         for (qsizetype i = 0; i < choices.size(); ++i)
-            out += QStringLiteral("%1. %2\n").arg(QChar(char16_t(u'A' + i)), choices.at(i).trimmed());
+            out += QStringLiteral("%1. %2\n").arg(QChar(char16_t(u'A' + i)), oneLine(choices.at(i)));
         out += QStringLiteral("ANSWER: A\n\n");
     }
     return out;

@@ -24,16 +24,24 @@ namespace velmora::aiken {
 // Reads Aiken text. Refused questions are named by the line they start on.
 gift::ParseResult parse(const QString &source);
 
-// Whether text reads as Aiken: it has an "ANSWER: X" line and a choice line.
+// Whether text reads as Aiken: a line reads as an ANSWER line and one as a
+// choice, as parse reads them (any case, blanks around).
 bool looksLikeAiken(const QString &text);
 
-// Why question cannot be written as Aiken (it is not multiple choice, or a
-// text holds what the line form cannot carry); empty when it can.
+// A text as the Aiken export writes it: on one line, its line breaks (and
+// runs of blanks) as one blank. Moodle's Aiken reader takes a question text
+// of one line only.
+QString oneLine(const QString &text);
+
+// Why question cannot be written as Aiken (it is not multiple choice, or its
+// text on one line would read as a choice or an ANSWER line); empty when it
+// can.
 QString unfitReason(const gift::Question &question);
 
-// Writes questions as Aiken text, the right answer as choice A and the wrong
-// ones after it, each question followed by an empty line. Questions with an
-// unfitReason must be left out by the caller. References are not written.
+// Writes questions as Aiken text, each text on one line (oneLine), the right
+// answer as choice A and the wrong ones after it, each question followed by
+// an empty line. Questions with an unfitReason must be left out by the
+// caller. References are not written.
 QString write(const QList<gift::Question> &questions);
 
 } // namespace velmora::aiken

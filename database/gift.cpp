@@ -1,8 +1,8 @@
 #include "database/gift.h"
 
 #include "database/cp1252.h"
-#include "database/htmltext.h"
 #include "database/qdbformat.h"
+#include "database/textformat.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -110,21 +110,43 @@ QList<Block> splitBlocks(const QString &source)
     return blocks;
 }
 
-// Removes a leading text-format marker such as [plain] or [html]; html
-// tells whether the texts of the question are HTML.
-QString stripFormat(const QString &text, bool &html)
+// What reading a question changed in its texts, for the import notes.
+struct Findings
+{
+    bool feedback = false;      // answer feedback dropped
+    bool scriptsMarked = false; // superscripts or subscripts written with ^ and _
+    bool markdown = false;      // Markdown marks removed
+};
+
+// Removes a leading text-format marker ([html], [moodle], [plain],
+// [markdown]) and sets format to the one it names; format is left as it was
+// when there is none.
+QStringView stripFormat(QStringView text, TextFormat &format)
 {
     static const QRegularExpression marker(QStringLiteral("^\\[(html|moodle|plain|markdown)\\]"),
                                            QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = marker.match(text);
-    html = match.hasMatch() && match.captured(1).compare(QLatin1String("html"), Qt::CaseInsensitive) == 0;
-    return text.mid(match.hasMatch() ? match.capturedLength() : 0);
+    if (!match.hasMatch())
+        return text;
+    format = *textFormatFromName(match.capturedView(1));
+    return text.mid(match.capturedLength());
 }
 
-// The text of an escaped piece of a question, HTML made plain.
-QString textOf(QStringView raw, bool html)
+// The text of an escaped piece of a question in format, made plain.
+QString textOf(QStringView raw, TextFormat format, Findings &found)
 {
-    return html ? htmlToText(unescape(raw)) : unescape(raw);
+    const PlainText plain = toPlainText(unescape(raw), format);
+    found.scriptsMarked = found.scriptsMarked || plain.scriptsMarked;
+    found.markdown = found.markdown || plain.markdownRemoved;
+    return plain.text;
+}
+
+// The text of an answer: its own format marker, else the question's format.
+QString answerTextOf(QStringView raw, TextFormat questionFormat, Findings &found)
+{
+    TextFormat format = questionFormat;
+    const QStringView rest = stripFormat(raw, format);
+    return textOf(rest, format, found);
 }
 
 // Cuts answer feedback ("#...") from raw; notes that it was dropped.
@@ -147,9 +169,15 @@ struct Answer
 // Splits the inside of an answer block into its =right and ~wrong answers.
 QString splitAnswers(QStringView block, QList<Answer> &answers, bool &hadFeedback)
 {
-    if (block.isEmpty() || (block[0] != QLatin1Char('=') && block[0] != QLatin1Char('~')))
+    if (block.isEmpty())
         return QStringLiteral("the answers must start with = (right) or ~ (wrong)");
-    qsizetype start = 0;
+    // A block with neither = nor ~ is the one accepted answer of a write-in,
+    // as Moodle reads it.
+    const bool bare = block[0] != QLatin1Char('=') && block[0] != QLatin1Char('~');
+    if (bare && (findUnescaped(block, u"=") >= 0 || findUnescaped(block, u"~") >= 0))
+        return QStringLiteral("the answers must start with = (right) or ~ (wrong)");
+    // start is the index of an answer's = or ~ (-1 before a bare answer).
+    qsizetype start = bare ? -1 : 0;
     while (start < block.size()) {
         const qsizetype nextRight = findUnescaped(block, u"=", start + 1);
         const qsizetype nextWrong = findUnescaped(block, u"~", start + 1);
@@ -159,7 +187,7 @@ QString splitAnswers(QStringView block, QList<Answer> &answers, bool &hadFeedbac
         if (nextWrong >= 0 && nextWrong < end)
             end = nextWrong;
         Answer answer;
-        answer.right = block[start] == QLatin1Char('=');
+        answer.right = start < 0 || block[start] == QLatin1Char('=');
         QStringView raw = withoutFeedback(block.mid(start + 1, end - start - 1), hadFeedback).trimmed();
         if (raw.startsWith(QLatin1Char('%'))) {
             const qsizetype close = raw.indexOf(QLatin1Char('%'), 1);
@@ -192,8 +220,9 @@ bool parseTruth(QStringView word, bool &truth)
 }
 
 // Reads the answer block into question; returns the reason for a refusal.
-QString parseAnswers(QStringView block, Question &question, bool html, bool &hadFeedback)
+QString parseAnswers(QStringView block, Question &question, TextFormat format, Findings &found)
 {
+    bool &hadFeedback = found.feedback;
     block = block.trimmed();
     if (block.isEmpty())
         return QStringLiteral("an essay question (empty answer block) cannot be stored");
@@ -213,10 +242,10 @@ QString parseAnswers(QStringView block, Question &question, bool html, bool &had
             ++rights;
             allPairs = allPairs && answer.raw.contains(QStringLiteral("->"));
         } else {
-            question.wrong.append(textOf(answer.raw, html));
+            question.wrong.append(answerTextOf(answer.raw, format, found));
         }
         if (answer.right && question.answer.isEmpty())
-            question.answer = textOf(answer.raw, html);
+            question.answer = answerTextOf(answer.raw, format, found);
     }
     const qsizetype wrongs = question.wrong.size();
     if (wrongs == 0) {
@@ -240,7 +269,7 @@ QString parseAnswers(QStringView block, Question &question, bool html, bool &had
 }
 
 // Reads one question; returns the reason for a refusal.
-QString parseBlock(const Block &block, Question &question, bool &hadFeedback)
+QString parseBlock(const Block &block, Question &question, Findings &found)
 {
     question.line = block.line;
     QStringView rest = QStringView(block.text).trimmed();
@@ -264,10 +293,10 @@ QString parseBlock(const Block &block, Question &question, bool &hadFeedback)
 
     const QStringView rawHead = rest.left(open);
     const QStringView rawTail = rest.mid(close + 1);
-    bool html = false;
-    const QString head = stripFormat(rawHead.trimmed().toString(), html).trimmed();
-    question.text = textOf(head, html);
-    if (const QString tail = textOf(rawTail.trimmed(), html); !tail.isEmpty()) {
+    TextFormat format = TextFormat::Plain;
+    const QStringView head = stripFormat(rawHead.trimmed(), format).trimmed();
+    question.text = textOf(head, format, found);
+    if (const QString tail = textOf(rawTail.trimmed(), format, found); !tail.isEmpty()) {
         // Text on both sides of the answers: the answer fills a blank.
         if (!question.text.isEmpty() && rawHead.back().isSpace())
             question.text += QLatin1Char(' ');
@@ -276,14 +305,24 @@ QString parseBlock(const Block &block, Question &question, bool &hadFeedback)
             question.text += QLatin1Char(' ');
         question.text += tail;
     }
-    return parseAnswers(rest.mid(open + 1, close - open - 1), question, html, hadFeedback);
+    return parseAnswers(rest.mid(open + 1, close - open - 1), question, format, found);
 }
 
-// An answer as written in its block. One that starts with "%" would read as
-// a weight; an explicit plain weight (100 right, 0 wrong) keeps it as text.
+// Whether text starts with what reads as a format marker ("[html]"...).
+bool startsWithMarker(QStringView text)
+{
+    TextFormat format = TextFormat::Plain;
+    return stripFormat(text, format).size() != text.size();
+}
+
+// An answer as written in its block. One that starts with a format marker
+// is marked as plain text; one that starts with "%" would read as a weight,
+// so an explicit plain weight (100 right, 0 wrong) keeps it as text.
 QString answerText(const QString &answer, bool right)
 {
     QString text = escape(answer);
+    if (startsWithMarker(text))
+        text.prepend(QStringLiteral("[plain]"));
     if (!text.startsWith(QLatin1Char('%')))
         return text;
     return (right ? QStringLiteral("%100%") : QStringLiteral("%0%")) + text;
@@ -295,6 +334,11 @@ QString answerBlock(const Question &question)
     case Kind::TrueFalse:
         return question.truth ? QStringLiteral("{T}") : QStringLiteral("{F}");
     case Kind::WriteIn:
+        // With both "=" and "->" in its block Moodle reads a matching
+        // question; without the "=" it reads the block as the one accepted
+        // answer of a short answer, as this reader does.
+        if (question.answer.contains(QLatin1String("->")))
+            return QLatin1Char('{') + answerText(question.answer, true) + QLatin1Char('}');
         return QStringLiteral("{=") + answerText(question.answer, true) + QLatin1Char('}');
     case Kind::MultipleChoice:
         break;
@@ -325,14 +369,18 @@ ParseResult parse(const QString &source)
     ParseResult result;
     for (const Block &block : splitBlocks(source)) {
         Question question;
-        bool hadFeedback = false;
-        const QString problem = parseBlock(block, question, hadFeedback);
+        Findings found;
+        const QString problem = parseBlock(block, question, found);
         if (!problem.isEmpty()) {
             result.problems.append(QStringLiteral("line %1: %2").arg(block.line).arg(problem));
             continue;
         }
-        if (hadFeedback)
+        if (found.feedback)
             result.notes.append(QStringLiteral("line %1: feedback (#...) is not kept").arg(block.line));
+        if (found.scriptsMarked)
+            result.notes.append(scriptsNote(block.line));
+        if (found.markdown)
+            result.notes.append(markdownNote(block.line));
         result.questions.append(question);
     }
     return result;

@@ -10,9 +10,12 @@ namespace velmora::gift {
 // Questions in the GIFT exchange format, as far as a test can hold them:
 //   ::reference:: question text {=right ~wrong ~wrong ~wrong}   multiple choice
 //   ::reference:: question text {T}  or  {F}                    True-False
-//   ::reference:: question text {=answer}                       write-in
+//   ::reference:: question text {=answer}  or  {answer}         write-in
 // The title carries the reference. A "\n" escape is a line break, which
-// texts of a test hold as carriage return + line feed.
+// texts of a test hold as carriage return + line feed. A format marker
+// ([html], [moodle], [plain], [markdown]) at the start of the question text
+// sets the format of the question's texts; one at the start of an answer
+// (after its weight) sets that answer's own (database/textformat.h).
 
 enum class Kind { MultipleChoice, TrueFalse, WriteIn };
 
@@ -37,7 +40,9 @@ struct ParseResult
     QList<Question> questions;
     // One line per refused question, naming its line: "line 12: ...".
     QStringList problems;
-    // Parts of accepted questions that a test cannot keep (feedback).
+    // What a test does not keep of accepted questions (feedback), or keeps
+    // in another form (superscripts written with ^, Markdown made plain),
+    // one line each naming the line the question starts on: "line 12: ...".
     QStringList notes;
     // Why the file as a whole cannot be read (malformed XML); empty when it
     // could. Nothing of such a file is imported.
@@ -49,7 +54,9 @@ struct ParseResult
 // answers, a number of wrong answers other than three) are refused.
 ParseResult parse(const QString &source);
 
-// Writes questions as GIFT text, each followed by an empty line.
+// Writes questions as GIFT text, each followed by an empty line. A write-in
+// answer holding "->" is written without its "=" ({H2 + O2 -> H2O}): Moodle
+// reads a block with both as a matching question.
 QString write(const QList<Question> &questions, const QString &testName);
 
 // Text of a GIFT file: UTF-8 when the bytes are valid UTF-8 (a byte order

@@ -3,7 +3,9 @@
 #include "database/cp1252.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringList>
+#include <QUrl>
 
 namespace velmora {
 
@@ -118,6 +120,41 @@ qsizetype readReference(QStringView html, qsizetype at, char32_t &code)
     return semicolon - at + 1;
 }
 
+// The superscript characters Windows-1252 holds.
+QChar superscriptOf(QChar digit)
+{
+    switch (digit.unicode()) {
+    case u'1':
+        return QChar(0x00B9);
+    case u'2':
+        return QChar(0x00B2);
+    case u'3':
+        return QChar(0x00B3);
+    default:
+        return {};
+    }
+}
+
+// A superscript or subscript as plain text: 10<sup>3</sup> as "10³" (the
+// digits 1, 2 and 3 have superscript characters in Windows-1252), otherwise
+// with "^" or "_" and parentheses around more than one character:
+// 10<sup>-3</sup> as "10^(-3)", x<sub>n+1</sub> as "x_(n+1)". marked tells
+// whether "^" or "_" was written.
+QString scriptText(const QString &inner, bool super, bool &marked)
+{
+    if (inner.isEmpty())
+        return {};
+    if (super && std::all_of(inner.begin(), inner.end(), [](QChar c) { return !superscriptOf(c).isNull(); })) {
+        QString out;
+        for (const QChar c : inner)
+            out += superscriptOf(c);
+        return out;
+    }
+    marked = true;
+    const QChar mark = super ? QLatin1Char('^') : QLatin1Char('_');
+    return inner.size() == 1 ? mark + inner : mark + QLatin1Char('(') + inner + QLatin1Char(')');
+}
+
 // The text being built, line by line.
 class TextBuilder
 {
@@ -137,16 +174,69 @@ public:
     }
 
     // A line break: always (<br>), or only after text on the line (blocks).
+    // Inside a table cell a break is a blank: a row stays on one line.
     void breakLine(bool always)
     {
+        if (m_inCell) {
+            m_pendingSpace = true;
+            return;
+        }
         m_pendingSpace = false;
         if (always || !m_line.isEmpty())
             m_lines.append(m_line);
         m_line.clear();
     }
 
+    // Table rows and cells: each row on a line of its own, its cells apart.
+    void startRow()
+    {
+        m_inCell = false;
+        m_cellsInRow = 0;
+        breakLine(false);
+    }
+    void startCell()
+    {
+        m_inCell = false;
+        if (m_cellsInRow++ > 0)
+            addText(u" | ");
+        m_inCell = true;
+    }
+    void endCell() { m_inCell = false; }
+
+    // The text between <sup> and </sup> (or <sub> and </sub>).
+    void startScript(bool super)
+    {
+        if (m_scriptDepth++ > 0)
+            return;
+        m_super = super;
+        if (m_pendingSpace && !m_line.isEmpty())
+            m_line += QLatin1Char(' ');
+        m_pendingSpace = false;
+        m_scriptLine = m_lines.size();
+        m_scriptStart = m_line.size();
+    }
+    void endScript()
+    {
+        if (m_scriptDepth == 0 || --m_scriptDepth > 0)
+            return;
+        // A script that spans a line break is left as it was written.
+        if (m_lines.size() != m_scriptLine)
+            return;
+        const QString inner = m_line.mid(m_scriptStart).trimmed();
+        m_line.truncate(m_scriptStart);
+        m_line += scriptText(inner, m_super, m_scriptsMarked);
+    }
+
+    // Whether a superscript or subscript was written with "^" or "_".
+    bool scriptsMarked() const { return m_scriptsMarked; }
+
     QString text()
     {
+        if (m_scriptDepth > 0) {
+            m_scriptDepth = 1;
+            endScript();
+        }
+        m_inCell = false;
         breakLine(false);
         QStringList lines;
         for (QString line : std::as_const(m_lines)) {
@@ -164,6 +254,13 @@ private:
     QStringList m_lines;
     QString m_line;
     bool m_pendingSpace = false;
+    bool m_inCell = false;
+    int m_cellsInRow = 0;
+    int m_scriptDepth = 0;
+    bool m_super = false;
+    qsizetype m_scriptLine = 0;
+    qsizetype m_scriptStart = 0;
+    bool m_scriptsMarked = false;
 };
 
 bool isBlock(const QString &name)
@@ -172,7 +269,8 @@ bool isBlock(const QString &name)
         QStringLiteral("p"),  QStringLiteral("div"), QStringLiteral("li"),         QStringLiteral("ul"),
         QStringLiteral("ol"), QStringLiteral("tr"),  QStringLiteral("blockquote"), QStringLiteral("table"),
         QStringLiteral("h1"), QStringLiteral("h2"),  QStringLiteral("h3"),         QStringLiteral("h4"),
-        QStringLiteral("h5"), QStringLiteral("h6"),  QStringLiteral("pre"),
+        QStringLiteral("h5"), QStringLiteral("h6"),  QStringLiteral("pre"),        QStringLiteral("caption"),
+        QStringLiteral("hr"), QStringLiteral("dt"),  QStringLiteral("dd"),         QStringLiteral("figcaption"),
     };
     return blocks.contains(name);
 }
@@ -196,9 +294,59 @@ qsizetype tagEnd(QStringView html, qsizetype at)
     return -1;
 }
 
+// The text of a piece of HTML with its character references decoded.
+QString decodeReferences(QStringView html)
+{
+    QString out;
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        char32_t code = 0;
+        if (html[i] == QLatin1Char('&')) {
+            if (const qsizetype length = readReference(html, i, code); length > 0) {
+                out += QString::fromUcs4(&code, 1);
+                i += length - 1;
+                continue;
+            }
+        }
+        out += html[i];
+    }
+    return out;
+}
+
+// The value of the attribute name in tag ("<img src=... alt=...>").
+QString attributeValue(QStringView tag, const QString &name)
+{
+    const QRegularExpression pattern(QStringLiteral("[\\s/]%1\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))")
+                                         .arg(name),
+                                     QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(tag);
+    if (!match.hasMatch())
+        return {};
+    for (int group = 1; group <= 3; ++group) {
+        if (match.capturedStart(group) >= 0)
+            return decodeReferences(match.capturedView(group)).trimmed();
+    }
+    return {};
+}
+
+// What an image leaves in the text: "[image: NAME]", NAME being the file
+// name of its source, else its alternative text.
+QString imageText(QStringView tag)
+{
+    QString name;
+    const QString source = attributeValue(tag, QStringLiteral("src"));
+    if (!source.isEmpty() && !source.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+        const QString path = source.section(QLatin1Char('?'), 0, 0).section(QLatin1Char('#'), 0, 0);
+        name = QUrl::fromPercentEncoding(path.section(QLatin1Char('/'), -1).toUtf8()).trimmed();
+    }
+    if (name.isEmpty())
+        name = attributeValue(tag, QStringLiteral("alt"));
+    name = name.simplified();
+    return name.isEmpty() ? QStringLiteral("[image]") : QStringLiteral("[image: %1]").arg(name);
+}
+
 } // namespace
 
-QString htmlToText(QStringView html)
+QString htmlToText(QStringView html, bool *scriptsMarked)
 {
     TextBuilder out;
     qsizetype i = 0;
@@ -256,6 +404,7 @@ QString htmlToText(QStringView html)
         while (nameEnd < end && html[nameEnd].isLetterOrNumber())
             ++nameEnd;
         const QString name = html.mid(nameStart, nameEnd - nameStart).toString().toLower();
+        const qsizetype tagStart = i;
         i = end;
         if (!closing && (name == QLatin1String("script") || name == QLatin1String("style"))) {
             const qsizetype close = html.indexOf(QStringLiteral("</") + name, i, Qt::CaseInsensitive);
@@ -263,14 +412,31 @@ QString htmlToText(QStringView html)
             i = after < 0 ? html.size() : after;
             continue;
         }
-        if (name == QLatin1String("br"))
+        const QStringView tag = html.mid(tagStart, end - tagStart);
+        if (name == QLatin1String("br")) {
             out.breakLine(true);
-        else if (isBlock(name))
+        } else if (name == QLatin1String("tr") || name == QLatin1String("table")) {
+            out.startRow();
+        } else if (name == QLatin1String("td") || name == QLatin1String("th")) {
+            if (closing)
+                out.endCell();
+            else
+                out.startCell();
+        } else if (name == QLatin1String("sup") || name == QLatin1String("sub")) {
+            if (closing)
+                out.endScript();
+            else
+                out.startScript(name == QLatin1String("sup"));
+        } else if (name == QLatin1String("img") && !closing) {
+            out.addText(QStringLiteral(" %1 ").arg(imageText(tag)));
+        } else if (isBlock(name)) {
             out.breakLine(false);
-        else if (name == QLatin1String("td") || name == QLatin1String("th"))
-            out.addText(u" ");
+        }
     }
-    return out.text();
+    const QString text = out.text();
+    if (scriptsMarked)
+        *scriptsMarked = out.scriptsMarked();
+    return text;
 }
 
 } // namespace velmora

@@ -1,6 +1,6 @@
 #include "database/moodlexml.h"
 
-#include "database/htmltext.h"
+#include "database/textformat.h"
 
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -35,11 +35,27 @@ struct RawQuestion
     QList<Answer> answers;
 };
 
-// The plain text that a text element stands for.
-QString plainText(const RichText &rich)
+// What reading a question changed in its texts, for the import notes.
+struct Findings
 {
-    if (rich.format.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0)
-        return htmlToText(rich.text);
+    bool scriptsMarked = false;
+    bool markdown = false;
+};
+
+// The plain text that a text element stands for. HTML and Markdown are made
+// plain; a text in any other format is taken as it is, its line breaks as
+// carriage return + line feed.
+QString plainText(const RichText &rich, Findings *found = nullptr)
+{
+    const std::optional<TextFormat> format = textFormatFromName(rich.format);
+    if (format == TextFormat::Html || format == TextFormat::Markdown) {
+        const PlainText plain = toPlainText(rich.text, *format);
+        if (found != nullptr) {
+            found->scriptsMarked = found->scriptsMarked || plain.scriptsMarked;
+            found->markdown = found->markdown || plain.markdownRemoved;
+        }
+        return plain.text;
+    }
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     QString text = rich.text.trimmed();
     text.replace(lineBreak, QStringLiteral("\r\n"));
@@ -135,11 +151,15 @@ Weight weightOf(const Answer &answer)
 }
 
 // Turns a raw question into question; returns the reason for a refusal.
-QString convert(const RawQuestion &raw, gift::Question &question)
+QString convert(const RawQuestion &raw, gift::Question &question, Findings &found)
 {
     question.line = raw.line;
+    question.text = plainText(raw.questionText, &found);
     question.title = plainText(raw.name);
-    question.text = plainText(raw.questionText);
+    // The name Moodle (and the export) gives a question without one is no
+    // reference.
+    if (question.title == defaultName(question.text))
+        question.title.clear();
     if (raw.type == QLatin1String("truefalse")) {
         std::optional<bool> truth;
         bool plain = raw.answers.size() == 2;
@@ -167,10 +187,10 @@ QString convert(const RawQuestion &raw, gift::Question &question)
         case Weight::Right:
             ++rights;
             if (question.answer.isEmpty())
-                question.answer = plainText(answer.text);
+                question.answer = plainText(answer.text, &found);
             break;
         case Weight::Wrong:
-            question.wrong.append(plainText(answer.text));
+            question.wrong.append(plainText(answer.text, &found));
             break;
         case Weight::Other:
             return QStringLiteral("answer fractions other than 100 and 0 (\"%1\") cannot be stored")
@@ -268,7 +288,8 @@ gift::ParseResult parse(const QByteArray &bytes)
         if (xml.hasError() || raw.type == QLatin1String("category"))
             continue;
         gift::Question question;
-        if (const QString problem = convert(raw, question); !problem.isEmpty()) {
+        Findings found;
+        if (const QString problem = convert(raw, question, found); !problem.isEmpty()) {
             const QString name = plainText(raw.name);
             const QString named = name.isEmpty() ? QString() : QStringLiteral("\"%1\": ").arg(name);
             result.problems.append(QStringLiteral("line %1: %2%3").arg(raw.line).arg(named, problem));
@@ -280,6 +301,10 @@ gift::ParseResult parse(const QByteArray &bytes)
             result.notes.append(QStringLiteral("line %1: answer feedback is not kept").arg(raw.line));
         if (raw.questionText.hasImage)
             result.notes.append(QStringLiteral("line %1: images of the question text are not kept").arg(raw.line));
+        if (found.scriptsMarked)
+            result.notes.append(scriptsNote(raw.line));
+        if (found.markdown)
+            result.notes.append(markdownNote(raw.line));
         result.questions.append(question);
     }
     // Whatever follows the root must be well formed too.
@@ -293,6 +318,19 @@ gift::ParseResult parse(const QByteArray &bytes)
         result.error = QStringLiteral("line %1: the file is not well-formed XML: %2").arg(xml.lineNumber()).arg(reason);
     }
     return result;
+}
+
+QString defaultName(const QString &text)
+{
+    constexpr qsizetype kLength = 80;
+    const QString ending = QStringLiteral("...");
+    const QString simple = text.simplified();
+    if (simple.size() <= kLength)
+        return simple;
+    QString cut = simple.left(kLength - ending.size() + 1);
+    const qsizetype blank = cut.lastIndexOf(QLatin1Char(' '));
+    cut.truncate(blank > 0 ? blank : kLength - ending.size());
+    return cut.trimmed() + ending;
 }
 
 QString unfitReason(const gift::Question &question)
@@ -321,7 +359,7 @@ QByteArray write(const QList<gift::Question> &questions, const QString &testName
             xml.writeComment(QStringLiteral(" question %1 ").arg(question.number));
         xml.writeStartElement(QStringLiteral("question"));
         xml.writeAttribute(QStringLiteral("type"), typeOf(question.kind));
-        writeText(xml, QStringLiteral("name"), question.title);
+        writeText(xml, QStringLiteral("name"), question.title.isEmpty() ? defaultName(question.text) : question.title);
         writeText(xml, QStringLiteral("questiontext"), question.text);
         switch (question.kind) {
         case gift::Kind::MultipleChoice:

@@ -107,6 +107,7 @@ WrittenQuestions writeQuestions(const QList<gift::Question> &questions, Exchange
         const int number = question.number > 0 ? question.number : int(i + 1);
         written.leftOut.append(QStringLiteral("Question %1 left out: %2.").arg(number).arg(reason));
     }
+    written.count = fit.size();
     switch (format) {
     case ExchangeFormat::Gift:
         written.contents = gift::write(fit, testName).toUtf8();
@@ -119,6 +120,14 @@ WrittenQuestions writeQuestions(const QList<gift::Question> &questions, Exchange
         break;
     }
     return written;
+}
+
+QString nothingFitsMessage(const WrittenQuestions &written, ExchangeFormat format)
+{
+    if (written.count > 0 || written.leftOut.isEmpty())
+        return {};
+    return QStringLiteral("No question of the test can be written as %1; no file was written.")
+        .arg(formatCaption(format));
 }
 
 } // namespace velmora

@@ -47,6 +47,7 @@ gift::ParseResult parseQuestions(const QByteArray &contents, ExchangeFormat form
 struct WrittenQuestions
 {
     QByteArray contents; // UTF-8
+    qsizetype count = 0; // the questions written
     // Questions the format cannot hold, one line each naming the question
     // ("Question 4 left out: ..."); they are not in contents.
     QStringList leftOut;
@@ -56,5 +57,10 @@ struct WrittenQuestions
 // and write-in questions (and texts that its line form cannot carry) are
 // left out and named. testName heads the file where the format has room.
 WrittenQuestions writeQuestions(const QList<gift::Question> &questions, ExchangeFormat format, const QString &testName);
+
+// Why no file is to be written: every question was left out, so the file
+// would hold none ("No question of the test can be written as Aiken...");
+// empty when some question was written or none was left out.
+QString nothingFitsMessage(const WrittenQuestions &written, ExchangeFormat format);
 
 } // namespace velmora

@@ -132,9 +132,8 @@ QString roomProblem(const AppState &state, qsizetype adding)
 {
     if (state.recHeader.nQuesCount + adding <= kMaxQuestions)
         return {};
-    return QStringLiteral("The test holds %1 questions; %2 more would pass the maximum allowed number of 1,000 "
-                          "questions.")
-        .arg(state.recHeader.nQuesCount)
+    return QStringLiteral("The test holds %1; %2 more would pass the maximum allowed number of 1,000 questions.")
+        .arg(questionCount(state.recHeader.nQuesCount))
         .arg(adding);
 }
 
@@ -194,6 +193,36 @@ ImportPlan planImport(const AppState &state, const gift::ParseResult &parsed)
     if (const QString room = roomProblem(state, plan.fit.size()); !room.isEmpty())
         plan.blocking.append(room);
     return plan;
+}
+
+QString questionCount(qsizetype count)
+{
+    return count == 1 ? QStringLiteral("1 question") : QStringLiteral("%1 questions").arg(count);
+}
+
+QString numberRanges(const QList<qint16> &numbers)
+{
+    QStringList shown;
+    for (qsizetype i = 0; i < numbers.size();) {
+        qsizetype last = i;
+        while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1)
+            ++last;
+        if (last == i)
+            shown.append(QString::number(numbers[i]));
+        else if (last == i + 1)
+            shown << QString::number(numbers[i]) << QString::number(numbers[last]);
+        else
+            shown.append(QStringLiteral("%1\u2013%2").arg(numbers[i]).arg(numbers[last]));
+        i = last + 1;
+    }
+    return shown.join(QStringLiteral(", "));
+}
+
+QString importedText(const QList<qint16> &numbers)
+{
+    return QStringLiteral("Imported %1 as %2 %3.")
+        .arg(questionCount(numbers.size()),
+             numbers.size() == 1 ? QStringLiteral("number") : QStringLiteral("numbers"), numberRanges(numbers));
 }
 
 QString importCancelledMessage()

@@ -67,11 +67,17 @@ void FrmExportQues::btnExport_Click()
     for (const StoredQuestion &question : stored)
         questions.append(toGift(question));
     const WrittenQuestions written = writeQuestions(questions, format, trimTrailing(state.recHeader.strTestName));
+    if (const QString nothing = nothingFitsMessage(written, format); !nothing.isEmpty()) {
+        Dialogs::message(this, written.leftOut.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") + nothing,
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return;
+    }
     if (!written.leftOut.isEmpty()) {
-        const QString question = QStringLiteral("%1 questions cannot be written as %2:\r\n%3\r\n\r\nExport the "
-                                                "other questions?")
-                                     .arg(written.leftOut.size())
-                                     .arg(formatCaption(format), written.leftOut.join(QStringLiteral("\r\n")));
+        const QString question =
+            QStringLiteral("%1 cannot be written as %2:\r\n%3\r\n\r\nExport the other %4?")
+                .arg(questionCount(written.leftOut.size()), formatCaption(format),
+                     written.leftOut.join(QStringLiteral("\r\n")),
+                     written.count == 1 ? QStringLiteral("question") : QStringLiteral("questions"));
         if (Dialogs::message(this, question, Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes)
             return;
     }
@@ -80,9 +86,10 @@ void FrmExportQues::btnExport_Click()
         return;
     }
     const QStringList leftOut = skipped + written.leftOut;
-    QString told = QStringLiteral("%1 questions were exported to \"%2\".")
-                       .arg(questions.size() - written.leftOut.size())
-                       .arg(QDir::toNativeSeparators(path));
+    QString told = QStringLiteral("%1 %2 exported to \"%3\".")
+                       .arg(questionCount(written.count), written.count == 1 ? QStringLiteral("was")
+                                                                             : QStringLiteral("were"),
+                            QDir::toNativeSeparators(path));
     if (!leftOut.isEmpty())
         told += QStringLiteral("\r\n\r\nLeft out:\r\n") + leftOut.join(QStringLiteral("\r\n"));
     Dialogs::message(this, told, Dialogs::Buttons::Ok, Dialogs::Icon::Information);

@@ -145,11 +145,13 @@ void FrmImportQues::btnImport_Click()
     }
     if (!plan.leftOut.isEmpty()) {
         const QString question =
-            QStringLiteral("%1 of the questions in the file do not fit this test:\r\n%2\r\n\r\nImport the %3 "
-                           "questions that fit and leave these out?")
-                .arg(plan.leftOut.size())
-                .arg(plan.leftOut.join(QStringLiteral("\r\n")))
-                .arg(plan.fit.size());
+            QStringLiteral("%1 in the file %2 not fit this test:\r\n%3\r\n\r\nImport the %4 that %5 and leave "
+                           "%6 out?")
+                .arg(questionCount(plan.leftOut.size()),
+                     plan.leftOut.size() == 1 ? QStringLiteral("does") : QStringLiteral("do"),
+                     plan.leftOut.join(QStringLiteral("\r\n")), questionCount(plan.fit.size()),
+                     plan.fit.size() == 1 ? QStringLiteral("fits") : QStringLiteral("fit"),
+                     plan.leftOut.size() == 1 ? QStringLiteral("this one") : QStringLiteral("these"));
         if (Dialogs::message(this, question, Dialogs::Buttons::YesNo, Dialogs::Icon::Question) !=
             Dialogs::Answer::Yes) {
             lblResult->setText(kNothingImported);
@@ -172,12 +174,7 @@ void FrmImportQues::btnImport_Click()
         refuse({imported.message()});
         return;
     }
-    QStringList shown;
-    for (const qint16 number : numbers)
-        shown << QString::number(number);
-    QString result = QStringLiteral("Imported %1 questions as numbers %2.")
-                         .arg(numbers.size())
-                         .arg(shown.join(QStringLiteral(", ")));
+    QString result = importedText(numbers);
     for (const QString &note : plan.notes)
         result += QStringLiteral("\n") + note;
     if (!plan.leftOut.isEmpty())

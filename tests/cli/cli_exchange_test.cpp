@@ -259,8 +259,10 @@ TEST_F(CliExchange, MoodleXmlImportsAllOrWhatFits)
 
     const CliResult imported = runAdmin({QStringLiteral("import"), file, xml, QStringLiteral("--skip-unfit")});
     ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
-    EXPECT_EQ(imported.out, QStringLiteral("Imported 3 questions as numbers 1, 2, 3.\n"));
-    EXPECT_EQ(imported.err, QStringLiteral("line 15: answer feedback is not kept\nLeft out 6 questions:\n") +
+    EXPECT_EQ(imported.out, QStringLiteral("Imported 3 questions as numbers 1\u20133.\n"));
+    EXPECT_EQ(imported.err, QStringLiteral("line 15: answer feedback is not kept\nline 15: superscripts or "
+                                           "subscripts are written with ^ and _ (as 10^(-3), x_(n+1))\nLeft out 6 "
+                                           "questions:\n") +
                                 leftOut.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     const QJsonArray questions = listJson(file).value(QStringLiteral("questions")).toArray();
     ASSERT_EQ(questions.size(), 3);
@@ -328,8 +330,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  {},
                                  "multi",
                                  0,
-                                 "Imported 4 questions as numbers 1, 2, 3, 4."},
-                      FormatCase{"giftGuessedFromTxt", "quiz.txt", "Q? {T}\n", {}, "multi", 0, "Imported 1 questions"},
+                                 "Imported 4 questions as numbers 1\u20134."},
+                      FormatCase{"giftGuessedFromTxt", "quiz.txt", "Q? {T}\n", {}, "multi", 0, "Imported 1 question as number 1."},
                       FormatCase{"aikenChosen",
                                  "quiz.gift",
                                  "@exchange_aiken.txt",
@@ -385,7 +387,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"--skip-unfit"},
                                  "multi",
                                  0,
-                                 "Imported 1 questions as numbers 1."},
+                                 "Imported 1 question as number 1."},
+                      FormatCase{"numbersAsRanges", "many.gift", ManyTrueFalse(40), {}, "multi", 0,
+                                 "Imported 40 questions as numbers 1\u201340.\n"},
+                      FormatCase{"aikenAnswerCapitalised", "quiz.txt",
+                                 "Q?\r\nA) a\r\nB) b\r\nC) c\r\nD) d\r\nAnswer: B\r\n\r\nR?\nA. a\nB. b\nC. c\nD. d\n"
+                                 "answer: a\n",
+                                 {}, "multi", 0, "Imported 2 questions as numbers 1, 2."},
                       FormatCase{"htmlCharacterTheTestCannotHold", "arrow.xml", kHtmlArrow, {}, "writein", 1,
                                  "line 2: The Question Text box holds the character \"\u2192\" (U+2192)"}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -441,6 +449,39 @@ INSTANTIATE_TEST_SUITE_P(
         ExportCase{"unknownFormat", "out.txt", {"--format", "csv"}, 1, "", "Unknown format csv"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(CliExchange, ExportWithNothingThatFitsWritesNoFile)
+{
+    const QString file =
+        makeTest(QStringLiteral("writein"), QStringLiteral("writein"), QStringLiteral("cli_writein.gift"));
+    const QString out = path(QStringLiteral("out.txt"));
+    for (const QStringList &extra : {QStringList{}, QStringList{QStringLiteral("--skip-unfit")}}) {
+        const CliResult result = runAdmin(QStringList{QStringLiteral("export"), file, QStringLiteral("-o"), out,
+                                                      QStringLiteral("--format"), QStringLiteral("aiken")} +
+                                          extra);
+        EXPECT_EQ(result.exitCode, 1) << extra.join(' ').toStdString();
+        EXPECT_TRUE(result.err.startsWith(QStringLiteral("Question 1 left out: ")));
+        EXPECT_TRUE(result.err.endsWith(
+            QStringLiteral("\nNo question of the test can be written as Aiken; no file was written.\n")))
+            << result.err.toStdString();
+        EXPECT_TRUE(result.out.isEmpty());
+        EXPECT_FALSE(QFile::exists(out));
+    }
+}
+
+TEST_F(CliExchange, CountsInSingularAndPlural)
+{
+    const QString file = makeTest(QStringLiteral("one"), QStringLiteral("multi"), QString());
+    const CliResult imported =
+        runAdmin({QStringLiteral("import"), file,
+                  writeGift(QStringLiteral("in.gift"), "Fine? {T}\n\nBad? {=a}\n"), QStringLiteral("--skip-unfit")});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_EQ(imported.out, QStringLiteral("Imported 1 question as number 1.\n"));
+    EXPECT_TRUE(imported.err.startsWith(QStringLiteral("Left out 1 question:\nline 3: "))) << imported.err.toStdString();
+    const CliResult exported =
+        runAdmin({QStringLiteral("export"), file, QStringLiteral("-o"), path(QStringLiteral("out.gift"))});
+    EXPECT_EQ(exported.out, QStringLiteral("Exported 1 question.\n"));
+}
+
 class CliFormatRoundTrip : public CliExchange,
                            public ::testing::WithParamInterface<std::pair<const char *, const char *>>
 {
@@ -457,6 +498,10 @@ QJsonArray Comparable(const QJsonArray &questions, bool aiken)
                 continue;
             question.remove(QStringLiteral("reference"));
             question.remove(QStringLiteral("number"));
+            // Texts go on one line.
+            question.insert(QStringLiteral("question"), question.value(QStringLiteral("question"))
+                                                            .toString()
+                                                            .replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
         }
         out.append(question);
     }
@@ -489,11 +534,12 @@ TEST_P(CliFormatRoundTrip, ExportThenImportGivesTheSameQuestions)
         runAdmin({QStringLiteral("import"), target, exported, QStringLiteral("--format"), format});
     ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
 
-    const QJsonArray before = Comparable(listJson(source).value(QStringLiteral("questions")).toArray(), aiken);
+    const QJsonArray stored = listJson(source).value(QStringLiteral("questions")).toArray();
+    const QJsonArray before = Comparable(stored, aiken);
     const QJsonArray after = Comparable(listJson(target).value(QStringLiteral("questions")).toArray(), aiken);
     EXPECT_GT(before.size(), 5);
     EXPECT_EQ(after, before);
-    EXPECT_TRUE(before.last().toObject().value(QStringLiteral("question")).toString().contains(QStringLiteral("\r\n")));
+    EXPECT_TRUE(stored.last().toObject().value(QStringLiteral("question")).toString().contains(QStringLiteral("\r\n")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, CliFormatRoundTrip,

@@ -43,7 +43,9 @@ TEST_F(ImportPlanTest, SortsTheQuestionsThatFitFromTheOthers)
     EXPECT_EQ(leftLines, (QStringList{"line 92", "line 119", "line 144", "line 172", "line 197", "line 229"}));
     EXPECT_EQ(plan.leftOut[1], QStringLiteral("line 119: a write-in question does not fit a multiple-choice test"));
     // Notes only of the questions that are taken.
-    EXPECT_EQ(plan.notes, QStringList{QStringLiteral("line 15: answer feedback is not kept")});
+    EXPECT_EQ(plan.notes, QStringList({QStringLiteral("line 15: answer feedback is not kept"),
+                                       QStringLiteral("line 15: superscripts or subscripts are written with ^ and _ "
+                                                      "(as 10^(-3), x_(n+1))")}));
 }
 
 TEST_F(ImportPlanTest, BlocksTheWholeImport)

@@ -3,6 +3,7 @@
 #include "editor/exchange.h"
 
 #include <QFile>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 using namespace velmora;
@@ -81,7 +82,7 @@ TEST(MoodleXml, ReadsAnExportWithMixedKinds)
             AtLine(Multi(QStringLiteral("Quelle mol\u00e9cule fournit l'\u00e9nergie \u00e0 la cellule ?\r\n"
                                         "Choisissez une r\u00e9ponse."),
                          QStringLiteral("ATP"),
-                         {QStringLiteral("ADN"), QStringLiteral("Glucose & eau"), QStringLiteral("Na+/K+")},
+                         {QStringLiteral("ADN"), QStringLiteral("Glucose & eau"), QStringLiteral("Na^+/K^+")},
                          QStringLiteral("Cellule \u2013 \u00e9nergie")),
                    15),
             AtLine(TrueFalse(QStringLiteral("Les bact\u00e9ries poss\u00e8dent un noyau \u00ab vrai \u00bb."), false,
@@ -90,7 +91,8 @@ TEST(MoodleXml, ReadsAnExportWithMixedKinds)
             AtLine(WriteIn(QStringLiteral("Quel organite produit l'ATP ?\r\nUn seul mot."),
                            QStringLiteral("mitochondrie"), QStringLiteral("Organite")),
                    119),
-            AtLine(WriteIn(QStringLiteral("Le pigment vert des plantes :"), QStringLiteral("chlorophylle"),
+            AtLine(WriteIn(QStringLiteral("Le pigment vert des plantes :\r\n[image: feuille.png]"),
+                           QStringLiteral("chlorophylle"),
                            QStringLiteral("Pigment")),
                    172),
             AtLine(Multi(QStringLiteral("L\u2019unit\u00e9 de base du vivant est\u2026"), QStringLiteral("la cellule"),
@@ -109,8 +111,11 @@ TEST(MoodleXml, ReadsAnExportWithMixedKinds)
                            "and 0 (\"50\") cannot be stored"),
             QStringLiteral("line 229: \"Organites et r\u00f4les\": a matching question cannot be stored"),
         }));
-    EXPECT_EQ(result.notes, QStringList({QStringLiteral("line 15: answer feedback is not kept"),
-                                         QStringLiteral("line 172: images of the question text are not kept")}));
+    EXPECT_EQ(result.notes,
+              QStringList({QStringLiteral("line 15: answer feedback is not kept"),
+                           QStringLiteral("line 15: superscripts or subscripts are written with ^ and _ (as "
+                                          "10^(-3), x_(n+1))"),
+                           QStringLiteral("line 172: images of the question text are not kept")}));
 }
 
 TEST(MoodleXml, MalformedFileGivesAnErrorAndNoQuestions)
@@ -175,6 +180,11 @@ INSTANTIATE_TEST_SUITE_P(
         MoodleRefusal{"partialShortAnswer", QUESTION("shortanswer", ANSWER("50", "a")), "(\"50\")", ""},
         MoodleRefusal{"trueFalseWithoutRight", QUESTION("truefalse", ANSWER("0", "true") ANSWER("0", "false")),
                       "the answers true and false", ""},
+        MoodleRefusal{"trueFalseBothRight", QUESTION("truefalse", ANSWER("100", "true") ANSWER("100", "false")),
+                      "the answers true and false, one of them with fraction 100 and the other with 0", ""},
+        MoodleRefusal{"trueFalseBothRightFalseFirst",
+                      QUESTION("truefalse", ANSWER("100", "false") ANSWER("100.0000000", "true")),
+                      "one of them with fraction 100 and the other with 0", ""},
         MoodleRefusal{"trueFalseOtherWords", QUESTION("truefalse", ANSWER("100", "yes") ANSWER("0", "no")),
                       "the answers true and false", ""},
         MoodleRefusal{"cloze", QUESTION("multianswer", ""), "a cloze question", ""},
@@ -197,6 +207,70 @@ TEST(MoodleXml, ReadsTheDeclaredEncoding)
     const gift::ParseResult result = moodle::parse(xml);
     ExpectSameQuestions(result.questions, {WriteIn(QStringLiteral("Caf\u00e9?"), QStringLiteral("cr\u00e8me"),
                                                    QStringLiteral("R\u00e9f"))});
+}
+
+TEST(MoodleXml, HtmlTextsKeepTheirMeaningWithNotes)
+{
+    const QByteArray xml = R"(<quiz>
+<question type="multichoice"><name><text>Powers</text></name>
+<questiontext format="html"><text><![CDATA[<p>1 mm = 10<sup>-3</sup> m. Which is 10<sup>3</sup> m?</p>
+<table><tr><td>a</td><td>b</td></tr></table><p><img src="@@PLUGINFILE@@/scale.png"></p>
+<script>alert(1)</script>]]></text></questiontext>
+<answer fraction="100" format="html"><text>1 km</text></answer>
+<answer fraction="0" format="html"><text>1 m&lt;sup&gt;3&lt;/sup&gt;</text></answer>
+<answer fraction="0" format="markdown"><text>**1 cm**</text></answer>
+<answer fraction="0" format="html"><text><![CDATA[1 &#129;m]]></text></answer>
+</question>
+<question type="shortanswer"><name><text>Plain</text></name>
+<questiontext format="html"><text>10&lt;sup&gt;3&lt;/sup&gt;?</text></questiontext>
+<answer fraction="100"><text>1000</text></answer>
+</question>
+</quiz>)";
+    const gift::ParseResult result = moodle::parse(xml);
+    EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    EXPECT_TRUE(result.problems.isEmpty()) << result.problems.join('\n').toStdString();
+    ExpectSameQuestions(result.questions,
+                        {Multi(QStringLiteral("1 mm = 10^(-3) m. Which is 10\u00b3 m?\r\na | b\r\n[image: scale.png]"),
+                               QStringLiteral("1 km"),
+                               {QStringLiteral("1 m\u00b3"), QStringLiteral("1 cm"), QStringLiteral("1 &#129;m")},
+                               QStringLiteral("Powers")),
+                         WriteIn(QStringLiteral("10\u00b3?"), QStringLiteral("1000"), QStringLiteral("Plain"))});
+    EXPECT_EQ(result.notes,
+              QStringList({QStringLiteral("line 2: images of the question text are not kept"),
+                           QStringLiteral("line 2: superscripts or subscripts are written with ^ and _ (as 10^(-3), "
+                                          "x_(n+1))"),
+                           QStringLiteral("line 2: Markdown was made plain text; its emphasis marks were removed")}));
+}
+
+// Moodle names a question that has none by the start of its text, cut at a
+// word; the export does the same, and reads such a name back as no
+// reference.
+TEST(MoodleXml, NamesQuestionsWithoutAReference)
+{
+    const QString longText = QStringLiteral("Which of these organelles, found in nearly every eukaryotic cell, "
+                                            "makes most of the cell's supply of ATP?");
+    EXPECT_EQ(moodle::defaultName(longText),
+              QStringLiteral("Which of these organelles, found in nearly every eukaryotic cell, makes most..."));
+    EXPECT_LE(moodle::defaultName(longText).size(), 80);
+    EXPECT_EQ(moodle::defaultName(QStringLiteral("Two\r\nlines  here")), QStringLiteral("Two lines here"));
+    EXPECT_EQ(moodle::defaultName(QString(100, QLatin1Char('x'))), QString(77, QLatin1Char('x')) + "...");
+
+    const QList<gift::Question> questions{WriteIn(longText, QStringLiteral("mitochondria")),
+                                          TrueFalse(QStringLiteral("Short\r\ntext"), true),
+                                          TrueFalse(QStringLiteral("Has one"), false, QStringLiteral("Ref 7"))};
+    const WrittenQuestions written = writeQuestions(questions, ExchangeFormat::MoodleXml, QStringLiteral("T"));
+    QXmlStreamReader xml(written.contents);
+    QStringList names;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("name")) {
+            xml.readNextStartElement();
+            names << xml.readElementText();
+        }
+    }
+    EXPECT_EQ(names, QStringList({moodle::defaultName(longText), QStringLiteral("Short text"),
+                                  QStringLiteral("Ref 7")}));
+    ExpectSameQuestions(parseQuestions(written.contents, ExchangeFormat::MoodleXml).questions, questions);
 }
 
 TEST(Aiken, ReadsAFileFromTheWild)
@@ -273,6 +347,21 @@ INSTANTIATE_TEST_SUITE_P(
         AikenRefusal{"choiceFirst", "A. a\nB. b\n", "line 1: a choice or ANSWER line comes before any question text"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST(Aiken, LinesOfBlanksOnlyAreEmptyLines)
+{
+    const gift::ParseResult result = aiken::parse(QStringLiteral(" \t \nFirst?\nA. a\nB. b\nC. c\nD. d\n   \n"
+                                                                 "ANSWER: B\n \t\nSecond?\nA) e\nB) f\nC) g\nD) h\n"
+                                                                 "ANSWER: D\n    "));
+    EXPECT_TRUE(result.problems.isEmpty()) << result.problems.join('\n').toStdString();
+    ExpectSameQuestions(result.questions,
+                        {AtLine(Multi(QStringLiteral("First?"), QStringLiteral("b"),
+                                      {QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")}),
+                                2),
+                         AtLine(Multi(QStringLiteral("Second?"), QStringLiteral("h"),
+                                      {QStringLiteral("e"), QStringLiteral("f"), QStringLiteral("g")}),
+                                10)});
+}
+
 TEST(Aiken, AcceptsLowerCaseAnswerAndBlankLinesBeforeIt)
 {
     const gift::ParseResult result = aiken::parse(QStringLiteral("Q?\nA) a\nB) b\nC) c\nD) d\n\nanswer: c"));
@@ -309,7 +398,8 @@ TEST_P(ExchangeRoundTrip, WriteThenReadGivesTheSameQuestions)
         if (format != ExchangeFormat::Aiken) {
             expected.append(question);
         } else if (question.kind == gift::Kind::MultipleChoice) {
-            question.title.clear(); // Aiken has no references
+            question.title.clear(); // Aiken has no references, and texts of one line
+            question.text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
             expected.append(question);
         }
     }
@@ -330,11 +420,9 @@ TEST(Exchange, WritingAikenNamesWhatItLeavesOut)
 {
     QList<gift::Question> questions{
         TrueFalse(QStringLiteral("T?"), true),
-        Multi(QStringLiteral("Two\r\n\r\nparagraphs"), QStringLiteral("a"),
-              {QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}),
-        Multi(QStringLiteral("Q?\r\nA. inside"), QStringLiteral("a"),
-              {QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}),
-        Multi(QStringLiteral("Q?"), QStringLiteral("a\r\nb"),
+        Multi(QStringLiteral("A. Lincoln was\r\npresident in"), QStringLiteral("1861"),
+              {QStringLiteral("1851"), QStringLiteral("1871"), QStringLiteral("1881")}),
+        Multi(QStringLiteral("  ANSWER: C  "), QStringLiteral("a"),
               {QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}),
         WriteIn(QStringLiteral("W?"), QStringLiteral("w")),
         Multi(QStringLiteral("Fine?"), QStringLiteral("a"),
@@ -346,15 +434,50 @@ TEST(Exchange, WritingAikenNamesWhatItLeavesOut)
               QStringList({
                   QStringLiteral("Question 12 left out: Aiken holds multiple-choice questions only, and this one is "
                                  "True-False."),
-                  QStringLiteral("Question 2 left out: its question text has an empty line, which would end the "
-                                 "question in Aiken."),
-                  QStringLiteral("Question 3 left out: its question text has a line that would read as a choice or "
-                                 "an ANSWER line."),
-                  QStringLiteral("Question 4 left out: an answer has a line break, which Aiken cannot carry."),
-                  QStringLiteral("Question 5 left out: Aiken holds multiple-choice questions only, and this one is "
+                  QStringLiteral("Question 2 left out: its question text would read as a choice or an ANSWER line."),
+                  QStringLiteral("Question 3 left out: its question text would read as a choice or an ANSWER line."),
+                  QStringLiteral("Question 4 left out: Aiken holds multiple-choice questions only, and this one is "
                                  "write-in."),
               }));
+    EXPECT_EQ(written.count, 1);
     EXPECT_EQ(written.contents, QByteArray("Fine?\nA. a\nB. b\nC. c\nD. d\nANSWER: A\n\n"));
+}
+
+// Moodle's Aiken reader takes one line of question text: texts of several
+// lines (empty ones too) and answers with line breaks are written on one
+// line.
+TEST(Exchange, WritingAikenPutsEachTextOnOneLine)
+{
+    const QList<gift::Question> questions{
+        Multi(QStringLiteral("Two\r\n\r\nparagraphs\r\nA. not a choice here"), QStringLiteral("a\r\nb"),
+              {QStringLiteral(" c "), QStringLiteral("d\r\n\r\n e"), QStringLiteral("f")}),
+    };
+    const WrittenQuestions written = writeQuestions(questions, ExchangeFormat::Aiken, QStringLiteral("T"));
+    EXPECT_TRUE(written.leftOut.isEmpty());
+    EXPECT_EQ(written.contents,
+              QByteArray("Two paragraphs A. not a choice here\nA. a b\nB. c\nC. d e\nD. f\nANSWER: A\n\n"));
+    EXPECT_EQ(parseQuestions(written.contents, ExchangeFormat::Aiken).questions.size(), 1);
+}
+
+TEST(Exchange, NothingThatFitsIsSaid)
+{
+    const QList<gift::Question> unfit{TrueFalse(QStringLiteral("T?"), true),
+                                      WriteIn(QStringLiteral("W?"), QStringLiteral("w"))};
+    const WrittenQuestions none = writeQuestions(unfit, ExchangeFormat::Aiken, QStringLiteral("T"));
+    EXPECT_EQ(none.count, 0);
+    EXPECT_EQ(nothingFitsMessage(none, ExchangeFormat::Aiken),
+              QStringLiteral("No question of the test can be written as Aiken; no file was written."));
+    const WrittenQuestions some =
+        writeQuestions(unfit + QList<gift::Question>{Multi(QStringLiteral("Q?"), QStringLiteral("a"),
+                                                           {QStringLiteral("b"), QStringLiteral("c"),
+                                                            QStringLiteral("d")})},
+                       ExchangeFormat::Aiken, QStringLiteral("T"));
+    EXPECT_EQ(some.count, 1);
+    EXPECT_TRUE(nothingFitsMessage(some, ExchangeFormat::Aiken).isEmpty());
+    // An empty test leaves nothing out.
+    EXPECT_TRUE(nothingFitsMessage(writeQuestions({}, ExchangeFormat::Aiken, QStringLiteral("T")),
+                                   ExchangeFormat::Aiken)
+                    .isEmpty());
 }
 
 TEST(Exchange, WritingXmlLeavesOutControlCharacters)
@@ -399,7 +522,13 @@ INSTANTIATE_TEST_SUITE_P(
                       GuessCase{"xmlText", "export", "\xEF\xBB\xBF<?xml version=\"1.0\"?><quiz/>",
                                 ExchangeFormat::MoodleXml},
                       GuessCase{"nothingToWrite", "out.txt", "", ExchangeFormat::Gift},
-                      GuessCase{"noName", "", kAikenText, ExchangeFormat::Aiken}),
+                      GuessCase{"noName", "", kAikenText, ExchangeFormat::Aiken},
+                      // What the Aiken reader accepts: any case, blanks around.
+                      GuessCase{"answerLowerCase", "quiz.txt", "Q?\nA) a\nB) b\nC) c\nD) d\nanswer: b\n",
+                                ExchangeFormat::Aiken},
+                      GuessCase{"answerCapitalised", "quiz.txt", "Q?\n  A. a\n B. b\nC. c\nD. d\n  Answer:  D  \r\n",
+                                ExchangeFormat::Aiken},
+                      GuessCase{"choiceWithoutText", "quiz.txt", "Q?\nA.\nB. b\nANSWER: A", ExchangeFormat::Aiken}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Exchange, FormatNames)

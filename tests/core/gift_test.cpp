@@ -102,6 +102,51 @@ INSTANTIATE_TEST_SUITE_P(
                      {"b", "c", "d"},
                      false},
         AcceptedCase{"singleArrowIsWriteIn", "Q? {=x -> y}", gift::Kind::WriteIn, "", "Q?", "x -> y", {}, false},
+        AcceptedCase{"bareAnswerIsWriteIn",
+                     "Balance: {H2 + O2 -> H2O \\= water#fb}",
+                     gift::Kind::WriteIn,
+                     "",
+                     "Balance:",
+                     "H2 + O2 -> H2O = water",
+                     {},
+                     false},
+        AcceptedCase{"answerMarkers",
+                     "Which acid? {=[html]<i>citric</i> acid ~[plain]<b>x</b> ~[moodle]a<br>b &amp; c ~[MARKDOWN]"
+                     "**malic** _acid_}",
+                     gift::Kind::MultipleChoice,
+                     "",
+                     "Which acid?",
+                     "citric acid",
+                     {"<b>x</b>", "a\r\nb & c", "malic acid"},
+                     false},
+        AcceptedCase{"answersTakeTheQuestionFormat",
+                     "[html]<p>Which?</p> {=%100%[plain]<b>bold</b> ~<b>b</b> ~c ~d}",
+                     gift::Kind::MultipleChoice,
+                     "",
+                     "Which?",
+                     "<b>bold</b>",
+                     {"b", "c", "d"},
+                     false},
+        AcceptedCase{"writeInMarker", "Formula of water? {=[html]H<sub>2</sub>O}", gift::Kind::WriteIn, "",
+                     "Formula of water?", "H_2O", {}, false},
+        AcceptedCase{"moodleMarker", "[moodle]One\\ntwo <b>x</b> {T}", gift::Kind::TrueFalse, "", "One\r\ntwo x",
+                     "", {}, true},
+        AcceptedCase{"markdownMarker",
+                     "[markdown]What is *this* and `that` (see [notes](http://x.org/n))? {=[plain]*so*}",
+                     gift::Kind::WriteIn,
+                     "",
+                     "What is this and that (see notes)?",
+                     "*so*",
+                     {},
+                     false},
+        AcceptedCase{"htmlSuperscript",
+                     "[html]How many grams in 1 kg = 10<sup>3</sup> g? {=10<sup>3</sup> ~10<sup>-3</sup> ~10 ~1}",
+                     gift::Kind::MultipleChoice,
+                     "",
+                     "How many grams in 1 kg = 10\u00b3 g?",
+                     "10\u00b3",
+                     {"10^(-3)", "10", "1"},
+                     false},
         AcceptedCase{"htmlMarker",
                      "[html]<p><b>ATP</b> is made in&nbsp;the&hellip;</p> {=<i>mitochondria</i> ~ribosomes ~the "
                      "&lt;nucleus&gt; ~vac&\\#117;oles}",
@@ -239,6 +284,90 @@ TEST(Gift, DecodesUtf8AndWindows1252)
                                             "caf\xC3\xA9 \xE2\x82\xAC")),
               QStringLiteral("caf\u00e9 \u20ac"));
     EXPECT_EQ(gift::decodeSource(QByteArray("caf\xE9 \x80")), QStringLiteral("caf\u00e9 \u20ac"));
+}
+
+TEST(Gift, NotesTextsWrittenInAnotherForm)
+{
+    struct Case
+    {
+        const char *source;
+        QStringList notes;
+    };
+    const Case cases[] = {
+        {"\n[html]10<sup>3</sup> m<sup>2</sup> {T}", {}},
+        {"\n[html]x<sub>n+1</sub>? {T}",
+         {QStringLiteral("line 2: superscripts or subscripts are written with ^ and _ (as 10^(-3), x_(n+1))")}},
+        {"\nQ? {=[html]10<sup>-3</sup> ~a ~b ~c}",
+         {QStringLiteral("line 2: superscripts or subscripts are written with ^ and _ (as 10^(-3), x_(n+1))")}},
+        {"\n[markdown]Plain words? {=a ~b ~c ~d}", {}},
+        {"\nQ? {=a ~[markdown]**b** ~c ~d#fb}",
+         {QStringLiteral("line 2: feedback (#...) is not kept"),
+          QStringLiteral("line 2: Markdown was made plain text; its emphasis marks were removed")}},
+        {"\n[plain]**x** and x<sup>2</sup>? {T}", {}},
+    };
+    for (const Case &c : cases) {
+        const gift::ParseResult result = gift::parse(QString::fromUtf8(c.source));
+        EXPECT_EQ(result.questions.size(), 1) << c.source;
+        EXPECT_EQ(result.notes, c.notes) << c.source;
+    }
+}
+
+// The kind Moodle's GIFT reader gives an answer block: escaped characters
+// are set aside first; then "~" makes multiple choice, "=" with "->" a
+// matching question, T, TRUE, F or FALSE a True-False question, anything
+// else a short answer.
+gift::Kind MoodleKindOf(const QString &block, bool &matching)
+{
+    QString text = block;
+    text.replace(QStringLiteral("\\\\"), QString());
+    for (const char *escaped : {"\\:", "\\#", "\\=", "\\{", "\\}", "\\~", "\\n"})
+        text.remove(QString::fromLatin1(escaped));
+    matching = !text.contains(QLatin1Char('~')) && text.contains(QLatin1Char('=')) &&
+               text.contains(QStringLiteral("->"));
+    if (text.contains(QLatin1Char('~')))
+        return gift::Kind::MultipleChoice;
+    const QString truth = text.section(QLatin1Char('#'), 0, 0).trimmed();
+    if (QStringList{QStringLiteral("T"), QStringLiteral("TRUE"), QStringLiteral("F"), QStringLiteral("FALSE")}.contains(
+            truth))
+        return gift::Kind::TrueFalse;
+    return gift::Kind::WriteIn;
+}
+
+TEST(Gift, WritesNothingMoodleReadsAsAnotherKind)
+{
+    const auto writeIn = [](const QString &answer) {
+        gift::Question q;
+        q.kind = gift::Kind::WriteIn;
+        q.text = QStringLiteral("Q?");
+        q.answer = answer;
+        return q;
+    };
+    QList<gift::Question> questions;
+    for (const char *answer : {"H2 + O2 -> H2O", "x = y -> z", "a->b", "%5 -> 6", "T", "[html]->", "-> {x} ~ y #"})
+        questions.append(writeIn(QString::fromUtf8(answer)));
+    gift::Question multi = writeIn(QStringLiteral("a -> b"));
+    multi.kind = gift::Kind::MultipleChoice;
+    multi.wrong = {QStringLiteral("c -> d"), QStringLiteral("="), QStringLiteral("e")};
+    questions.append(multi);
+
+    const QString written = gift::write(questions, QStringLiteral("Name"));
+    const QStringList blocks = written.split(QLatin1Char('\n'), Qt::SkipEmptyParts).filter(QStringLiteral("Q? {"));
+    ASSERT_EQ(blocks.size(), questions.size()) << written.toStdString();
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        const QString &line = blocks[i];
+        const QString block = line.mid(line.indexOf(QLatin1Char('{')) + 1).chopped(1);
+        bool matching = false;
+        EXPECT_EQ(MoodleKindOf(block, matching), questions[i].kind) << line.toStdString();
+        EXPECT_FALSE(matching) << line.toStdString();
+    }
+    const gift::ParseResult read = gift::parse(written);
+    ASSERT_TRUE(read.problems.isEmpty()) << read.problems.join('\n').toStdString();
+    ASSERT_EQ(read.questions.size(), questions.size());
+    for (qsizetype i = 0; i < questions.size(); ++i) {
+        EXPECT_EQ(read.questions[i].kind, questions[i].kind) << i;
+        EXPECT_EQ(read.questions[i].answer, questions[i].answer) << i;
+        EXPECT_EQ(read.questions[i].wrong, questions[i].wrong) << i;
+    }
 }
 
 TEST(Gift, NotesDroppedFeedback)

@@ -306,6 +306,52 @@ INSTANTIATE_TEST_SUITE_P(
                                  true}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The result line gives runs of numbers as ranges, so that it stays short.
+TEST_F(ExchangeTest, ResultLineGivesNumberRanges)
+{
+    const QString test = makeTest(QStringLiteral("ranges.qdb"));
+    QByteArray many;
+    for (int n = 1; n <= 300; ++n)
+        many += QStringLiteral("Statement %1 {T}\n\n").arg(n).toUtf8();
+    const QString source = writeFile(QStringLiteral("ranges.gift"), many);
+    QString result;
+    importInto(test, [&](FrmImportQues &w) {
+        w.txtFile->setText(source);
+        w.btnImport->click();
+        result = w.lblResult->text();
+    });
+    main->CloseTest();
+    EXPECT_EQ(result, QStringLiteral("Imported 300 questions as numbers 4\u2013303."));
+}
+
+// An export in which no question fits the format writes no file and says so.
+TEST_F(ExchangeTest, ExportWithNothingThatFitsWritesNoFile)
+{
+    const QString test = tempPath(QStringLiteral("writein.qdb"));
+    testutil::TestOptions writeIn = options;
+    writeIn.testType = TYPE_WRITEIN;
+    AppState made;
+    ASSERT_TRUE(testutil::CreateTest(made, test, papertest::WriteInQuestions(2), writeIn));
+    const QString written = tempPath(QStringLiteral("none.txt"));
+    chooseTest(test, {options.adminPassword});
+    whenModal([&](QWidget *modal) {
+        auto *window = qobject_cast<FrmExportQues *>(modal);
+        ASSERT_NE(window, nullptr);
+        window->cboFormat->setCurrentIndex(2);
+        Dialogs::setNextFileName(written);
+        window->btnExport->click();
+        window->btnCancel->click();
+    });
+    main->mnuExportQues->trigger();
+    main->CloseTest();
+    const QStringList messages = shownTexts(Dialogs::Kind::Message);
+    ASSERT_EQ(messages.size(), 1) << messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Question 1 left out: ")));
+    EXPECT_TRUE(messages.first().endsWith(
+        QStringLiteral("No question of the test can be written as Aiken; no file was written.")));
+    EXPECT_FALSE(QFile::exists(written));
+}
+
 // A test loaded read-only cannot take imported questions.
 TEST_F(ExchangeTest, ReadOnlyTestIsRefusedForImport)
 {
