@@ -51,11 +51,9 @@ Status readTestStamp(const AppState &state, const QString &path, QByteArray &sta
         return Status::error(error.isEmpty() ? fileErrorMessage(path, QStringLiteral("cannot open")) : error);
     const qint64 size = dev->size();
     const qint64 wanted = qMin(size, qdb::kNewFileSize);
-    const QByteArray head = dev->read(wanted);
-    if (head.size() != wanted) {
-        return Status::error(fileErrorMessage(
-            path, dev->errorString().isEmpty() ? QStringLiteral("cannot read") : dev->errorString()));
-    }
+    QByteArray head;
+    if (Status s = qdb::readAt(*dev, 1, wanted, head, path); !s)
+        return s;
     dev->close();
     QByteArray value;
     QDataStream out(&value, QIODevice::WriteOnly);

@@ -204,11 +204,17 @@ Status loadTest(AppState &state, const QString &path, QString *notice)
         if (Status s = readTestStamp(state, path, before); !s)
             return s;
         const Status loaded = readHeaderAndIndex(state, path, notice);
+        // A change by another program never makes the header or index
+        // unreadable (the magic stays, the file only grows): a failure is
+        // the file's own.
+        if (!loaded)
+            return loaded;
         QByteArray after;
-        if (changeUnderWay(state, path) || !readTestStamp(state, path, after) || after != before)
+        if (Status s = readTestStamp(state, path, after); !s)
+            return s;
+        if (changeUnderWay(state, path) || after != before)
             continue;
-        if (loaded)
-            state.loadedStamp = before;
+        state.loadedStamp = before;
         return withUndone(loaded);
     }
     return Status::error(testBeingChangedMessage(path));
