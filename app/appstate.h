@@ -133,6 +133,15 @@ struct AppState
     // Why the loaded test may not be written (a message naming the file);
     // empty when it may.
     QString readOnlyReason;
+    // Set when the test was opened without its lock (read-only, or by a
+    // command that only reads): another copy may change it at any time, so
+    // reading goes through database/freshread.h.
+    bool sharedReading = false;
+    // The state of the file when header and index were last read
+    // (readTestStamp); empty before.
+    QByteArray loadedStamp;
+    // Questions kept by slot while a KeptQuestions lives (database/freshread.h).
+    std::shared_ptr<QMap<int, QuestionRecord>> keptQuestions;
 
     bool hasStatus(qint32 bit) const { return (lngStatus & bit) != 0; }
     bool isReadOnly() const { return !readOnlyReason.isEmpty(); }

@@ -1,5 +1,7 @@
 #include "cli/access.h"
 
+#include "database/freshread.h"
+
 namespace velmora::cli {
 
 Status openTest(AppState &state, const QString &path, OpenMode mode, Console &console)
@@ -50,7 +52,9 @@ int readQuestionBank(AppState &state, const QString &path, bool passwordStdin, C
         return code;
     }
     QStringList skipped;
-    if (Status status = readAllQuestions(state, questions, skipped); !status)
+    if (Status status =
+            readConsistently(state, [&] { return readAllQuestions(state, questions, skipped); });
+        !status)
         return console.fail(status);
     for (const QString &line : skipped)
         console.error(line);

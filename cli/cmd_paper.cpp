@@ -2,6 +2,7 @@
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/pdffile.h"
+#include "database/freshread.h"
 #include "database/testfile.h"
 #include "papers/layout.h"
 #include "papers/render/pdfpaper.h"
@@ -123,12 +124,14 @@ int runPaper(const QStringList &args, Console &console)
     for (const qint16 paperSeed : seeds)
         papers.append(Serial{paperSeed, paperCount});
     const bool sheets = parser.isSet(withSheets);
-    if (Status status = writePdfFile(parser.value(output),
-                                     [&](QIODevice &device) {
-                                         return sheets ? renderSheetsToPdf(state, papers, studentDigits, true, device)
-                                                       : renderPapersToPdf(state, papers, device);
-                                     });
-        !status) {
+    // Written again whole when another copy changed the test meanwhile.
+    const auto write = [&] {
+        return writePdfFile(parser.value(output), [&](QIODevice &device) {
+            return sheets ? renderSheetsToPdf(state, papers, studentDigits, true, device)
+                          : renderPapersToPdf(state, papers, device);
+        });
+    };
+    if (Status status = readConsistently(state, write); !status) {
         return console.fail(status);
     }
     for (const Serial &paper : papers)

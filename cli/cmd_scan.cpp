@@ -2,6 +2,7 @@
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/terminal.h"
+#include "database/freshread.h"
 #include "sheets/scan/scanpages.h"
 #include "sheets/scan/sheetimages.h"
 #include "sheets/scan/sheetreader.h"
@@ -121,7 +122,7 @@ int runScan(const QStringList &args, Console &console)
         console.prompt(QStringLiteral("\n"));
 
     ScanResults results;
-    if (Status status = gradeReadings(state, readings, results); !status)
+    if (Status status = readConsistently(state, [&] { return gradeReadings(state, readings, results); }); !status)
         return console.fail(status);
     if (parser.isSet(csv)) {
         if (Status status = writeFile(parser.value(csv), sheetsCsv(results.sheets)); !status)

@@ -2,6 +2,7 @@
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/pdffile.h"
+#include "database/freshread.h"
 #include "papers/keyentries.h"
 #include "papers/serial.h"
 #include "sheets/scan/sheetpdf.h"
@@ -51,10 +52,12 @@ int runSheets(const QStringList &args, Console &console)
             return console.fail(status);
         papers.append(paper);
     }
-    if (Status status = writePdfFile(
-            parser.value(output),
-            [&](QIODevice &device) { return renderSheetsToPdf(state, papers, studentDigits, false, device); });
-        !status) {
+    const auto write = [&] {
+        return writePdfFile(parser.value(output), [&](QIODevice &device) {
+            return renderSheetsToPdf(state, papers, studentDigits, false, device);
+        });
+    };
+    if (Status status = readConsistently(state, write); !status) {
         return console.fail(status);
     }
     for (const Serial &paper : papers)

@@ -1,6 +1,7 @@
 #include "cli/paperkey.h"
 
 #include "cli/access.h"
+#include "database/freshread.h"
 
 namespace velmora::cli {
 
@@ -14,7 +15,8 @@ int openPaperKey(AppState &state, const QString &path, const QString &serialText
     }
     if (Status status = parseScoringSerial(state, serialText, seed, count); !status)
         return console.fail(status);
-    if (Status status = buildKeyEntries(state, seed, count, entries); !status)
+    if (Status status = readConsistently(state, [&] { return buildKeyEntries(state, seed, count, entries); });
+        !status)
         return console.fail(status);
     return kExitOk;
 }

@@ -8,6 +8,7 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <filesystem>
 
 namespace velmora {
 
@@ -54,6 +55,13 @@ bool FileAccess::isReadOnly(const QString &path)
 bool FileAccess::exists(const QString &path)
 {
     return QFileInfo::exists(path);
+}
+
+qint64 FileAccess::lastWriteTime(const QString &path)
+{
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(QFileInfo(path).filesystemFilePath(), error);
+    return error ? 0 : qint64(written.time_since_epoch().count());
 }
 
 bool FileAccess::remove(const QString &path, QString *error)

@@ -42,6 +42,11 @@ public:
     // Removes the file at path; a missing file counts as removed. On failure
     // error names the file. The default removes it from the file system.
     virtual bool remove(const QString &path, QString *error);
+
+    // When the file at path was last written, in the finest steps the file
+    // system keeps (its own clock, only for comparing); 0 when unknown. The
+    // default asks the file system.
+    virtual qint64 lastWriteTime(const QString &path);
 };
 
 // Opens files on disk with QFile.

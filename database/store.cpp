@@ -3,6 +3,7 @@
 #include "database/cp1252.h"
 #include "database/fileaccess.h"
 #include "database/fileregions.h"
+#include "database/freshread.h"
 #include "database/qdbformat.h"
 #include "database/scramble.h"
 
@@ -149,7 +150,9 @@ bool isSlotDamaged(const AppState &state, int slot)
            entry->position == state.lngQuesPos[slot];
 }
 
-Status readSlot(AppState &state, int slot)
+namespace {
+
+Status readSlotOnce(AppState &state, int slot)
 {
     if (slot < 0 || slot >= kSlotCount || state.lngQuesPos[slot] <= 0)
         return Status::error(QStringLiteral("Question %1 does not exist.").arg(slot + 1));
@@ -160,6 +163,25 @@ Status readSlot(AppState &state, int slot)
     Status read = ReadQuestion(state, state.lngQuesPos[slot]);
     if (read.isDamage())
         return Status::damaged(read.message() + cannotRead);
+    return read;
+}
+
+} // namespace
+
+Status readSlot(AppState &state, int slot)
+{
+    if (state.keptQuestions) {
+        if (const auto kept = state.keptQuestions->constFind(slot); kept != state.keptQuestions->cend()) {
+            state.recQuestion = *kept;
+            return Status::ok();
+        }
+    }
+    Status read = readSlotOnce(state, slot);
+    // Another copy may have moved the question since the index was read.
+    if (read.isDamage() && state.sharedReading)
+        read = confirmDamage(state, [&state, slot] { return readSlotOnce(state, slot); });
+    if (read && state.keptQuestions)
+        state.keptQuestions->insert(slot, state.recQuestion);
     return read;
 }
 

@@ -2,6 +2,7 @@
 
 #include "database/fileaccess.h"
 #include "database/fileregions.h"
+#include "database/freshread.h"
 #include "database/indexreview.h"
 #include "database/qdbformat.h"
 #include "database/store.h"
@@ -54,11 +55,23 @@ Status headerAndIndexRegions(const AppState &state, QList<FileRegion> &regions)
 
 // A change that a crash interrupted is undone before the test is read, by
 // the program that holds the test's lock, or by any when no one holds it.
-Status undoInterruptedChange(AppState &state, const QString &path)
+// For a test read without its lock, a journal whose lock another program
+// holds belongs to a change under way there: busy is then set. notice
+// receives what the user must hear of a journal that could not be used.
+Status undoInterruptedChange(AppState &state, const QString &path, bool &busy, QString &notice)
 {
+    busy = false;
     FileAccess &files = state.fileAccess();
     if (!files.exists(writeJournalPath(path)))
         return Status::ok();
+    const bool ownsLock = state.lock && state.lock->testPath() == path;
+    if (!ownsLock && state.sharedReading) {
+        TestLock probe(path);
+        if (probe.tryLock(nullptr) == TestLock::Outcome::HeldElsewhere) {
+            busy = true;
+            return Status::error(testBeingChangedMessage(path));
+        }
+    }
     if (state.isReadOnly()) {
         return Status::error(fileErrorMessage(
             path, QStringLiteral("a change to it is under way or was cut short, and only a program that may write "
@@ -66,13 +79,13 @@ Status undoInterruptedChange(AppState &state, const QString &path)
                       .arg(state.readOnlyReason)));
     }
     std::unique_ptr<TestLock> ownLock;
-    if (!state.lock || state.lock->testPath() != path) {
+    if (!ownsLock) {
         ownLock = std::make_unique<TestLock>(path);
         QString message;
         if (ownLock->tryLock(&message) != TestLock::Outcome::Locked)
             return Status::error(message);
     }
-    return rollBackInterruptedChange(files, path);
+    return rollBackInterruptedChange(files, path, &notice);
 }
 
 } // namespace
@@ -100,10 +113,11 @@ Status checkMagic(AppState &state, const QString &path, bool &isTestFile)
     return Status::ok();
 }
 
-Status loadTest(AppState &state, const QString &path, QString *notice)
+namespace {
+
+// Reads the header and index once (loadTest without what comes before).
+Status readHeaderAndIndex(AppState &state, const QString &path, QString *notice)
 {
-    if (Status s = undoInterruptedChange(state, path); !s)
-        return s;
     QString error;
     auto dev = state.fileAccess().open(path, QIODevice::ReadOnly, &error);
     if (!dev)
@@ -161,6 +175,51 @@ Status loadTest(AppState &state, const QString &path, QString *notice)
     return Status::ok();
 }
 
+} // namespace
+
+Status loadTest(AppState &state, const QString &path, QString *notice)
+{
+    bool busy = false;
+    QString undone;
+    // What loading found, after what undoing an interrupted change found.
+    const auto withUndone = [&](const Status &loaded) {
+        if (loaded && notice && !undone.isEmpty())
+            *notice = notice->isEmpty() ? undone : undone + QStringLiteral("\n\n") + *notice;
+        return loaded;
+    };
+    if (!state.sharedReading) {
+        if (Status s = undoInterruptedChange(state, path, busy, undone); !s)
+            return s;
+        return withUndone(readHeaderAndIndex(state, path, notice));
+    }
+    // Another program may be changing the test: what is read counts only
+    // when no change was under way and the file stayed as it was meanwhile.
+    for (int attempt = 0; waitBeforeRetry(attempt); ++attempt) {
+        if (Status s = undoInterruptedChange(state, path, busy, undone); !s) {
+            if (busy)
+                continue;
+            return s;
+        }
+        QByteArray before;
+        if (Status s = readTestStamp(state, path, before); !s)
+            return s;
+        const Status loaded = readHeaderAndIndex(state, path, notice);
+        // A change by another program never makes the header or index
+        // unreadable (the magic stays, the file only grows): a failure is
+        // the file's own.
+        if (!loaded)
+            return loaded;
+        QByteArray after;
+        if (Status s = readTestStamp(state, path, after); !s)
+            return s;
+        if (changeUnderWay(state, path) || after != before)
+            continue;
+        state.loadedStamp = before;
+        return withUndone(loaded);
+    }
+    return Status::error(testBeingChangedMessage(path));
+}
+
 Status storeHeaderAndIndex(AppState &state)
 {
     QList<FileRegion> regions;
@@ -193,6 +252,8 @@ void unloadTest(AppState &state)
     state.lngQuesPos.fill(0);
     state.lngSortedPos.fill(0);
     state.damagedEntries.clear();
+    state.sharedReading = false;
+    state.loadedStamp.clear();
     unlockTest(state);
 }
 
@@ -234,6 +295,8 @@ Status createTestFile(AppState &state, const QString &path, const TestHeader &he
     state.lngQuesPos.fill(0);
     state.lngSortedPos.fill(0);
     state.damagedEntries.clear();
+    state.sharedReading = false;
+    state.loadedStamp.clear();
     state.lngStatus = STAT_CREATED | STAT_LOADED;
     return Status::ok();
 }

@@ -28,6 +28,11 @@ Status checkMagic(AppState &state, const QString &path, bool &isTestFile);
 // disagrees with the index is taken from the occupied entries. notice then
 // receives what was found, for the user (empty for a sound file); storing
 // the header and index afterwards writes them consistent.
+// A test read without its lock (state.sharedReading) is read only from a
+// consistent state: while another program has a change under way, or when
+// the file changed while it was read, loading waits briefly and reads again,
+// and after a few tries fails with testBeingChangedMessage
+// (database/freshread.h).
 Status loadTest(AppState &state, const QString &path, QString *notice = nullptr);
 
 // Writes recHeader at 5 and, when nQuesCount >= 1, the index at 885. A header

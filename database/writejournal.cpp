@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QDir>
 #include <QFileDevice>
 
 namespace velmora {
@@ -27,15 +28,17 @@ QByteArray encodeJournal(qint64 oldSize, const QList<FileRegion> &oldBytes)
     return body + QCryptographicHash::hash(body, kHash);
 }
 
-// The size and bytes a journal records; false when it is not whole.
-bool decodeJournal(const QByteArray &journal, qint64 &oldSize, QList<FileRegion> &oldBytes)
+enum class JournalState { Whole, Cut, Damaged };
+
+// The size and bytes a journal records. Cut: shorter than what it records,
+// so never completed (the test was not touched yet). Damaged: complete, but
+// its bytes no longer match their checksum.
+JournalState decodeJournal(const QByteArray &journal, qint64 &oldSize, QList<FileRegion> &oldBytes)
 {
     const int hashSize = QCryptographicHash::hashLength(kHash);
-    if (journal.size() < kMagicSize + hashSize)
-        return false;
+    if (journal.size() < kMagicSize + hashSize || !journal.startsWith(kJournalMagic))
+        return JournalState::Cut;
     const QByteArray body = journal.first(journal.size() - hashSize);
-    if (QCryptographicHash::hash(body, kHash) != journal.last(hashSize) || !body.startsWith(kJournalMagic))
-        return false;
     QDataStream in(body);
     in.setVersion(QDataStream::Qt_6_0);
     in.skipRawData(kMagicSize);
@@ -46,7 +49,23 @@ bool decodeJournal(const QByteArray &journal, qint64 &oldSize, QList<FileRegion>
         in >> region.position >> region.bytes;
         oldBytes.append(region);
     }
-    return in.status() == QDataStream::Ok && oldSize >= 0 && count >= 0;
+    if (in.status() != QDataStream::Ok || !in.atEnd() || oldSize < 0 || count < 0)
+        return JournalState::Cut;
+    if (QCryptographicHash::hash(body, kHash) != journal.last(hashSize))
+        return JournalState::Damaged;
+    return JournalState::Whole;
+}
+
+// Keeps a damaged journal beside the test under another name, where no
+// later load takes it for a change to undo.
+Status setAside(FileAccess &files, const QString &path, const QByteArray &journal, const QString &aside)
+{
+    if (Status s = writeNewFile(files, aside, journal); !s)
+        return s;
+    QString error;
+    if (!files.remove(path, &error))
+        return Status::error(error);
+    return Status::ok();
 }
 
 } // namespace
@@ -69,7 +88,12 @@ Status removeJournal(FileAccess &files, const QString &testPath)
     return Status::error(error);
 }
 
-Status rollBackInterruptedChange(FileAccess &files, const QString &testPath)
+QString damagedJournalPath(const QString &testPath)
+{
+    return writeJournalPath(testPath) + QStringLiteral(".damaged");
+}
+
+Status rollBackInterruptedChange(FileAccess &files, const QString &testPath, QString *notice)
 {
     const QString path = writeJournalPath(testPath);
     if (!files.exists(path))
@@ -87,7 +111,21 @@ Status rollBackInterruptedChange(FileAccess &files, const QString &testPath)
 
     qint64 oldSize = 0;
     QList<FileRegion> oldBytes;
-    if (decodeJournal(journal, oldSize, oldBytes)) {
+    const JournalState state = decodeJournal(journal, oldSize, oldBytes);
+    if (state == JournalState::Damaged) {
+        const QString aside = damagedJournalPath(testPath);
+        if (Status s = setAside(files, path, journal, aside); !s)
+            return s;
+        if (notice) {
+            *notice = QStringLiteral("A change to the test %1 was cut short, and the record of what it replaced (%2) "
+                                     "is damaged, so the change could not be undone: the test is as the "
+                                     "interruption left it. Check its questions. The damaged record was kept as %3.")
+                          .arg(QDir::toNativeSeparators(testPath), QDir::toNativeSeparators(path),
+                               QDir::toNativeSeparators(aside));
+        }
+        return Status::ok();
+    }
+    if (state == JournalState::Whole) {
         auto dev = files.open(testPath, QIODevice::ReadWrite | QIODevice::ExistingOnly, &error);
         if (!dev)
             return Status::error(error.isEmpty() ? fileErrorMessage(testPath, QStringLiteral("cannot open")) : error);

@@ -28,11 +28,17 @@ Status writeJournal(FileAccess &files, const QString &testPath, qint64 oldSize, 
 // Removes the journal of the test at testPath; a missing journal is fine.
 Status removeJournal(FileAccess &files, const QString &testPath);
 
+// Where a damaged journal of the test at testPath is set aside.
+QString damagedJournalPath(const QString &testPath);
+
 // Undoes the change a journal beside the test records: writes its bytes back,
 // cuts the test to its old size where the device allows, syncs and removes
-// the journal. Nothing to do when there is no journal. A journal that is not
-// whole was never completed, so the test was not touched: it is removed.
+// the journal. Nothing to do when there is no journal. A journal shorter than
+// what it records was never completed, so the test was not touched: it is
+// removed. A complete journal whose checksum fails is never played back: the
+// test stays as the interruption left it, the journal is set aside
+// (damagedJournalPath) and notice receives what happened, for the user.
 // The caller must be the test's only writer.
-Status rollBackInterruptedChange(FileAccess &files, const QString &testPath);
+Status rollBackInterruptedChange(FileAccess &files, const QString &testPath, QString *notice = nullptr);
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "access/passwords.h"
 #include "app/appstate.h"
 #include "database/fileaccess.h"
+#include "database/freshread.h"
 #include "papers/answerkey.h"
 #include "papers/gui/frmprinttest.h"
 #include "papers/gui/frmscore.h"
@@ -120,9 +121,24 @@ bool offerPdf(QWidget *owner, const Status &failure, qint16 seed, qint16 count)
 
 } // namespace
 
+namespace {
+
+// A test open read-only may have been changed by another copy since it was
+// loaded: its header and index are read again first when it was.
+bool refreshed(QWidget *owner)
+{
+    if (const Status fresh = refreshTest(appState()); !fresh) {
+        Dialogs::message(owner, fresh.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void runPrintTest(MainWindowOps &main)
 {
-    if (!ensureAccess(main, false) || !hasQuestions(main))
+    if (!ensureAccess(main, false) || !refreshed(main.window()) || !hasQuestions(main))
         return;
     AppState &state = appState();
     QWidget *owner = main.window();
@@ -151,15 +167,24 @@ void runPrintTest(MainWindowOps &main)
     const qint16 requested = dialog.nPrint;
     delete g_printDialog; // printing starts the next command with a fresh dialog
 
+    // The dialog may have stayed open for a while.
+    if (!refreshed(owner))
+        return;
     if (count > state.recHeader.nQuesCount) {
         Dialogs::message(owner, kCountLoweredMessage);
         count = state.recHeader.nQuesCount;
     }
 
     // A dry run reads every question of the paper first, so a damaged test
-    // file is reported without sending half a paper to the printer.
-    RecordingSurface dryRun;
-    if (const Status readable = printPaper(state, dryRun, seed, count); !readable) {
+    // file is reported without sending half a paper to the printer; the
+    // questions it read, from one consistent state of the file, are the
+    // ones printed.
+    KeptQuestions kept(state);
+    const Status readable = readConsistently(state, [&] {
+        RecordingSurface dryRun;
+        return printPaper(state, dryRun, seed, count);
+    });
+    if (!readable) {
         Dialogs::message(owner, readable.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return;
     }
@@ -172,7 +197,7 @@ void runPrintTest(MainWindowOps &main)
 
 void runScoring(MainWindowOps &main)
 {
-    if (!ensureAccess(main, true) || !hasQuestions(main))
+    if (!ensureAccess(main, true) || !refreshed(main.window()) || !hasQuestions(main))
         return;
     AppState &state = appState();
     QWidget *owner = main.window();
@@ -198,7 +223,8 @@ void runScoring(MainWindowOps &main)
     if (g_scoreWindow.isNull())
         g_scoreWindow = new FrmScore(owner);
     AnswerKey key;
-    const Status built = buildAnswerKey(state, seed, count, *g_scoreWindow->measureSurface(), key);
+    const Status built = readConsistently(
+        state, [&] { return buildAnswerKey(state, seed, count, *g_scoreWindow->measureSurface(), key); });
     if (!built) {
         Dialogs::message(owner, built.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return;

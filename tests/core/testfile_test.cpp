@@ -290,6 +290,45 @@ TEST_F(TestFileTest, DamagedCountOrIndexCostsOnlyWhatItNames)
     EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
 }
 
+TEST_F(TestFileTest, CannotBeReadLineOnlyWhenASlotIsDamaged)
+{
+    // A negative entry is an empty slot: named, but nothing is left that
+    // cannot be read.
+    const QString line = QStringLiteral("A question that cannot be read can be deleted in the question editor.");
+    const struct
+    {
+        const char *name;
+        std::function<void(QByteArray &)> patch;
+        bool unreadable;
+    } cases[] = {
+        {"negative entry", [](QByteArray &b) { put32(b, 889, -5014); }, false},
+        {"negative entry and wrong count",
+         [](QByteArray &b) {
+             put32(b, 889, -5014);
+             put16(b, 395, 5);
+         },
+         false},
+        {"entry beyond the end", [](QByteArray &b) { put32(b, 889, 900000); }, true},
+        {"negative entry beside one before the first record",
+         [](QByteArray &b) {
+             put32(b, 889, -5014);
+             put32(b, 885, 100);
+         },
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray damaged = base;
+        c.patch(damaged);
+        ASSERT_TRUE(testutil::WriteFileBytes(path, damaged));
+        AppState state;
+        QString notice;
+        ASSERT_TRUE(loadTest(state, path, &notice));
+        EXPECT_TRUE(notice.contains(QStringLiteral("is damaged"))) << notice.toStdString();
+        EXPECT_EQ(notice.contains(line), c.unreadable) << notice.toStdString();
+    }
+}
+
 TEST_F(TestFileTest, ADeletedDamagedSlotTakesANewQuestion)
 {
     QByteArray damaged = base;

@@ -1,5 +1,6 @@
 // The write journal: a change cut short is undone when the test is next
-// loaded, by its only writer; a journal that never became whole is dropped.
+// loaded, by its only writer; a journal that never became whole is dropped,
+// one that no longer matches its checksum is set aside.
 
 #include "database/fileaccess.h"
 #include "database/fileregions.h"
@@ -8,6 +9,7 @@
 #include "database/writejournal.h"
 #include "tests/support/testutil.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -72,6 +74,32 @@ TEST_F(WriteJournalTest, AJournalThatIsNotWholeIsDroppedAndTheTestLeftAlone)
         EXPECT_EQ(testutil::ReadFileBytes(path), changed);
         EXPECT_FALSE(QFile::exists(writeJournalPath(path)));
     }
+}
+
+TEST_F(WriteJournalTest, ADamagedJournalIsSetAsideUnplayedAndTheUserTold)
+{
+    interruptChange();
+    const QByteArray changed = testutil::ReadFileBytes(path);
+    QByteArray journal = testutil::ReadFileBytes(writeJournalPath(path));
+    // One byte flipped among the saved bytes: the same size, every field
+    // still readable, only the checksum tells.
+    journal[journal.size() / 2] = char(journal.at(journal.size() / 2) ^ 0x20);
+    ASSERT_TRUE(testutil::WriteFileBytes(writeJournalPath(path), journal));
+
+    AppState state;
+    QString notice;
+    const Status loaded = loadTest(state, path, &notice);
+    ASSERT_TRUE(loaded) << loaded.message().toStdString();
+    EXPECT_EQ(testutil::ReadFileBytes(path), changed) << "the test stays as the interruption left it";
+    EXPECT_FALSE(QFile::exists(writeJournalPath(path)));
+    EXPECT_EQ(testutil::ReadFileBytes(damagedJournalPath(path)), journal);
+    for (const QString &part : {QDir::toNativeSeparators(path), QStringLiteral("could not be undone"),
+                                QDir::toNativeSeparators(damagedJournalPath(path))})
+        EXPECT_TRUE(notice.contains(part)) << notice.toStdString();
+
+    // Opened again, nothing more is undone.
+    ASSERT_TRUE(loadTest(state, path, &notice));
+    EXPECT_FALSE(notice.contains(QStringLiteral("could not be undone"))) << notice.toStdString();
 }
 
 TEST_F(WriteJournalTest, AReaderNeverUndoesTheChangeOfAWriterThatIsStillAtWork)
