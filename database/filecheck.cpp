@@ -3,9 +3,11 @@
 #include "access/passwords.h"
 #include "app/appstate.h"
 #include "database/fileaccess.h"
+#include "database/freshread.h"
 #include "database/indexreview.h"
 #include "database/qdbformat.h"
 #include "database/testfile.h"
+#include "database/testlock.h"
 #include "database/writejournal.h"
 
 #include <QDir>
@@ -264,22 +266,44 @@ Status checkTestFileAt(const QString &path, QStringList &problems)
     // Only regular files: opening a pipe or a device could block.
     if (!QFileInfo(path).isFile())
         return Status::error(QStringLiteral("%1 is not a file.").arg(shown));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Status::error(QStringLiteral("Cannot open %1: %2").arg(shown, file.errorString()));
 
-    QStringList found;
-    if (Status status = checkTestFile(file, path, found); !status)
-        return status;
-    // The file as it lies may be half way through a change; what a check of it
-    // finds can then be gone once the change is undone.
-    if (QFileInfo::exists(writeJournalPath(path))) {
-        found.prepend(QStringLiteral("journal: a change to the test was cut short; %1 holds the bytes it replaced, "
-                                     "and opening the test puts them back")
-                          .arg(QDir::toNativeSeparators(writeJournalPath(path))));
+    // Another copy may be changing the test while it is checked: what the
+    // check finds counts only when no change of a copy holding the lock was
+    // under way and the file stayed as it was meanwhile.
+    const AppState files;
+    const auto changeByOtherCopy = [&] {
+        return changeUnderWay(files, path) && TestLock(path).tryLock(nullptr) == TestLock::Outcome::HeldElsewhere;
+    };
+    for (int attempt = 0; waitBeforeRetry(attempt); ++attempt) {
+        if (changeByOtherCopy())
+            continue;
+        QByteArray before;
+        if (Status status = readTestStamp(files, path, before); !status)
+            return status;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return Status::error(QStringLiteral("Cannot open %1: %2").arg(shown, file.errorString()));
+        QStringList found;
+        if (Status status = checkTestFile(file, path, found); !status)
+            return status;
+        file.close();
+        QByteArray after;
+        if (Status status = readTestStamp(files, path, after); !status)
+            return status;
+        if (after != before || changeByOtherCopy())
+            continue;
+        // A journal that no copy holding the lock is writing: the file as it
+        // lies is half way through a change that was cut short, and what the
+        // check finds can be gone once the change is undone.
+        if (changeUnderWay(files, path)) {
+            found.prepend(QStringLiteral("journal: a change to the test was cut short; %1 holds the bytes it "
+                                         "replaced, and opening the test puts them back")
+                              .arg(QDir::toNativeSeparators(writeJournalPath(path))));
+        }
+        problems = found;
+        return Status::ok();
     }
-    problems = found;
-    return Status::ok();
+    return Status::error(testBeingChangedMessage(path));
 }
 
 } // namespace velmora

@@ -20,9 +20,12 @@ Status checkTestFile(QIODevice &file, const QString &path, QStringList &problems
 
 // checkTestFile on the file at path, which must be a regular file (a pipe or
 // a device could block the check). A change to the test that was cut short
-// (a journal beside it) comes first in problems: what the check finds may be
-// gone once opening the test has undone the change. Fails, leaving problems
-// as it was, when the file cannot be opened or read.
+// (a journal beside it that no copy holding the lock is writing) comes first
+// in problems: what the check finds may be gone once opening the test has
+// undone the change. A change that another copy is making is waited for, and
+// a check that the file changed under is made again; when that does not end
+// after a few short waits, the check fails with testBeingChangedMessage.
+// Fails, leaving problems as it was, when the file cannot be opened or read.
 Status checkTestFileAt(const QString &path, QStringList &problems);
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 // added), the other has it open read-only and must always read what is on
 // disk now, never an old text and never damage that is not there.
 
+#include "database/filecheck.h"
 #include "database/freshread.h"
 #include "database/opentest.h"
 #include "database/qdbformat.h"
@@ -213,6 +214,31 @@ TEST_F(FreshReadTest, ChangeUnderWayIsWaitedForThenNamed)
     completes.join();
     ASSERT_TRUE(read) << read.message().toStdString();
     EXPECT_EQ(texts, expected);
+}
+
+TEST_F(FreshReadTest, CheckWaitsForAChangeUnderWayElsewhere)
+{
+    // The writer holds the lock and its journal lies beside the test: the
+    // check must not call that a change cut short, nor judge the file half
+    // way through it.
+    const QString journalPath = writeJournalPath(path);
+    ASSERT_TRUE(testutil::WriteFileBytes(journalPath, "a change under way"));
+    QStringList problems{QStringLiteral("left as it was")};
+    const Status busy = checkTestFileAt(path, problems);
+    ASSERT_FALSE(busy);
+    EXPECT_EQ(busy.message(), testBeingChangedMessage(path));
+    EXPECT_EQ(problems, QStringList{QStringLiteral("left as it was")});
+
+    // Once the change is complete, the check goes on and finds the test sound.
+    edit(2, QStringLiteral("Question 3, grown meanwhile to a much longer text than it had"));
+    std::thread completes([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        QFile::remove(journalPath);
+    });
+    const Status checked = checkTestFileAt(path, problems);
+    completes.join();
+    ASSERT_TRUE(checked) << checked.message().toStdString();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
 TEST_F(FreshReadTest, ChangeWhileReadingIsReadAgain)
