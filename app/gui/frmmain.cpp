@@ -366,8 +366,14 @@ void FrmMain::grantOpenedTest()
         discardTest();
         return;
     }
+    showOpenedTest(true);
+}
+
+void FrmMain::showOpenedTest(bool enableEditing)
+{
     showTestSummary();
-    setEditItemsEnabled(true);
+    if (enableEditing)
+        setEditItemsEnabled(true);
 }
 
 void FrmMain::mnuNewTest_Click()
@@ -383,8 +389,7 @@ void FrmMain::mnuNewTest_Click()
                          Dialogs::Icon::Critical);
         return;
     }
-    showTestSummary();
-    setEditItemsEnabled(true);
+    showOpenedTest(true);
     if (Dialogs::message(this, QStringLiteral("Do you wish to begin adding questions now?"), Dialogs::Buttons::YesNo,
                          Dialogs::Icon::Question) == Dialogs::Answer::Yes)
         showQuestionEditor(this);

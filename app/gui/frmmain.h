@@ -32,6 +32,7 @@ public:
     bool ChooseTestFile() override;
     void discardTest() override;
     void setEditItemsEnabled(bool enabled) override;
+    void showOpenedTest(bool enableEditing) override;
     QWidget *window() override { return this; }
 
     // Writes the loaded test back and resets the main window.

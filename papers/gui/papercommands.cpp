@@ -75,8 +75,7 @@ bool ensureAccess(MainWindowOps &main, bool enableEditing)
         main.discardTest();
         return false;
     }
-    if (enableEditing && state.hasStatus(STAT_ADMIN))
-        main.setEditItemsEnabled(true);
+    main.showOpenedTest(enableEditing && state.hasStatus(STAT_ADMIN));
     return true;
 }
 
