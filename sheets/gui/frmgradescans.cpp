@@ -362,7 +362,7 @@ void FrmGradeScans::clearResults()
 
 void FrmGradeScans::btnSaveResults_Click()
 {
-    saveCsvFile(this, QStringLiteral("Save Results"), sheetsCsv(m_results.sheets));
+    saveCsvFile(this, QStringLiteral("Save Results"), sheetsCsv(m_results.sheets, m_results.unread));
 }
 
 void FrmGradeScans::btnSaveItems_Click()
