@@ -5,7 +5,10 @@
 #include "widgets/twips.h"
 #include "widgets/windowstyle.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <QScrollBar>
 #include <cmath>
 
@@ -61,6 +64,8 @@ FrmScore::FrmScore(QWidget *owner)
     scrlScore->setValue(1);
     scrlScore->setSingleStep(1);
     scrlScore->setFocusPolicy(Qt::NoFocus);
+    // The window takes the keys itself: the scroll bar never has the focus.
+    setFocusPolicy(Qt::StrongFocus);
     connect(scrlScore, &QScrollBar::valueChanged, this, &FrmScore::scrlScore_Change);
 }
 
@@ -119,6 +124,47 @@ void FrmScore::paintEvent(QPaintEvent *)
     PainterSurface surface(&painter, this, QRectF(0, 0, width(), height()), m_font);
     surface.setScale(kScaleWidth, kScaleHeight);
     Form_Paint(surface);
+}
+
+void FrmScore::keyPressEvent(QKeyEvent *event)
+{
+    QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+    switch (event->key()) {
+    case Qt::Key_PageDown:
+        action = QAbstractSlider::SliderPageStepAdd;
+        break;
+    case Qt::Key_PageUp:
+        action = QAbstractSlider::SliderPageStepSub;
+        break;
+    case Qt::Key_Down:
+        action = QAbstractSlider::SliderSingleStepAdd;
+        break;
+    case Qt::Key_Up:
+        action = QAbstractSlider::SliderSingleStepSub;
+        break;
+    case Qt::Key_Home:
+        action = QAbstractSlider::SliderToMinimum;
+        break;
+    case Qt::Key_End:
+        action = QAbstractSlider::SliderToMaximum;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (!scrlScore->isHidden())
+        scrlScore->triggerAction(action);
+    event->accept();
+}
+
+void FrmScore::wheelEvent(QWheelEvent *event)
+{
+    if (scrlScore->isHidden()) {
+        event->ignore();
+        return;
+    }
+    // The scroll bar turns the wheel into rows as it does under the pointer.
+    QCoreApplication::sendEvent(scrlScore, event);
 }
 
 void FrmScore::scrlScore_Change()

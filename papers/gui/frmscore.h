@@ -49,6 +49,10 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // Page Up/Down, the arrows, Home and End scroll the rows, and so does the
+    // wheel anywhere over the window.
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void scrlScore_Change();
