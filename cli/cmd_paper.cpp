@@ -138,7 +138,7 @@ int runPaper(const QStringList &args, Console &console)
     // when the test is closed.
     if (!reprint) {
         if (state.isReadOnly())
-            console.error(QStringLiteral("The last printed count was not stored. ") + state.readOnlyReason);
+            console.error(lastCountNotStoredMessage(state));
         if (Status status = closeTestFile(state); !status) {
             return console.fail(QStringLiteral("The papers were written, but the last printed count could not be "
                                                "stored: ") +

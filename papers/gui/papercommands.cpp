@@ -165,8 +165,12 @@ void runPrintTest(MainWindowOps &main)
     const Status printed = paperDestination().print(state, seed, count);
     if (!printed && !offerPdf(owner, printed, seed, count))
         return;
-    if (!reprint)
+    if (!reprint) {
         state.recHeader.nLastPrintNum = requested;
+        if (state.isReadOnly())
+            Dialogs::message(owner, lastCountNotStoredMessage(state), Dialogs::Buttons::Ok,
+                             Dialogs::Icon::Information);
+    }
 }
 
 void runScoring(MainWindowOps &main)
