@@ -7,6 +7,7 @@
 #include "database/qdbformat.h"
 #include "database/testfile.h"
 #include "database/writejournal.h"
+#include "papers/setnumber.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,6 +127,12 @@ private:
         }
         if (m_header.nLastPrintNum < 0)
             add(QStringLiteral("header: the last printed count %1 is negative").arg(m_header.nLastPrintNum));
+        // The set number counts only where the test fixes the number for proctors.
+        if ((m_header.lngTestOptions & OPT_FIXEDNUM) != 0 && !checkFixedNumber(m_header.nSetNumQues)) {
+            add(QStringLiteral("header: the set number of questions %1 is below 1, so proctors cannot print new "
+                               "papers")
+                    .arg(m_header.nSetNumQues));
+        }
     }
 
     void checkIndexAndRecords()
