@@ -2,6 +2,7 @@
 
 #include "access/passwords.h"
 #include "app/appstate.h"
+#include "app/counttext.h"
 #include "database/fileaccess.h"
 #include "database/indexreview.h"
 #include "database/qdbformat.h"
@@ -148,9 +149,10 @@ private:
         for (const EntryProblem &problem : review.problems)
             add(QStringLiteral("index: ") + describeEntryProblem(problem, m_size));
         if (review.occupied != m_header.nQuesCount) {
-            add(QStringLiteral("index: the header counts %1 questions but %2 slots are occupied")
-                    .arg(m_header.nQuesCount)
-                    .arg(review.occupied));
+            add(QStringLiteral("index: the header counts %1 but %2")
+                    .arg(countText(m_header.nQuesCount, QStringLiteral("question")),
+                         countText(review.occupied, QStringLiteral("slot is occupied"),
+                                   QStringLiteral("slots are occupied"))));
         }
         // The records that the usable entries lead to, by position.
         QSet<int> unusable;

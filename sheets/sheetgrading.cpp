@@ -625,13 +625,15 @@ QByteArray sheetsCsv(const QList<GradedSheet> &sheets, const QList<UnreadPage> &
     };
     QList<Row> rows;
     for (const GradedSheet &sheet : sheets) {
-        rows.append({sourceIndex(sheet.source), sheet.sourcePage,
-                     {sheet.source, QString::number(sheet.sourcePage), sheet.serial, sheet.student,
-                      QString::number(sheet.score), QString::number(sheet.outOf),
-                      sheet.review.join(QStringLiteral("; "))}});
+        rows.append(
+            {sourceIndex(sheet.source),
+             sheet.sourcePage,
+             {sheet.source, QString::number(sheet.sourcePage), sheet.serial, sheet.student,
+              QString::number(sheet.score), QString::number(sheet.outOf), sheet.review.join(QStringLiteral("; "))}});
     }
     for (const UnreadPage &page : unread) {
-        rows.append({sourceIndex(page.source), page.sourcePage,
+        rows.append({sourceIndex(page.source),
+                     page.sourcePage,
                      {page.source, QString::number(page.sourcePage), page.serial, page.student, QString(), QString(),
                       page.reason}});
     }

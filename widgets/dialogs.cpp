@@ -178,17 +178,16 @@ std::unique_ptr<QDialog> longMessageBox(QWidget *parent, const LongText &parts, 
     texts->addWidget(detail, 1);
     if (!parts.tail.isEmpty())
         texts->addWidget(textLabel(box.get(), parts.tail));
-    auto *buttonBox = new QDialogButtonBox(buttons == Dialogs::Buttons::Ok
-                                               ? QDialogButtonBox::Ok
-                                               : (QDialogButtonBox::Yes | QDialogButtonBox::No),
-                                           box.get());
+    auto *buttonBox = new QDialogButtonBox(
+        buttons == Dialogs::Buttons::Ok ? QDialogButtonBox::Ok : (QDialogButtonBox::Yes | QDialogButtonBox::No),
+        box.get());
     QObject::connect(buttonBox, &QDialogButtonBox::accepted, box.get(), &QDialog::accept);
     QObject::connect(buttonBox, &QDialogButtonBox::rejected, box.get(), &QDialog::reject);
     layout->addWidget(buttonBox);
 
     // About twenty lines of the list, fewer on a small screen; the rest scrolls.
-    const QScreen *screen = parent != nullptr && parent->screen() != nullptr ? parent->screen()
-                                                                               : QGuiApplication::primaryScreen();
+    const QScreen *screen =
+        parent != nullptr && parent->screen() != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
     const QSize available = screen != nullptr ? screen->availableGeometry().size() : QSize(640, 480);
     const int lineHeight = detail->fontMetrics().lineSpacing();
     const int lines = int(parts.detail.count(QLatin1Char('\n'))) + 1;
@@ -237,10 +236,9 @@ std::unique_ptr<QDialog> Dialogs::createMessageBox(QWidget *parent, const QStrin
     const LongText parts = splitLongText(text);
     if (!parts.detail.isEmpty())
         return longMessageBox(parent, parts, buttons, icon, title);
-    return std::make_unique<QMessageBox>(toQtIcon(icon), title, text,
-                                         buttons == Buttons::Ok ? QMessageBox::Ok
-                                                                : (QMessageBox::Yes | QMessageBox::No),
-                                         parent);
+    return std::make_unique<QMessageBox>(
+        toQtIcon(icon), title, text, buttons == Buttons::Ok ? QMessageBox::Ok : (QMessageBox::Yes | QMessageBox::No),
+        parent);
 }
 
 QString Dialogs::detailOf(const QString &text)

@@ -44,8 +44,8 @@ public:
     // first line and its closing question as text and shows the lines between
     // in a scrollable area (object name "txtDetail"), so that the box stays
     // on the screen with its buttons reachable. Accepting it means OK or Yes.
-    static std::unique_ptr<QDialog> createMessageBox(QWidget *parent, const QString &text, Buttons buttons,
-                                                     Icon icon, const QString &title);
+    static std::unique_ptr<QDialog> createMessageBox(QWidget *parent, const QString &text, Buttons buttons, Icon icon,
+                                                     const QString &title);
     // How a long text is shown: the part in the scrollable area (empty when
     // the text fits a plain box).
     static QString detailOf(const QString &text);

@@ -369,8 +369,8 @@ void FrmMain::grantOpenedTest(const QString &namedFile)
         return;
     }
     const Status granted = checkAccess(appState(), Access::Administrator, [this, &namedFile](const QString &prompt) {
-        return Dialogs::password(this, namedFile.isEmpty() ? prompt
-                                                           : QStringLiteral("%1 for %2").arg(prompt, namedFile));
+        return Dialogs::password(this,
+                                 namedFile.isEmpty() ? prompt : QStringLiteral("%1 for %2").arg(prompt, namedFile));
     });
     if (!granted) {
         Dialogs::message(this, granted.message());

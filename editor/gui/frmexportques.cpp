@@ -1,6 +1,7 @@
 #include "editor/gui/frmexportques.h"
 
 #include "app/appstate.h"
+#include "app/counttext.h"
 #include "database/fileaccess.h"
 #include "database/testfile.h"
 #include "editor/exchange.h"
@@ -68,10 +69,11 @@ void FrmExportQues::btnExport_Click()
         questions.append(toGift(question));
     const WrittenQuestions written = writeQuestions(questions, format, trimTrailing(state.recHeader.strTestName));
     if (!written.leftOut.isEmpty()) {
-        const QString question = QStringLiteral("%1 questions cannot be written as %2:\r\n%3\r\n\r\nExport the "
-                                                "other questions?")
-                                     .arg(written.leftOut.size())
-                                     .arg(formatCaption(format), written.leftOut.join(QStringLiteral("\r\n")));
+        const QString question = countText(written.leftOut.size(), QStringLiteral("question cannot be written as %1:"),
+                                           QStringLiteral("questions cannot be written as %1:"))
+                                     .arg(formatCaption(format)) +
+                                 QStringLiteral("\r\n%1\r\n\r\nExport the other questions?")
+                                     .arg(written.leftOut.join(QStringLiteral("\r\n")));
         if (Dialogs::message(this, question, Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes)
             return;
     }
@@ -80,9 +82,10 @@ void FrmExportQues::btnExport_Click()
         return;
     }
     const QStringList leftOut = skipped + written.leftOut;
-    QString told = QStringLiteral("%1 questions were exported to \"%2\".")
-                       .arg(questions.size() - written.leftOut.size())
-                       .arg(QDir::toNativeSeparators(path));
+    QString told =
+        countText(questions.size() - written.leftOut.size(), QStringLiteral("question was exported to \"%1\"."),
+                  QStringLiteral("questions were exported to \"%1\"."))
+            .arg(QDir::toNativeSeparators(path));
     if (!leftOut.isEmpty())
         told += QStringLiteral("\r\n\r\nLeft out:\r\n") + leftOut.join(QStringLiteral("\r\n"));
     Dialogs::message(this, told, Dialogs::Buttons::Ok, Dialogs::Icon::Information);

@@ -182,13 +182,11 @@ void FrmClassSet::btnPrint_Click()
         return;
     }
     header.nLastPrintNum = requested;
-    showPapers(
-        papers,
-        path.isEmpty()
-            ? countText(papers.size(), QStringLiteral("paper was printed."), QStringLiteral("papers were printed."))
-            : countText(papers.size(), QStringLiteral("paper was saved as \"%1\"."),
-                        QStringLiteral("papers were saved as \"%1\"."))
-                  .arg(QDir::toNativeSeparators(path)));
+    showPapers(papers, path.isEmpty() ? countText(papers.size(), QStringLiteral("paper was printed."),
+                                                  QStringLiteral("papers were printed."))
+                                      : countText(papers.size(), QStringLiteral("paper was saved as \"%1\"."),
+                                                  QStringLiteral("papers were saved as \"%1\"."))
+                                            .arg(QDir::toNativeSeparators(path)));
 }
 
 void FrmClassSet::showPapers(const QList<Serial> &papers, const QString &result)

@@ -184,8 +184,8 @@ void FrmGradeTyped::btnSaveResults_Click()
     for (int row = 0; row < tblPapers->rowCount(); ++row) {
         const QString remark = cellText(row, ColRemark);
         if (!remark.isEmpty())
-            ungraded.append(UnreadPage{kTypedSource, row + 1, remark, cellText(row, ColSerial),
-                                       cellText(row, ColStudent)});
+            ungraded.append(
+                UnreadPage{kTypedSource, row + 1, remark, cellText(row, ColSerial), cellText(row, ColStudent)});
     }
     saveCsvFile(this, QStringLiteral("Save Results"), sheetsCsv(gradedSheets(), ungraded));
 }

@@ -168,8 +168,7 @@ void runPrintTest(MainWindowOps &main)
     if (!reprint) {
         state.recHeader.nLastPrintNum = requested;
         if (state.isReadOnly())
-            Dialogs::message(owner, lastCountNotStoredMessage(state), Dialogs::Buttons::Ok,
-                             Dialogs::Icon::Information);
+            Dialogs::message(owner, lastCountNotStoredMessage(state), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
     }
 }
 

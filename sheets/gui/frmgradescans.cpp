@@ -10,7 +10,6 @@
 #include "widgets/dialogs.h"
 #include "widgets/windowstyle.h"
 
-#include <algorithm>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -24,6 +23,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 namespace velmora {
 
@@ -205,8 +205,7 @@ void FrmGradeScans::btnChooseScans_Click()
             QStringLiteral("New scans replace these results: what you settled for %1 to review is lost. "
                            "Choose new scans anyway?")
                 .arg(countText(settled, QStringLiteral("position")));
-        if (Dialogs::message(this, question, Dialogs::Buttons::YesNo, Dialogs::Icon::Question) !=
-            Dialogs::Answer::Yes)
+        if (Dialogs::message(this, question, Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes)
             return;
     }
     const QStringList files = Dialogs::openFiles(this, QStringLiteral("Choose Scanned Sheets"), kScanFilter);
@@ -364,8 +363,8 @@ void FrmGradeScans::showResults()
 
 int FrmGradeScans::settledCount() const
 {
-    return int(std::count_if(m_decisions.cbegin(), m_decisions.cend(),
-                             [](int choice) { return choice != kUndecided; }));
+    return int(
+        std::count_if(m_decisions.cbegin(), m_decisions.cend(), [](int choice) { return choice != kUndecided; }));
 }
 
 void FrmGradeScans::clearResults()
@@ -390,6 +389,5 @@ void FrmGradeScans::btnSaveItems_Click()
 {
     saveCsvFile(this, QStringLiteral("Save Item Analysis"), itemsCsv(m_results.items));
 }
-
 
 } // namespace velmora

@@ -243,10 +243,10 @@ void FrmPrintSheets::reject()
 
 void FrmPrintSheets::setEntriesEnabled(bool enabled)
 {
-    for (QWidget *entry : {static_cast<QWidget *>(optSerial), static_cast<QWidget *>(optClassSet),
-                           static_cast<QWidget *>(spnStudentDigits), static_cast<QWidget *>(optPrinter),
-                           static_cast<QWidget *>(optPdf), static_cast<QWidget *>(btnPrint),
-                           static_cast<QWidget *>(btnSaveSerials), static_cast<QWidget *>(btnClose)})
+    for (QWidget *entry :
+         {static_cast<QWidget *>(optSerial), static_cast<QWidget *>(optClassSet),
+          static_cast<QWidget *>(spnStudentDigits), static_cast<QWidget *>(optPrinter), static_cast<QWidget *>(optPdf),
+          static_cast<QWidget *>(btnPrint), static_cast<QWidget *>(btnSaveSerials), static_cast<QWidget *>(btnClose)})
         entry->setEnabled(enabled);
     if (!enabled) {
         for (QWidget *entry : {static_cast<QWidget *>(txtSerial), static_cast<QWidget *>(txtQuestions),
@@ -276,11 +276,10 @@ QString FrmPrintSheets::send(const QList<Serial> &papers)
     const int digits = spnStudentDigits->value();
     const bool withPapers = optClassSet->isChecked() && chkWithPapers->isChecked();
     const Status printed = withProgress(int(papers.size()), [&](const Progress &progress) {
-        return printOnDefaultPrinter(paperDocumentTitle(state), kSheetsNotPrinted,
-                                     [&](Surface &surface, QSizeF areaMm) {
-                                         return printAnswerSheets(state, surface, areaMm, papers, digits, withPapers,
-                                                                  progress);
-                                     });
+        return printOnDefaultPrinter(
+            paperDocumentTitle(state), kSheetsNotPrinted, [&](Surface &surface, QSizeF areaMm) {
+                return printAnswerSheets(state, surface, areaMm, papers, digits, withPapers, progress);
+            });
     });
     if (workProgress->wasCancelled()) {
         lblResult->setText(QStringLiteral("Cancelled: the answer sheets were not printed."));

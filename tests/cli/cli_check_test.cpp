@@ -88,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"options", [](QByteArray &b) { Put<qint32>(b, kOptions, 0x10); }, "unknown bits"},
         Damage{"testType", [](QByteArray &b) { Put<qint16>(b, kType, 3); }, "test type 3"},
         Damage{"countHigh", [](QByteArray &b) { Put<qint16>(b, kCount, 13); }, "counts 13 questions but 12"},
+        Damage{"countOne", [](QByteArray &b) { Put<qint16>(b, kCount, 1); },
+               "index: the header counts 1 question but 12 slots are occupied"},
         Damage{"countOverLimit", [](QByteArray &b) { Put<qint16>(b, kCount, 1200); }, "outside 0 to 1000"},
         Damage{"lastPrinted", [](QByteArray &b) { Put<qint16>(b, kLastPrinted, -4); }, "negative"},
         Damage{"fixedSetNumberZero",

@@ -8,8 +8,8 @@
 #include "papers/gui/frmscore.h"
 #include "papers/gui/papercommands.h"
 #include "tests/gui/base/guitestbase.h"
-#include "widgets/dialogs.h"
 #include "tests/support/faultyfileaccess.h"
+#include "widgets/dialogs.h"
 
 #include <QAction>
 #include <QDate>
@@ -210,9 +210,9 @@ TEST_F(MainWindowTest, CommandsThatOpenATestShowItAsOpenTestDoes)
         bool window;  // whether the command opens a window of its own
     };
     const Case cases[] = {
-        {"mnuPrintSheets", true, true},  {"mnuGradeScans", true, true}, {"mnuPrintClassSet", false, true},
-        {"mnuGradeTyped", true, true},   {"mnuImportQues", true, true}, {"mnuExportQues", true, true},
-        {"mnuPrintTest", false, true},   {"mnuScreenScore", true, false},
+        {"mnuPrintSheets", true, true}, {"mnuGradeScans", true, true},   {"mnuPrintClassSet", false, true},
+        {"mnuGradeTyped", true, true},  {"mnuImportQues", true, true},   {"mnuExportQues", true, true},
+        {"mnuPrintTest", false, true},  {"mnuScreenScore", true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.item);
@@ -567,4 +567,3 @@ TEST_F(GuiTest, FirstShowingShowsTheQuestionCount)
 
 } // namespace
 } // namespace velmora::test
-

@@ -179,8 +179,8 @@ TEST_F(PlacementTest, LongListsScrollInsideABoxThatStaysOnTheScreen)
         box->show();
         processEvents();
         const QRect frame = box->frameGeometry();
-        EXPECT_TRUE(available.contains(frame)) << "box " << frame.width() << " x " << frame.height() << " at ("
-                                               << frame.x() << ", " << frame.y() << ")";
+        EXPECT_TRUE(available.contains(frame))
+            << "box " << frame.width() << " x " << frame.height() << " at (" << frame.x() << ", " << frame.y() << ")";
         auto *area = box->findChild<QPlainTextEdit *>(QStringLiteral("txtDetail"));
         ASSERT_NE(area, nullptr);
         EXPECT_EQ(area->toPlainText(), detail);
@@ -204,9 +204,9 @@ TEST_F(PlacementTest, LongListsScrollInsideABoxThatStaysOnTheScreen)
     }
 
     // A short message keeps the plain message box.
-    const std::unique_ptr<QDialog> plain = Dialogs::createMessageBox(
-        &*owner, questions.mid(0, 5).join(QStringLiteral("\r\n")), Dialogs::Buttons::YesNo, Dialogs::Icon::Question,
-        QStringLiteral("Velmora"));
+    const std::unique_ptr<QDialog> plain =
+        Dialogs::createMessageBox(&*owner, questions.mid(0, 5).join(QStringLiteral("\r\n")), Dialogs::Buttons::YesNo,
+                                  Dialogs::Icon::Question, QStringLiteral("Velmora"));
     EXPECT_NE(qobject_cast<QMessageBox *>(plain.get()), nullptr);
     EXPECT_EQ(plain->findChild<QPlainTextEdit *>(QStringLiteral("txtDetail")), nullptr);
     EXPECT_TRUE(Dialogs::detailOf(questions.mid(0, 5).join(QStringLiteral("\r\n"))).isEmpty());

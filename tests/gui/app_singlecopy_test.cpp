@@ -5,10 +5,10 @@
 
 #include "access/passwords.h"
 #include "app/gui/frmmain.h"
-#include "database/opentest.h"
 #include "app/gui/frmsplash.h"
 #include "app/gui/programstart.h"
 #include "app/gui/singlecopy.h"
+#include "database/opentest.h"
 #include "tests/gui/base/guitestbase.h"
 #include "widgets/dialogs.h"
 

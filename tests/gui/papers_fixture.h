@@ -10,8 +10,8 @@
 #include "papers/layout.h"
 #include "papers/recordingsurface.h"
 #include "tests/core/papers_fixtures.h"
-#include "tests/support/testutil.h"
 #include "tests/gui/base/guitestbase.h"
+#include "tests/support/testutil.h"
 #include "widgets/mainwindowops.h"
 
 #include <QApplication>

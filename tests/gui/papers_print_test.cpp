@@ -1,8 +1,8 @@
 #include "access/passwords.h"
 #include "database/opentest.h"
 #include "database/testfile.h"
-#include "papers/layout.h"
 #include "papers/gui/papercommands.h"
+#include "papers/layout.h"
 #include "papers/serial.h"
 #include "papers_fixture.h"
 

@@ -238,7 +238,8 @@ TEST_F(GradeScansTest, StatusCountsOpenPositionsAndNewScansAskFirst)
         const int listed = w.tblReview->rowCount();
         ASSERT_GT(listed, 1);
         const auto toReview = [](int n) {
-            return n == 1 ? QStringLiteral(", 1 position to review,") : QStringLiteral(", %1 positions to review,").arg(n);
+            return n == 1 ? QStringLiteral(", 1 position to review,")
+                          : QStringLiteral(", %1 positions to review,").arg(n);
         };
         EXPECT_TRUE(w.lblStatus->text().contains(toReview(listed))) << w.lblStatus->text().toStdString();
         EXPECT_TRUE(w.lblStatus->text().endsWith(QStringLiteral(", 1 page not read.")))

@@ -11,13 +11,13 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
-#include <QTest>
 #include <QSpinBox>
+#include <QTest>
 
 using namespace velmora;
 using namespace velmora::test;
