@@ -458,7 +458,7 @@ Status gradeReadings(AppState &state, const QList<PageReading> &pages, ScanResul
             }
         }
         if (!reason.isEmpty()) {
-            graded.unread.append(UnreadPage{reading.source, reading.sourcePage, reason});
+            graded.unread.append(UnreadPage{reading.source, reading.sourcePage, reason, {}, {}});
             continue;
         }
         addToSheets(copies, pages, int(i));

@@ -198,7 +198,7 @@ std::unique_ptr<QDialog> longMessageBox(QWidget *parent, const LongText &parts, 
     const int maxHeight = available.height() * 9 / 10;
     box->setMaximumSize(available);
     box->resize(width, qBound(box->minimumSizeHint().height(), chrome + wanted, maxHeight));
-    if (auto *first = buttonBox->buttons().value(0))
+    if (auto *first = qobject_cast<QPushButton *>(buttonBox->buttons().value(0)))
         first->setDefault(true);
     return box;
 }
@@ -250,7 +250,7 @@ QString Dialogs::input(QWidget *parent, const QString &prompt, const QString &ti
 {
     Script &s = script();
     if (s.scripted) {
-        s.shown.append({Kind::Input, title, prompt, Buttons::Ok, Icon::None, {}, {}});
+        s.shown.append({Kind::Input, title, prompt, Buttons::Ok, Icon::None, {}, {}, {}});
         QString text = takeOr(s.texts, QString(), "input text", prompt);
         return maxLength > 0 ? text.left(maxLength) : text;
     }
@@ -271,7 +271,7 @@ QString Dialogs::openFile(QWidget *parent, const QString &title, const QString &
 {
     Script &s = script();
     if (s.scripted) {
-        s.shown.append({Kind::OpenFile, title, {}, Buttons::Ok, Icon::None, filter, defaultSuffix});
+        s.shown.append({Kind::OpenFile, title, {}, Buttons::Ok, Icon::None, filter, defaultSuffix, {}});
         return withDefaultSuffix(takeOr(s.fileNames, QString(), "file name", title), defaultSuffix);
     }
     return firstOf(
@@ -282,7 +282,7 @@ QString Dialogs::saveFile(QWidget *parent, const QString &title, const QString &
 {
     Script &s = script();
     if (s.scripted) {
-        s.shown.append({Kind::SaveFile, title, {}, Buttons::Ok, Icon::None, filter, defaultSuffix});
+        s.shown.append({Kind::SaveFile, title, {}, Buttons::Ok, Icon::None, filter, defaultSuffix, {}});
         return withDefaultSuffix(takeOr(s.fileNames, QString(), "file name", title), defaultSuffix);
     }
     return firstOf(runFileDialog(parent, QFileDialog::AcceptSave, QFileDialog::AnyFile, title, filter, defaultSuffix));
@@ -292,7 +292,7 @@ QStringList Dialogs::openFiles(QWidget *parent, const QString &title, const QStr
 {
     Script &s = script();
     if (s.scripted) {
-        s.shown.append({Kind::OpenFiles, title, {}, Buttons::Ok, Icon::None, filter, {}});
+        s.shown.append({Kind::OpenFiles, title, {}, Buttons::Ok, Icon::None, filter, {}, {}});
         return takeOr(s.fileLists, QStringList(), "file names", title);
     }
     return runFileDialog(parent, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles, title, filter, QString());
@@ -302,7 +302,7 @@ QString Dialogs::password(QWidget *parent, const QString &prompt)
 {
     Script &s = script();
     if (s.scripted) {
-        s.shown.append({Kind::Password, QStringLiteral("Velmora"), prompt, Buttons::Ok, Icon::None, {}, {}});
+        s.shown.append({Kind::Password, QStringLiteral("Velmora"), prompt, Buttons::Ok, Icon::None, {}, {}, {}});
         return takeOr(s.passwords, QString(), "password", prompt);
     }
     return PromptForPassword(parent, prompt);
@@ -312,7 +312,7 @@ void Dialogs::quietMessage(QWidget *parent, const QString &text)
 {
     Script &s = script();
     if (s.scripted) {
-        s.shown.append({Kind::QuietMessage, QStringLiteral("Velmora"), text, Buttons::Ok, Icon::None, {}, {}});
+        s.shown.append({Kind::QuietMessage, QStringLiteral("Velmora"), text, Buttons::Ok, Icon::None, {}, {}, {}});
         return;
     }
     FrmQuietMsg::showMessage(parent, text);

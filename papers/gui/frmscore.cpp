@@ -5,7 +5,7 @@
 #include "widgets/twips.h"
 #include "widgets/windowstyle.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -159,12 +159,15 @@ void FrmScore::keyPressEvent(QKeyEvent *event)
 
 void FrmScore::wheelEvent(QWheelEvent *event)
 {
-    if (scrlScore->isHidden()) {
-        event->ignore();
+    event->accept();
+    if (scrlScore->isHidden())
         return;
-    }
-    // The scroll bar turns the wheel into rows as it does under the pointer.
-    QCoreApplication::sendEvent(scrlScore, event);
+    // Each notch (120 eighths of a degree, gathered from finer wheels) moves
+    // the rows as a notch over the scroll bar does.
+    m_wheelDelta += event->angleDelta().y();
+    const int notches = m_wheelDelta / 120;
+    m_wheelDelta -= notches * 120;
+    scrlScore->setValue(scrlScore->value() - notches * QApplication::wheelScrollLines() * scrlScore->singleStep());
 }
 
 void FrmScore::scrlScore_Change()

@@ -61,6 +61,7 @@ private:
     AnswerKey m_key;
     QFont m_font;
     bool m_placed = false;
+    int m_wheelDelta = 0; // wheel turn not yet a whole notch
 };
 
 } // namespace velmora

@@ -15,6 +15,8 @@
 #include "widgets/frmquietmsg.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QLabel>
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPlainTextEdit>
