@@ -292,8 +292,10 @@ struct Outcome
 
 Outcome outcomeOf(FrmMain &main)
 {
-    Outcome outcome{
-        {}, appState().lngStatus, appState().strTestPath, main.txtTestName->text(), main.mnuEditQues->isEnabled()};
+    // The path counts only for a loaded test: a refused file is checked
+    // before anything is closed, Open Test's file choice closes first.
+    const QString path = appState().hasStatus(STAT_LOADED) ? appState().strTestPath : QString();
+    Outcome outcome{{}, appState().lngStatus, path, main.txtTestName->text(), main.mnuEditQues->isEnabled()};
     for (const Dialogs::Shown &s : Dialogs::shown()) {
         if (s.kind != Dialogs::Kind::OpenFile)
             outcome.shown << QStringLiteral("%1|%2|%3").arg(int(s.kind)).arg(s.text).arg(int(s.icon));

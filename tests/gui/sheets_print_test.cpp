@@ -229,9 +229,9 @@ TEST_F(PrintSheetsTest, ClassSetShowsProgressAndSavesItsSerialNumbers)
         });
         EXPECT_TRUE(barShown);
         EXPECT_EQ(reported.isEmpty() ? -1 : reported.constLast(), copies);
-        EXPECT_EQ(result, (copies == 1 ? QStringLiteral("1 answer sheet was saved as \"%1\".")
-                                       : QStringLiteral("%2 answer sheets were saved as \"%1\".").arg(copies))
-                              .arg(QDir::toNativeSeparators(pdf)));
+        const QString saved = QStringLiteral(" as \"%1\".").arg(QDir::toNativeSeparators(pdf));
+        EXPECT_EQ(result, copies == 1 ? QStringLiteral("1 answer sheet was saved") + saved
+                                      : QStringLiteral("%1 answer sheets were saved").arg(copies) + saved);
         ASSERT_EQ(papers.size(), copies);
         EXPECT_EQ(listed.size(), copies);
         EXPECT_EQ(fileBytes(csv), serialsCsv(papers));
