@@ -1,3 +1,4 @@
+#include "app/counttext.h"
 #include "cli/access.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
@@ -97,7 +98,7 @@ int runExport(const QStringList &args, Console &console)
     }
     for (const QString &line : written.leftOut)
         console.error(line);
-    console.out() << "Exported " << questionCount(written.count) << ".\n";
+    console.out() << "Exported " << countText(written.count, QStringLiteral("question")) << ".\n";
     return exitCode;
 }
 
@@ -172,7 +173,7 @@ int runImport(const QStringList &args, Console &console)
         return console.fail(status);
     console.out() << importedText(numbers) << '\n';
     if (!plan.leftOut.isEmpty())
-        console.error(QStringLiteral("Left out %1:\n").arg(questionCount(plan.leftOut.size())) +
+        console.error(QStringLiteral("Left out %1:\n").arg(countText(plan.leftOut.size(), QStringLiteral("question"))) +
                       plan.leftOut.join(QLatin1Char('\n')));
     return kExitOk;
 }

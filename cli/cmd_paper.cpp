@@ -1,3 +1,4 @@
+#include "app/counttext.h"
 #include "cli/access.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
@@ -99,10 +100,9 @@ int runPaper(const QStringList &args, Console &console)
             paperCount = header.nSetNumQues;
             qint16 asked = 0;
             if (parser.isSet(count) && (!toInt16(parser.value(count), asked) || asked != paperCount)) {
-                return console.fail(
-                    QStringLiteral("Proctors print %1 questions of this test; the number cannot be changed.")
-                        .arg(paperCount),
-                    kExitAccess);
+                return console.fail(QStringLiteral("Proctors print %1 of this test; the number cannot be changed.")
+                                        .arg(countText(paperCount, QStringLiteral("question"))),
+                                    kExitAccess);
             }
         } else if (!parser.isSet(count)) {
             return console.fail(QStringLiteral("Give the serial number of a paper or the number of questions with "
@@ -141,7 +141,7 @@ int runPaper(const QStringList &args, Console &console)
     // when the test is closed.
     if (!reprint) {
         if (state.isReadOnly())
-            console.error(QStringLiteral("The last printed count was not stored. ") + state.readOnlyReason);
+            console.error(lastCountNotStoredMessage(state));
         if (Status status = closeTestFile(state); !status) {
             return console.fail(QStringLiteral("The papers were written, but the last printed count could not be "
                                                "stored: ") +

@@ -125,7 +125,7 @@ int runScan(const QStringList &args, Console &console)
     if (Status status = readConsistently(state, [&] { return gradeReadings(state, readings, results); }); !status)
         return console.fail(status);
     if (parser.isSet(csv)) {
-        if (Status status = writeFile(parser.value(csv), sheetsCsv(results.sheets)); !status)
+        if (Status status = writeFile(parser.value(csv), sheetsCsv(results.sheets, results.unread)); !status)
             return console.fail(status);
     }
     if (parser.isSet(items)) {

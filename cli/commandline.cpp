@@ -1,5 +1,7 @@
 #include "cli/commandline.h"
 
+#include "app/counttext.h"
+
 namespace velmora::cli {
 
 namespace {
@@ -83,10 +85,9 @@ std::optional<int> parseCommandLine(QCommandLineParser &parser, const QList<QCom
                 return console.fail(QStringLiteral("Unknown option '%1'.\n%2").arg(arg, usageLine));
         }
         const QString expected = minPositional == maxPositional
-                                     ? QString::number(minPositional)
-                                     : QStringLiteral("%1 to %2").arg(minPositional).arg(maxPositional);
-        return console.fail(
-            QStringLiteral("Expected %1 argument(s), got %2.\n%3").arg(expected).arg(given).arg(usageLine));
+                                     ? countText(minPositional, QStringLiteral("argument"))
+                                     : QStringLiteral("%1 to %2 arguments").arg(minPositional).arg(maxPositional);
+        return console.fail(QStringLiteral("Expected %1, got %2.\n%3").arg(expected).arg(given).arg(usageLine));
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "access/passwords.h"
 #include "app/appstate.h"
+#include "app/counttext.h"
 #include "database/fileaccess.h"
 #include "database/freshread.h"
 #include "database/indexreview.h"
@@ -9,6 +10,7 @@
 #include "database/testfile.h"
 #include "database/testlock.h"
 #include "database/writejournal.h"
+#include "papers/setnumber.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,6 +130,12 @@ private:
         }
         if (m_header.nLastPrintNum < 0)
             add(QStringLiteral("header: the last printed count %1 is negative").arg(m_header.nLastPrintNum));
+        // The set number counts only where the test fixes the number for proctors.
+        if ((m_header.lngTestOptions & OPT_FIXEDNUM) != 0 && !checkFixedNumber(m_header.nSetNumQues)) {
+            add(QStringLiteral("header: the set number of questions %1 is below 1, so proctors cannot print new "
+                               "papers")
+                    .arg(m_header.nSetNumQues));
+        }
     }
 
     void checkIndexAndRecords()
@@ -143,9 +151,10 @@ private:
         for (const EntryProblem &problem : review.problems)
             add(QStringLiteral("index: ") + describeEntryProblem(problem, m_size));
         if (review.occupied != m_header.nQuesCount) {
-            add(QStringLiteral("index: the header counts %1 questions but %2 slots are occupied")
-                    .arg(m_header.nQuesCount)
-                    .arg(review.occupied));
+            add(QStringLiteral("index: the header counts %1 but %2")
+                    .arg(countText(m_header.nQuesCount, QStringLiteral("question")),
+                         countText(review.occupied, QStringLiteral("slot is occupied"),
+                                   QStringLiteral("slots are occupied"))));
         }
         // The records that the usable entries lead to, by position.
         QSet<int> unusable;

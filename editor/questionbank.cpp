@@ -1,5 +1,6 @@
 #include "editor/questionbank.h"
 
+#include "app/counttext.h"
 #include "database/questionops.h"
 #include "database/store.h"
 #include "editor/questioncheck.h"
@@ -133,7 +134,7 @@ QString roomProblem(const AppState &state, qsizetype adding)
     if (state.recHeader.nQuesCount + adding <= kMaxQuestions)
         return {};
     return QStringLiteral("The test holds %1; %2 more would pass the maximum allowed number of 1,000 questions.")
-        .arg(questionCount(state.recHeader.nQuesCount))
+        .arg(countText(state.recHeader.nQuesCount, QStringLiteral("question")))
         .arg(adding);
 }
 
@@ -195,11 +196,6 @@ ImportPlan planImport(const AppState &state, const gift::ParseResult &parsed)
     return plan;
 }
 
-QString questionCount(qsizetype count)
-{
-    return count == 1 ? QStringLiteral("1 question") : QStringLiteral("%1 questions").arg(count);
-}
-
 QString numberRanges(const QList<qint16> &numbers)
 {
     QStringList shown;
@@ -221,7 +217,7 @@ QString numberRanges(const QList<qint16> &numbers)
 QString importedText(const QList<qint16> &numbers)
 {
     return QStringLiteral("Imported %1 as %2 %3.")
-        .arg(questionCount(numbers.size()),
+        .arg(countText(numbers.size(), QStringLiteral("question")),
              numbers.size() == 1 ? QStringLiteral("number") : QStringLiteral("numbers"), numberRanges(numbers));
 }
 

@@ -58,9 +58,6 @@ struct ImportPlan
 ImportPlan planImport(const AppState &state, const gift::ParseResult &parsed);
 
 
-// "1 question", "2 questions": a count of questions as shown to people.
-QString questionCount(qsizetype count);
-
 // Question numbers as shown to people, in the order given, runs of
 // consecutive numbers as ranges with an en dash: "3, 6–605, 700".
 QString numberRanges(const QList<qint16> &numbers);

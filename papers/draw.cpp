@@ -1,5 +1,6 @@
 #include "papers/draw.h"
 
+#include "app/counttext.h"
 #include "database/store.h"
 #include "papers/serial.h"
 
@@ -28,9 +29,9 @@ Status SelectQuestions(AppState &state, qint16 seed, qint16 count, const DrawWor
     const auto occupied =
         std::count_if(state.lngQuesPos.begin(), state.lngQuesPos.end(), [](qint32 p) { return p > 0; });
     if (count < 1 || count > occupied) {
-        return Status::error(QStringLiteral("A paper of %1 questions cannot be drawn from a test with %2 questions.")
-                                 .arg(count)
-                                 .arg(occupied));
+        return Status::error(
+            QStringLiteral("A paper of %1 cannot be drawn from a test with %2.")
+                .arg(countText(count, QStringLiteral("question")), countText(occupied, QStringLiteral("question"))));
     }
 
     state.rng.reset();

@@ -1,5 +1,7 @@
 #include "papers/grading.h"
 
+#include "app/counttext.h"
+
 namespace velmora {
 
 namespace {
@@ -38,10 +40,10 @@ QString kindDescription(gift::Kind kind)
 Status gradeAnswers(const QList<KeyEntry> &key, const QString &answers, Grade &grade)
 {
     if (answers.size() != key.size()) {
-        return Status::error(QStringLiteral("The answers have %1 characters, but the paper has %2 questions: give one "
-                                            "character per question (- for a write-in or unanswered question).")
-                                 .arg(answers.size())
-                                 .arg(key.size()));
+        return Status::error(QStringLiteral("The answers have %1, but the paper has %2: give one character per "
+                                            "question (- for a write-in or unanswered question).")
+                                 .arg(countText(answers.size(), QStringLiteral("character")),
+                                      countText(key.size(), QStringLiteral("question"))));
     }
     Grade result;
     for (qsizetype i = 0; i < key.size(); ++i) {

@@ -21,6 +21,14 @@ inline const QString kCountLoweredMessage =
 inline const QString kInvalidPrintNumMessage = QStringLiteral("The number of questions to print is invalid.");
 inline const QString kNoQuestionsMessage = QStringLiteral("This test has no questions.");
 
+// A new random paper of a test open read-only (another copy holds its lock,
+// or the file is read-only): the paper is printed, but its number of
+// questions cannot become the test's last printed count.
+inline QString lastCountNotStoredMessage(const AppState &state)
+{
+    return QStringLiteral("The last printed count was not stored. ") + state.readOnlyReason;
+}
+
 // Page width 800, height 1050, Y = 50, font size 10.
 void SetupPage(Surface &surface);
 

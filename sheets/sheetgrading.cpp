@@ -458,7 +458,7 @@ Status gradeReadings(AppState &state, const QList<PageReading> &pages, ScanResul
             }
         }
         if (!reason.isEmpty()) {
-            graded.unread.append(UnreadPage{reading.source, reading.sourcePage, reason});
+            graded.unread.append(UnreadPage{reading.source, reading.sourcePage, reason, {}, {}});
             continue;
         }
         addToSheets(copies, pages, int(i));
@@ -609,16 +609,42 @@ QString resultsTable(const ScanResults &results)
     return text;
 }
 
-QByteArray sheetsCsv(const QList<GradedSheet> &sheets)
+QByteArray sheetsCsv(const QList<GradedSheet> &sheets, const QList<UnreadPage> &unread)
 {
+    struct Row
+    {
+        qsizetype sourceIndex;
+        int page;
+        QStringList fields;
+    };
+    QStringList sources;
+    const auto sourceIndex = [&sources](const QString &source) {
+        if (!sources.contains(source))
+            sources.append(source);
+        return sources.indexOf(source);
+    };
+    QList<Row> rows;
+    for (const GradedSheet &sheet : sheets) {
+        rows.append(
+            {sourceIndex(sheet.source),
+             sheet.sourcePage,
+             {sheet.source, QString::number(sheet.sourcePage), sheet.serial, sheet.student,
+              QString::number(sheet.score), QString::number(sheet.outOf), sheet.review.join(QStringLiteral("; "))}});
+    }
+    for (const UnreadPage &page : unread) {
+        rows.append({sourceIndex(page.source),
+                     page.sourcePage,
+                     {page.source, QString::number(page.sourcePage), page.serial, page.student, QString(), QString(),
+                      page.reason}});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
+        return a.sourceIndex != b.sourceIndex ? a.sourceIndex < b.sourceIndex : a.page < b.page;
+    });
     QString text = csvRecord({QStringLiteral("source"), QStringLiteral("page"), QStringLiteral("serial"),
                               QStringLiteral("student"), QStringLiteral("score"), QStringLiteral("out_of"),
                               QStringLiteral("review")});
-    for (const GradedSheet &sheet : sheets) {
-        text += csvRecord({sheet.source, QString::number(sheet.sourcePage), sheet.serial, sheet.student,
-                           QString::number(sheet.score), QString::number(sheet.outOf),
-                           sheet.review.join(QStringLiteral("; "))});
-    }
+    for (const Row &row : rows)
+        text += csvRecord(row.fields);
     return text.toUtf8();
 }
 

@@ -46,6 +46,8 @@ struct UnreadPage
     QString source;
     int sourcePage = 1;
     QString reason;
+    QString serial;  // as typed, for a typed paper that could not be graded
+    QString student; // as typed
 };
 
 struct ItemStats
@@ -92,7 +94,10 @@ QString statusName(MarkStatus status);
 // CSV files of the students and of the item analysis.
 QByteArray resultsJson(const ScanResults &results);
 QString resultsTable(const ScanResults &results);
-QByteArray sheetsCsv(const QList<GradedSheet> &sheets);
+// The students' CSV has a row for every graded sheet and every page or typed
+// paper that could not be graded (its score and out_of empty, its reason as
+// the review), in the order of their sources and pages.
+QByteArray sheetsCsv(const QList<GradedSheet> &sheets, const QList<UnreadPage> &unread = {});
 QByteArray itemsCsv(const QList<ItemStats> &items);
 
 } // namespace velmora

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <memory>
 
+class QDialog;
 class QWidget;
 
 namespace velmora {
@@ -30,10 +32,23 @@ public:
         Icon icon = Icon::None;
         QString filter;        // file dialogs
         QString defaultSuffix; // file dialogs
+        // For a message too long for the screen: the lines that the box shows
+        // in its scrollable area (text keeps the whole message).
+        QString detail;
     };
 
     static Answer message(QWidget *parent, const QString &text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
                           const QString &title = QStringLiteral("Velmora"));
+    // The box message() shows, not yet shown: a QMessageBox, or for a text
+    // too long for the screen (a list of many questions) a box that keeps its
+    // first line and its closing question as text and shows the lines between
+    // in a scrollable area (object name "txtDetail"), so that the box stays
+    // on the screen with its buttons reachable. Accepting it means OK or Yes.
+    static std::unique_ptr<QDialog> createMessageBox(QWidget *parent, const QString &text, Buttons buttons, Icon icon,
+                                                     const QString &title);
+    // How a long text is shown: the part in the scrollable area (empty when
+    // the text fits a plain box).
+    static QString detailOf(const QString &text);
     // Returns the entry; empty on Cancel.
     static QString input(QWidget *parent, const QString &prompt, const QString &title = QStringLiteral("Velmora"),
                          int maxLength = 0);

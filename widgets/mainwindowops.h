@@ -20,6 +20,10 @@ public:
     virtual void discardTest() = 0;
     // Enables or disables "Add Question(s)...", "Delete Question..." and "Edit Question...".
     virtual void setEditItemsEnabled(bool enabled) = 0;
+    // Shows the loaded test in the main window as Open Test leaves it: its
+    // header in the summary fields and, when enableEditing, the Edit items
+    // enabled. Every command that opens a test calls it once access is granted.
+    virtual void showOpenedTest(bool enableEditing) = 0;
     // The main window, owner of modal dialogs.
     virtual QWidget *window() = 0;
 };

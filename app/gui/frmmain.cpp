@@ -346,28 +346,45 @@ void FrmMain::mnuOpenTest_Click()
         grantOpenedTest();
 }
 
-void FrmMain::openTestFrom(const QString &path)
+void FrmMain::openTestFrom(const QString &path, OpenFrom from)
 {
+    // Checked before the open test is closed, so that a wrong file costs nothing.
+    bool isTestFile = false;
+    Status usable = checkMagic(appState(), path, isTestFile);
+    if (usable && !isTestFile)
+        usable = Status::error(notTestFileMessage(path));
+    if (!usable) {
+        Dialogs::message(this, usable.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return;
+    }
     if (closeTestChecked() && loadTestFile(path))
-        grantOpenedTest();
+        grantOpenedTest(from == OpenFrom::OtherCopy ? QFileInfo(path).fileName() : QString());
 }
 
-void FrmMain::grantOpenedTest()
+void FrmMain::grantOpenedTest(const QString &namedFile)
 {
     // Opening a test is for editing it.
     if (refuseReadOnly()) {
         discardTest();
         return;
     }
-    const Status granted = checkAccess(appState(), Access::Administrator,
-                                       [this](const QString &prompt) { return Dialogs::password(this, prompt); });
+    const Status granted = checkAccess(appState(), Access::Administrator, [this, &namedFile](const QString &prompt) {
+        return Dialogs::password(this,
+                                 namedFile.isEmpty() ? prompt : QStringLiteral("%1 for %2").arg(prompt, namedFile));
+    });
     if (!granted) {
         Dialogs::message(this, granted.message());
         discardTest();
         return;
     }
+    showOpenedTest(true);
+}
+
+void FrmMain::showOpenedTest(bool enableEditing)
+{
     showTestSummary();
-    setEditItemsEnabled(true);
+    if (enableEditing)
+        setEditItemsEnabled(true);
 }
 
 void FrmMain::mnuNewTest_Click()
@@ -383,8 +400,7 @@ void FrmMain::mnuNewTest_Click()
                          Dialogs::Icon::Critical);
         return;
     }
-    showTestSummary();
-    setEditItemsEnabled(true);
+    showOpenedTest(true);
     if (Dialogs::message(this, QStringLiteral("Do you wish to begin adding questions now?"), Dialogs::Buttons::YesNo,
                          Dialogs::Icon::Question) == Dialogs::Answer::Yes)
         showQuestionEditor(this);

@@ -32,6 +32,7 @@ public:
     bool ChooseTestFile() override;
     void discardTest() override;
     void setEditItemsEnabled(bool enabled) override;
+    void showOpenedTest(bool enableEditing) override;
     QWidget *window() override { return this; }
 
     // Writes the loaded test back and resets the main window.
@@ -46,9 +47,13 @@ public:
     // Commands
     void mnuNewTest_Click();
     void mnuOpenTest_Click();
-    // Open Test on a file named from outside (the desktop, a later copy of
-    // the program) instead of one chosen in the file dialog.
-    void openTestFrom(const QString &path);
+    // Open Test on a file named from outside (at start, or handed over by a
+    // later copy of the program) instead of one chosen in the file dialog.
+    // A file that is missing or no test is refused before the open test is
+    // closed; the password prompt of a handed-over file names it, as the
+    // user did not just choose it.
+    enum class OpenFrom { Start, OtherCopy };
+    void openTestFrom(const QString &path, OpenFrom from = OpenFrom::Start);
     void mnuPrintTest_Click();
     void mnuExit_Click();
     void mnuAddQues_Click();
@@ -111,8 +116,9 @@ private:
     bool refuseReadOnly();
     // Loads the test at path, telling what went wrong or was repaired.
     bool loadTestFile(const QString &path);
-    // Open Test once a test is loaded: the Administrator password, then the summary.
-    void grantOpenedTest();
+    // Open Test once a test is loaded: the Administrator password, then the
+    // summary. namedFile, when given, is named in the password prompt.
+    void grantOpenedTest(const QString &namedFile = QString());
 
     std::function<void()> m_exitProgram;
 };

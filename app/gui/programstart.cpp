@@ -53,6 +53,7 @@ bool ProgramStart::begin()
 void ProgramStart::requestOpen(const QString &path)
 {
     m_waitingFile = path;
+    m_waitingFromOtherCopy = true;
     openWaitingFile();
 }
 
@@ -60,7 +61,9 @@ void ProgramStart::openWaitingFile()
 {
     if (m_mainWindow == nullptr || m_waitingFile.isEmpty() || QApplication::activeModalWidget() != nullptr)
         return;
-    m_mainWindow->openTestFrom(std::exchange(m_waitingFile, QString()));
+    const bool fromOtherCopy = std::exchange(m_waitingFromOtherCopy, false);
+    m_mainWindow->openTestFrom(std::exchange(m_waitingFile, QString()),
+                               fromOtherCopy ? FrmMain::OpenFrom::OtherCopy : FrmMain::OpenFrom::Start);
 }
 
 bool ProgramStart::eventFilter(QObject *watched, QEvent *event)

@@ -52,6 +52,7 @@ private:
 
     SingleCopyGuard m_guard;
     QString m_waitingFile;
+    bool m_waitingFromOtherCopy = false; // handed over by a later copy, not named at start
     std::unique_ptr<FrmMain> m_mainWindow;
     FrmSplash m_splash;
 };

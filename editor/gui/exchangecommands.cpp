@@ -25,15 +25,18 @@ bool ensureAdministrator(MainWindowOps &main, bool forChange)
         Dialogs::message(owner, state.readOnlyReason, Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return giveUp();
     }
-    if (state.hasStatus(STAT_ADMIN))
+    if (state.hasStatus(STAT_ADMIN)) {
+        if (!loadedBefore)
+            main.showOpenedTest(true);
         return true;
+    }
     const Status granted = checkAccess(state, Access::Administrator,
                                        [owner](const QString &prompt) { return Dialogs::password(owner, prompt); });
     if (!granted) {
         Dialogs::message(owner, granted.message());
         return giveUp();
     }
-    main.setEditItemsEnabled(true);
+    main.showOpenedTest(true);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "editor/gui/frmexportques.h"
 
 #include "app/appstate.h"
+#include "app/counttext.h"
 #include "database/fileaccess.h"
 #include "database/testfile.h"
 #include "editor/exchange.h"
@@ -75,7 +76,7 @@ void FrmExportQues::btnExport_Click()
     if (!written.leftOut.isEmpty()) {
         const QString question =
             QStringLiteral("%1 cannot be written as %2:\r\n%3\r\n\r\nExport the other %4?")
-                .arg(questionCount(written.leftOut.size()), formatCaption(format),
+                .arg(countText(written.leftOut.size(), QStringLiteral("question")), formatCaption(format),
                      written.leftOut.join(QStringLiteral("\r\n")),
                      written.count == 1 ? QStringLiteral("question") : QStringLiteral("questions"));
         if (Dialogs::message(this, question, Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes)
@@ -86,10 +87,9 @@ void FrmExportQues::btnExport_Click()
         return;
     }
     const QStringList leftOut = skipped + written.leftOut;
-    QString told = QStringLiteral("%1 %2 exported to \"%3\".")
-                       .arg(questionCount(written.count), written.count == 1 ? QStringLiteral("was")
-                                                                             : QStringLiteral("were"),
-                            QDir::toNativeSeparators(path));
+    QString told = countText(written.count, QStringLiteral("question was exported to \"%1\"."),
+                             QStringLiteral("questions were exported to \"%1\"."))
+                       .arg(QDir::toNativeSeparators(path));
     if (!leftOut.isEmpty())
         told += QStringLiteral("\r\n\r\nLeft out:\r\n") + leftOut.join(QStringLiteral("\r\n"));
     Dialogs::message(this, told, Dialogs::Buttons::Ok, Dialogs::Icon::Information);

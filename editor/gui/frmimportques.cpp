@@ -1,6 +1,7 @@
 #include "editor/gui/frmimportques.h"
 
 #include "app/appstate.h"
+#include "app/counttext.h"
 #include "editor/exchange.h"
 #include "editor/questionbank.h"
 #include "widgets/controls.h"
@@ -147,9 +148,9 @@ void FrmImportQues::btnImport_Click()
         const QString question =
             QStringLiteral("%1 in the file %2 not fit this test:\r\n%3\r\n\r\nImport the %4 that %5 and leave "
                            "%6 out?")
-                .arg(questionCount(plan.leftOut.size()),
+                .arg(countText(plan.leftOut.size(), QStringLiteral("question")),
                      plan.leftOut.size() == 1 ? QStringLiteral("does") : QStringLiteral("do"),
-                     plan.leftOut.join(QStringLiteral("\r\n")), questionCount(plan.fit.size()),
+                     plan.leftOut.join(QStringLiteral("\r\n")), countText(plan.fit.size(), QStringLiteral("question")),
                      plan.fit.size() == 1 ? QStringLiteral("fits") : QStringLiteral("fit"),
                      plan.leftOut.size() == 1 ? QStringLiteral("this one") : QStringLiteral("these"));
         if (Dialogs::message(this, question, Dialogs::Buttons::YesNo, Dialogs::Icon::Question) !=

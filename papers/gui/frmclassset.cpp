@@ -1,6 +1,7 @@
 #include "papers/gui/frmclassset.h"
 
 #include "app/appstate.h"
+#include "app/counttext.h"
 #include "papers/gui/papercommands.h"
 #include "papers/gui/paperdestination.h"
 #include "papers/layout.h"
@@ -181,11 +182,11 @@ void FrmClassSet::btnPrint_Click()
         return;
     }
     header.nLastPrintNum = requested;
-    showPapers(
-        papers,
-        path.isEmpty()
-            ? QStringLiteral("%1 papers were printed.").arg(papers.size())
-            : QStringLiteral("%1 papers were saved as \"%2\".").arg(papers.size()).arg(QDir::toNativeSeparators(path)));
+    showPapers(papers, path.isEmpty() ? countText(papers.size(), QStringLiteral("paper was printed."),
+                                                  QStringLiteral("papers were printed."))
+                                      : countText(papers.size(), QStringLiteral("paper was saved as \"%1\"."),
+                                                  QStringLiteral("papers were saved as \"%1\"."))
+                                            .arg(QDir::toNativeSeparators(path)));
 }
 
 void FrmClassSet::showPapers(const QList<Serial> &papers, const QString &result)

@@ -18,6 +18,9 @@ namespace velmora {
 
 namespace {
 
+// The source column of a typed paper in the results CSV.
+const QString kTypedSource = QStringLiteral("typed");
+
 QTableWidgetItem *readOnlyItem(const QString &text)
 {
     auto *item = new QTableWidgetItem(text);
@@ -132,7 +135,7 @@ void FrmGradeTyped::gradeRow(int row)
         GradedSheet sheet;
         if (const Status graded = m_grading.grade(cellText(row, ColStudent), serial, answers, sheet); graded) {
             score = QStringLiteral("%1/%2").arg(sheet.score).arg(sheet.outOf);
-            sheet.source = QStringLiteral("typed");
+            sheet.source = kTypedSource;
             sheet.sourcePage = row + 1;
             m_graded[row] = sheet;
         } else {
@@ -176,7 +179,15 @@ QList<GradedSheet> FrmGradeTyped::gradedSheets() const
 
 void FrmGradeTyped::btnSaveResults_Click()
 {
-    saveCsvFile(this, QStringLiteral("Save Results"), sheetsCsv(gradedSheets()));
+    // Papers that could not be graded are saved too, with their remark.
+    QList<UnreadPage> ungraded;
+    for (int row = 0; row < tblPapers->rowCount(); ++row) {
+        const QString remark = cellText(row, ColRemark);
+        if (!remark.isEmpty())
+            ungraded.append(
+                UnreadPage{kTypedSource, row + 1, remark, cellText(row, ColSerial), cellText(row, ColStudent)});
+    }
+    saveCsvFile(this, QStringLiteral("Save Results"), sheetsCsv(gradedSheets(), ungraded));
 }
 
 void FrmGradeTyped::btnSaveItems_Click()

@@ -5,8 +5,11 @@
 #include "widgets/twips.h"
 #include "widgets/windowstyle.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <cmath>
 
 namespace velmora {
@@ -61,6 +64,8 @@ FrmScore::FrmScore(QWidget *owner)
     scrlScore->setValue(1);
     scrlScore->setSingleStep(1);
     scrlScore->setFocusPolicy(Qt::NoFocus);
+    // The window takes the keys itself: the scroll bar never has the focus.
+    setFocusPolicy(Qt::StrongFocus);
     connect(scrlScore, &QScrollBar::valueChanged, this, &FrmScore::scrlScore_Change);
 }
 
@@ -119,6 +124,50 @@ void FrmScore::paintEvent(QPaintEvent *)
     PainterSurface surface(&painter, this, QRectF(0, 0, width(), height()), m_font);
     surface.setScale(kScaleWidth, kScaleHeight);
     Form_Paint(surface);
+}
+
+void FrmScore::keyPressEvent(QKeyEvent *event)
+{
+    QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+    switch (event->key()) {
+    case Qt::Key_PageDown:
+        action = QAbstractSlider::SliderPageStepAdd;
+        break;
+    case Qt::Key_PageUp:
+        action = QAbstractSlider::SliderPageStepSub;
+        break;
+    case Qt::Key_Down:
+        action = QAbstractSlider::SliderSingleStepAdd;
+        break;
+    case Qt::Key_Up:
+        action = QAbstractSlider::SliderSingleStepSub;
+        break;
+    case Qt::Key_Home:
+        action = QAbstractSlider::SliderToMinimum;
+        break;
+    case Qt::Key_End:
+        action = QAbstractSlider::SliderToMaximum;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (!scrlScore->isHidden())
+        scrlScore->triggerAction(action);
+    event->accept();
+}
+
+void FrmScore::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+    if (scrlScore->isHidden())
+        return;
+    // Each notch (120 eighths of a degree, gathered from finer wheels) moves
+    // the rows as a notch over the scroll bar does.
+    m_wheelDelta += event->angleDelta().y();
+    const int notches = m_wheelDelta / 120;
+    m_wheelDelta -= notches * 120;
+    scrlScore->setValue(scrlScore->value() - notches * QApplication::wheelScrollLines() * scrlScore->singleStep());
 }
 
 void FrmScore::scrlScore_Change()

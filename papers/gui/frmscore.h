@@ -49,6 +49,10 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // Page Up/Down, the arrows, Home and End scroll the rows, and so does the
+    // wheel anywhere over the window.
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void scrlScore_Change();
@@ -57,6 +61,7 @@ private:
     AnswerKey m_key;
     QFont m_font;
     bool m_placed = false;
+    int m_wheelDelta = 0; // wheel turn not yet a whole notch
 };
 
 } // namespace velmora

@@ -76,8 +76,7 @@ bool ensureAccess(MainWindowOps &main, bool enableEditing)
         main.discardTest();
         return false;
     }
-    if (enableEditing && state.hasStatus(STAT_ADMIN))
-        main.setEditItemsEnabled(true);
+    main.showOpenedTest(enableEditing && state.hasStatus(STAT_ADMIN));
     return true;
 }
 
@@ -191,8 +190,11 @@ void runPrintTest(MainWindowOps &main)
     const Status printed = paperDestination().print(state, seed, count);
     if (!printed && !offerPdf(owner, printed, seed, count))
         return;
-    if (!reprint)
+    if (!reprint) {
         state.recHeader.nLastPrintNum = requested;
+        if (state.isReadOnly())
+            Dialogs::message(owner, lastCountNotStoredMessage(state), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+    }
 }
 
 void runScoring(MainWindowOps &main)

@@ -1,6 +1,7 @@
 #include "sheets/gui/frmgradescans.h"
 
 #include "app/appstate.h"
+#include "app/counttext.h"
 #include "papers/gui/papercommands.h"
 #include "papers/serial.h"
 #include "sheets/scan/sheetimages.h"
@@ -22,6 +23,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 namespace velmora {
 
@@ -197,6 +199,15 @@ bool FrmGradeScans::isReading() const
 
 void FrmGradeScans::btnChooseScans_Click()
 {
+    // New scans replace the results shown, and with them the grader's decisions.
+    if (const int settled = settledCount(); settled > 0) {
+        const QString question =
+            QStringLiteral("New scans replace these results: what you settled for %1 to review is lost. "
+                           "Choose new scans anyway?")
+                .arg(countText(settled, QStringLiteral("position")));
+        if (Dialogs::message(this, question, Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes)
+            return;
+    }
     const QStringList files = Dialogs::openFiles(this, QStringLiteral("Choose Scanned Sheets"), kScanFilter);
     if (!files.isEmpty())
         startReading(files);
@@ -211,7 +222,7 @@ void FrmGradeScans::startReading(const QStringList &files)
     btnChooseScans->setEnabled(false);
     btnCancel->setEnabled(true);
     prgReading->setRange(0, 0); // busy until the first page is counted
-    lblStatus->setText(QStringLiteral("Reading %1 file(s)…").arg(files.size()));
+    lblStatus->setText(QStringLiteral("Reading %1…").arg(countText(files.size(), QStringLiteral("file"))));
     AppState *state = &appState();
     auto progress = [this](int done, int total) {
         QMetaObject::invokeMethod(
@@ -260,6 +271,7 @@ void FrmGradeScans::readingFinished()
     prgReading->setValue(1);
     m_pages = std::move(readout.pages);
     m_review = std::move(readout.review);
+    m_decisions = QList<int>(m_review.size(), kUndecided);
     showReview();
     regrade();
     emit readingEnded();
@@ -305,6 +317,7 @@ void FrmGradeScans::decide(int reviewRow, int choice)
     const ScanReadout::Review &review = m_review.at(reviewRow);
     PositionReading &position = m_pages[review.at.page].positions[review.at.index];
     decidePosition(position, choice == kUndecided ? std::nullopt : std::optional<int>(choice), review.at.asRead);
+    m_decisions[reviewRow] = choice;
     regrade();
 }
 
@@ -342,16 +355,23 @@ void FrmGradeScans::showResults()
     const bool graded = !m_results.sheets.isEmpty();
     btnSaveResults->setEnabled(graded);
     btnSaveItems->setEnabled(graded);
-    lblStatus->setText(QStringLiteral("%1 sheet(s) graded, %2 position(s) to review, %3 page(s) not read.")
-                           .arg(m_results.sheets.size())
-                           .arg(m_review.size())
-                           .arg(m_results.unread.size()));
+    lblStatus->setText(QStringLiteral("%1 graded, %2 to review, %3 not read.")
+                           .arg(countText(m_results.sheets.size(), QStringLiteral("sheet")),
+                                countText(m_review.size() - settledCount(), QStringLiteral("position")),
+                                countText(m_results.unread.size(), QStringLiteral("page"))));
+}
+
+int FrmGradeScans::settledCount() const
+{
+    return int(
+        std::count_if(m_decisions.cbegin(), m_decisions.cend(), [](int choice) { return choice != kUndecided; }));
 }
 
 void FrmGradeScans::clearResults()
 {
     m_pages.clear();
     m_review.clear();
+    m_decisions.clear();
     m_results = ScanResults{};
     tblStudents->setRowCount(0);
     tblReview->setRowCount(0);
@@ -362,13 +382,12 @@ void FrmGradeScans::clearResults()
 
 void FrmGradeScans::btnSaveResults_Click()
 {
-    saveCsvFile(this, QStringLiteral("Save Results"), sheetsCsv(m_results.sheets));
+    saveCsvFile(this, QStringLiteral("Save Results"), sheetsCsv(m_results.sheets, m_results.unread));
 }
 
 void FrmGradeScans::btnSaveItems_Click()
 {
     saveCsvFile(this, QStringLiteral("Save Item Analysis"), itemsCsv(m_results.items));
 }
-
 
 } // namespace velmora

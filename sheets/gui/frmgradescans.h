@@ -88,11 +88,14 @@ private:
     void regrade();
     void showResults();
     void clearResults();
+    // Review positions the grader has settled, and those still open.
+    int settledCount() const;
 
     QFutureWatcher<ScanReadout> m_watcher;
     std::atomic_bool m_cancel{false};
     QList<PageReading> m_pages;
     QList<ScanReadout::Review> m_review;
+    QList<int> m_decisions; // per review row: what was meant, or undecided
     ScanResults m_results;
 };
 

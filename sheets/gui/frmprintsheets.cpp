@@ -1,6 +1,7 @@
 #include "sheets/gui/frmprintsheets.h"
 
 #include "app/appstate.h"
+#include "app/counttext.h"
 #include "papers/gui/papercommands.h"
 #include "papers/gui/paperdestination.h"
 #include "papers/keyentries.h"
@@ -12,9 +13,11 @@
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
 #include "widgets/windowstyle.h"
+#include "widgets/workprogress.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -81,8 +84,15 @@ FrmPrintSheets::FrmPrintSheets(QWidget *owner)
     btnPrint->setDefault(true);
     btnClose = MakeNamed<QPushButton>(this, QStringLiteral("btnClose"), QStringLiteral("Close"));
     btnClose->setAutoDefault(false);
+    workProgress = new WorkProgress(this);
+    lblResult = MakeNamed<QLabel>(this, QStringLiteral("lblResult"));
+    lblResult->setWordWrap(true);
     txtSerials = MakeNamed<QPlainTextEdit>(this, QStringLiteral("txtSerials"));
     txtSerials->setReadOnly(true);
+    btnSaveSerials =
+        MakeNamed<QPushButton>(this, QStringLiteral("btnSaveSerials"), QStringLiteral("Save Serial Numbers…"));
+    btnSaveSerials->setEnabled(false);
+    btnSaveSerials->setAutoDefault(false);
 
     // A new class set has the number of questions Print Test offers: the last
     // printed count for an Administrator, the test's set number where it
@@ -120,6 +130,7 @@ FrmPrintSheets::FrmPrintSheets(QWidget *owner)
     whereLayout->addWidget(optPdf);
 
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnSaveSerials);
     buttons->addStretch();
     buttons->addWidget(btnPrint);
     buttons->addWidget(btnClose);
@@ -129,11 +140,14 @@ FrmPrintSheets::FrmPrintSheets(QWidget *owner)
     layout->addLayout(sheet);
     layout->addWidget(where);
     layout->addLayout(buttons);
+    layout->addWidget(workProgress);
+    layout->addWidget(lblResult);
     layout->addWidget(MakeNamed<QLabel>(this, QStringLiteral("lblSerials"), QStringLiteral("Serial numbers made:")));
     layout->addWidget(txtSerials);
 
     connect(btnPrint, &QPushButton::clicked, this, &FrmPrintSheets::btnPrint_Click);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnSaveSerials, &QPushButton::clicked, this, &FrmPrintSheets::btnSaveSerials_Click);
     connect(optSerial, &QRadioButton::toggled, this, &FrmPrintSheets::optionChanged);
     optionChanged();
 }
@@ -197,16 +211,63 @@ void FrmPrintSheets::btnPrint_Click()
 {
     QList<Serial> papers;
     qint16 requested = 0;
-    if (!papersAsked(papers, requested) || !send(papers))
+    if (!papersAsked(papers, requested))
+        return;
+    lblResult->clear();
+    const QString result = send(papers);
+    if (result.isEmpty())
         return;
     // A new class set counts as printed papers: its number of questions is
     // the test's last printed count, stored when the test is closed.
     if (optClassSet->isChecked())
         appState().recHeader.nLastPrintNum = requested;
+    m_papers = papers;
+    lblResult->setText(result);
     txtSerials->setPlainText(serialTexts(papers).join(QLatin1Char('\n')));
+    btnSaveSerials->setEnabled(true);
 }
 
-bool FrmPrintSheets::send(const QList<Serial> &papers)
+void FrmPrintSheets::btnSaveSerials_Click()
+{
+    saveCsvFile(this, QStringLiteral("Save Serial Numbers"), serialsCsv(m_papers));
+}
+
+void FrmPrintSheets::reject()
+{
+    if (workProgress->isRunning()) {
+        workProgress->cancel();
+        return;
+    }
+    QDialog::reject();
+}
+
+void FrmPrintSheets::setEntriesEnabled(bool enabled)
+{
+    for (QWidget *entry :
+         {static_cast<QWidget *>(optSerial), static_cast<QWidget *>(optClassSet),
+          static_cast<QWidget *>(spnStudentDigits), static_cast<QWidget *>(optPrinter), static_cast<QWidget *>(optPdf),
+          static_cast<QWidget *>(btnPrint), static_cast<QWidget *>(btnSaveSerials), static_cast<QWidget *>(btnClose)})
+        entry->setEnabled(enabled);
+    if (!enabled) {
+        for (QWidget *entry : {static_cast<QWidget *>(txtSerial), static_cast<QWidget *>(txtQuestions),
+                               static_cast<QWidget *>(txtCopies), static_cast<QWidget *>(chkWithPapers)})
+            entry->setEnabled(false);
+        return;
+    }
+    optionChanged();
+    btnSaveSerials->setEnabled(!m_papers.isEmpty());
+}
+
+Status FrmPrintSheets::withProgress(int total, const std::function<Status(const Progress &)> &work)
+{
+    setEntriesEnabled(false);
+    const Status done = work(workProgress->start(total));
+    workProgress->finish();
+    setEntriesEnabled(true);
+    return done;
+}
+
+QString FrmPrintSheets::send(const QList<Serial> &papers)
 {
     if (optPdf->isChecked())
         return saveAsPdf(papers);
@@ -214,35 +275,51 @@ bool FrmPrintSheets::send(const QList<Serial> &papers)
     AppState &state = appState();
     const int digits = spnStudentDigits->value();
     const bool withPapers = optClassSet->isChecked() && chkWithPapers->isChecked();
-    const Status printed =
-        printOnDefaultPrinter(paperDocumentTitle(state), kSheetsNotPrinted, [&](Surface &surface, QSizeF areaMm) {
-            return printAnswerSheets(state, surface, areaMm, papers, digits, withPapers);
-        });
+    const Status printed = withProgress(int(papers.size()), [&](const Progress &progress) {
+        return printOnDefaultPrinter(
+            paperDocumentTitle(state), kSheetsNotPrinted, [&](Surface &surface, QSizeF areaMm) {
+                return printAnswerSheets(state, surface, areaMm, papers, digits, withPapers, progress);
+            });
+    });
+    if (workProgress->wasCancelled()) {
+        lblResult->setText(QStringLiteral("Cancelled: the answer sheets were not printed."));
+        return {};
+    }
     if (printed)
-        return true;
+        return countText(papers.size(), QStringLiteral("answer sheet was printed."),
+                         QStringLiteral("answer sheets were printed."));
     const QString question =
         printed.message() + QStringLiteral("\r\n\r\nDo you want to save the answer sheets as a PDF file instead?");
     if (Dialogs::message(this, question, Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes)
-        return false;
+        return {};
     return saveAsPdf(papers);
 }
 
-bool FrmPrintSheets::saveAsPdf(const QList<Serial> &papers)
+QString FrmPrintSheets::saveAsPdf(const QList<Serial> &papers)
 {
     const QString path = Dialogs::saveFile(this, QStringLiteral("Save Answer Sheets as PDF"),
                                            QStringLiteral("PDF Files (*.pdf)"), QStringLiteral("pdf"));
     if (path.isEmpty())
-        return false;
+        return {};
     AppState &state = appState();
     const bool withPapers = optClassSet->isChecked() && chkWithPapers->isChecked();
-    const Status saved = savePdfFile(path, [&](QIODevice &device) {
-        return renderSheetsToPdf(state, papers, spnStudentDigits->value(), withPapers, device);
+    const int digits = spnStudentDigits->value();
+    const Status saved = withProgress(int(papers.size()), [&](const Progress &progress) {
+        return savePdfFile(path, [&](QIODevice &device) {
+            return renderSheetsToPdf(state, papers, digits, withPapers, device, defaultPaperPageLayout(), progress);
+        });
     });
+    if (workProgress->wasCancelled()) {
+        lblResult->setText(QStringLiteral("Cancelled: no PDF file was written."));
+        return {};
+    }
     if (!saved) {
         Dialogs::message(this, saved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-        return false;
+        return {};
     }
-    return true;
+    return countText(papers.size(), QStringLiteral("answer sheet was saved as \"%1\"."),
+                     QStringLiteral("answer sheets were saved as \"%1\"."))
+        .arg(QDir::toNativeSeparators(path));
 }
 
 } // namespace velmora

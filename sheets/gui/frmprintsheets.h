@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/progress.h"
 #include "app/status.h"
 #include "papers/serial.h"
 
 #include <QDialog>
 #include <QList>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -15,6 +17,8 @@ class QRadioButton;
 class QSpinBox;
 
 namespace velmora {
+
+class WorkProgress;
 
 // Prints answer sheets: for the paper of a serial number, or for a new class
 // set of papers with fresh serial numbers, to the default printer or a PDF
@@ -38,17 +42,33 @@ public:
     QRadioButton *optPdf = nullptr;
     QPushButton *btnPrint = nullptr;
     QPushButton *btnClose = nullptr;
+    WorkProgress *workProgress = nullptr;
+    QLabel *lblResult = nullptr;
     QPlainTextEdit *txtSerials = nullptr;
+    QPushButton *btnSaveSerials = nullptr;
+
+    // The papers whose sheets were printed or saved last (none before).
+    const QList<Serial> &papers() const { return m_papers; }
 
     void btnPrint_Click();
+    void btnSaveSerials_Click();
+
+    // While sheets are made, Esc and the close box cancel the work.
+    void reject() override;
 
 private:
     // The papers the boxes ask for; false (after its message) when an entry is invalid.
     bool papersAsked(QList<Serial> &papers, qint16 &requested);
-    // Prints or saves the papers' sheets; false when nothing was printed or saved.
-    bool send(const QList<Serial> &papers);
-    bool saveAsPdf(const QList<Serial> &papers);
+    // Prints or saves the papers' sheets, with the progress bar; returns the
+    // result line, empty when nothing was printed or saved.
+    QString send(const QList<Serial> &papers);
+    QString saveAsPdf(const QList<Serial> &papers);
+    // Runs work with the progress bar shown and the entries disabled.
+    Status withProgress(int total, const std::function<Status(const Progress &)> &work);
+    void setEntriesEnabled(bool enabled);
     void optionChanged();
+
+    QList<Serial> m_papers;
 };
 
 } // namespace velmora

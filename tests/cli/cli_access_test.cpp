@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, CliAccessLevels,
     ::testing::Values(
         AccessCase{
-            "listExtraArgument", {QStringLiteral("list"), QStringLiteral("OUT")}, kAdminPassword, 1, "Expected 1"},
+            "listExtraArgument", {QStringLiteral("list"), QStringLiteral("OUT")}, kAdminPassword, 1,
+            "Expected 1 argument, got 2."},
         AccessCase{"listAdminOk", {QStringLiteral("list")}, kAdminPassword, 0, ""},
         AccessCase{"listProctor",
                    {QStringLiteral("list")},

@@ -13,6 +13,7 @@ namespace {
 constexpr int kAdminCode = 4;
 constexpr int kDate = 378;
 constexpr int kOptions = 386;
+constexpr int kSetNumber = 390;
 constexpr int kType = 392;
 constexpr int kCount = 394;
 constexpr int kLastPrinted = 396;
@@ -87,8 +88,22 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"options", [](QByteArray &b) { Put<qint32>(b, kOptions, 0x10); }, "unknown bits"},
         Damage{"testType", [](QByteArray &b) { Put<qint16>(b, kType, 3); }, "test type 3"},
         Damage{"countHigh", [](QByteArray &b) { Put<qint16>(b, kCount, 13); }, "counts 13 questions but 12"},
+        Damage{"countOne", [](QByteArray &b) { Put<qint16>(b, kCount, 1); },
+               "index: the header counts 1 question but 12 slots are occupied"},
         Damage{"countOverLimit", [](QByteArray &b) { Put<qint16>(b, kCount, 1200); }, "outside 0 to 1000"},
         Damage{"lastPrinted", [](QByteArray &b) { Put<qint16>(b, kLastPrinted, -4); }, "negative"},
+        Damage{"fixedSetNumberZero",
+               [](QByteArray &b) {
+                   Put<qint32>(b, kOptions, 1);
+                   Put<qint16>(b, kSetNumber, 0);
+               },
+               "header: the set number of questions 0 is below 1"},
+        Damage{"fixedSetNumberNegative",
+               [](QByteArray &b) {
+                   Put<qint32>(b, kOptions, 1 | 2);
+                   Put<qint16>(b, kSetNumber, -7);
+               },
+               "set number of questions -7 is below 1"},
         Damage{"negativePosition", [](QByteArray &b) { SetPosition(b, 4, -100); }, "negative position"},
         Damage{"positionInPreamble", [](QByteArray &b) { SetPosition(b, 4, 1000); }, "lies before byte 4885"},
         Damage{"positionPastEnd", [](QByteArray &b) { SetPosition(b, 4, b.size() + 10); }, "beyond the end"},
@@ -106,6 +121,28 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"lengthsPastEnd", [](QByteArray &b) { Put<qint16>(b, InfoField(b, 11, 14), 30000); },
                "beyond the end of the file"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The set number counts only where the test fixes the number for proctors:
+// without that option any stored value is sound, with it 1 and more are.
+TEST_F(CliTest, CheckJudgesTheSetNumberOnlyWhereItApplies)
+{
+    const QString file = makeTest(QStringLiteral("setnum"), QStringLiteral("multi"), QStringLiteral("cli_multi.gift"));
+    const QByteArray sound = ReadBytes(file);
+    const struct
+    {
+        qint32 options;
+        qint16 setNumber;
+    } cases[] = {{0, 0}, {0, -5}, {2, 0}, {1, 1}, {1, 12}};
+    for (const auto &c : cases) {
+        QByteArray bytes = sound;
+        Put<qint32>(bytes, kOptions, c.options);
+        Put<qint16>(bytes, kSetNumber, c.setNumber);
+        WriteBytes(file, bytes);
+        const CliResult result = RunCli({QStringLiteral("check"), file});
+        EXPECT_EQ(result.out, QStringLiteral("ok\n")) << c.options << " " << c.setNumber;
+        EXPECT_EQ(result.exitCode, 0);
+    }
+}
 
 TEST_F(CliTest, CheckNamesEveryProblemOnItsOwnLine)
 {

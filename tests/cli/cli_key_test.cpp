@@ -264,6 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, CliGradeRefused,
     ::testing::Values(BadAnswers{"tooShort", false, "ABC", "have 3 characters, but the paper has 4 questions"},
                       BadAnswers{"tooLong", false, "ABCDA", "have 5 characters, but the paper has 4 questions"},
+                      BadAnswers{"oneCharacter", false, "A", "have 1 character, but the paper has 4 questions"},
                       BadAnswers{"letterE", false, "RIGHT-THEN-E", "Position 4 holds \"E\""},
                       BadAnswers{"letterForWriteIn", true, "--a-", "Position 3 holds \"a\""}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -518,6 +518,32 @@ TEST_F(SheetGradingTest, JsonHasTheKeysInOrder)
     EXPECT_FALSE(QJsonDocument::fromJson(resultsJson(results)).isNull());
 }
 
+// Pages and typed papers that could not be graded keep their rows, with the
+// reason as review and no score, among the graded ones by source and page.
+TEST(SheetOutputs, CsvKeepsTheRowsThatCouldNotBeGraded)
+{
+    GradedSheet first;
+    first.source = QStringLiteral("a.pdf");
+    first.sourcePage = 1;
+    first.serial = QStringLiteral("238-5");
+    first.score = 4;
+    first.outOf = 5;
+    GradedSheet third = first;
+    third.sourcePage = 3;
+    third.score = 5;
+    const QList<UnreadPage> unread{
+        {QStringLiteral("b.pdf"), 1, QStringLiteral("No QR code found"), {}, {}},
+        {QStringLiteral("a.pdf"), 2, QStringLiteral("The serial number 17-9 is invalid, too high"),
+         QStringLiteral("17-9"), QStringLiteral("Eve")},
+    };
+    EXPECT_EQ(sheetsCsv({first, third}, unread),
+              QByteArray("source,page,serial,student,score,out_of,review\r\n"
+                         "a.pdf,1,238-5,,4,5,\r\n"
+                         "a.pdf,2,17-9,Eve,,,\"The serial number 17-9 is invalid, too high\"\r\n"
+                         "a.pdf,3,238-5,,5,5,\r\n"
+                         "b.pdf,1,,,,,No QR code found\r\n"));
+}
+
 TEST(SheetOutputs, CsvQuotesFieldsAndEndsRecordsWithCrLf)
 {
     GradedSheet sheet;

@@ -8,8 +8,8 @@
 #include "papers/gui/frmscore.h"
 #include "papers/gui/papercommands.h"
 #include "tests/gui/base/guitestbase.h"
-#include "widgets/dialogs.h"
 #include "tests/support/faultyfileaccess.h"
+#include "widgets/dialogs.h"
 
 #include <QAction>
 #include <QDate>
@@ -185,6 +185,62 @@ TEST_F(MainWindowTest, OpenTestShowsTheSummaryAndEnablesEditing)
     EXPECT_TRUE(main->mnuEditQues->isEnabled());
     EXPECT_EQ(appState().lngQuesPos[0], 4885);
     EXPECT_EQ(appState().lngSortedPos[999], appState().lngQuesPos[3]);
+}
+
+// Every command that opens a test itself leaves the main window as Open
+// Test does: the summary of the open test and, where the command grants
+// editing, the Edit items enabled.
+TEST_F(MainWindowTest, CommandsThatOpenATestShowItAsOpenTestDoes)
+{
+    const QString path = copyFixture(QStringLiteral("app_sample.qdb"));
+    const auto summary = [this] {
+        return QStringList{main->txtTestName->text(), main->txtCreationDate->text(), main->txtAuthor->text(),
+                           main->txtQuesCount->text(), main->txtTestDescription->toPlainText()};
+    };
+    openTest(path, {QStringLiteral("Secret1")});
+    const QStringList opened = summary();
+    ASSERT_NE(opened.constFirst(), QStringLiteral("No Test Loaded"));
+    main->CloseTest();
+    expectNoTestLoaded();
+
+    struct Case
+    {
+        const char *item;
+        bool editing; // whether the command enables the Edit items
+        bool window;  // whether the command opens a window of its own
+    };
+    const Case cases[] = {
+        {"mnuPrintSheets", true, true}, {"mnuGradeScans", true, true},   {"mnuPrintClassSet", false, true},
+        {"mnuGradeTyped", true, true},  {"mnuImportQues", true, true},   {"mnuExportQues", true, true},
+        {"mnuPrintTest", false, true},  {"mnuScreenScore", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        Dialogs::clear();
+        Dialogs::setNextFileName(path);
+        Dialogs::setNextPassword(QStringLiteral("Secret1"));
+        bool closed = false;
+        if (c.window) {
+            whenModal([&closed](QWidget *modal) {
+                closed = true;
+                modal->close();
+            });
+        } else {
+            Dialogs::setNextText(QString()); // Scoring's serial number: cancelled
+        }
+        if (QString::fromLatin1(c.item) == QStringLiteral("mnuScreenScore"))
+            main->mnuScoring_Click();
+        else
+            main->findChild<QAction *>(QLatin1String(c.item))->trigger();
+        EXPECT_EQ(closed, c.window);
+        EXPECT_TRUE(appState().hasStatus(STAT_LOADED));
+        EXPECT_EQ(summary(), opened);
+        EXPECT_EQ(main->mnuAddQues->isEnabled(), c.editing);
+        EXPECT_EQ(main->mnuEditQues->isEnabled(), c.editing);
+        EXPECT_EQ(Dialogs::pendingAnswers(), 0);
+        main->CloseTest();
+        expectNoTestLoaded();
+    }
 }
 
 TEST_F(MainWindowTest, ExtensionInAnyLetterCaseIsAccepted)
@@ -511,4 +567,3 @@ TEST_F(GuiTest, FirstShowingShowsTheQuestionCount)
 
 } // namespace
 } // namespace velmora::test
-

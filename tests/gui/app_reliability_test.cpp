@@ -206,7 +206,10 @@ TEST_F(ProgramReliability, ATestOpenElsewhereIsPrintedAndScoredButNeverChanged)
     });
     main->mnuPrintTest_Click();
     setPaperDestination(nullptr);
-    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    // The user is told, as velmora-cli tells, that the paper's count is not kept.
+    EXPECT_EQ(messages(),
+              QStringList{QStringLiteral("The last printed count was not stored. ") + appState().readOnlyReason});
+    Dialogs::clear();
     ASSERT_EQ(papers.serials.size(), 1);
     EXPECT_TRUE(appState().hasStatus(STAT_PROCTOR));
     EXPECT_TRUE(appState().isReadOnly());

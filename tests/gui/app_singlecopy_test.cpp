@@ -8,6 +8,7 @@
 #include "app/gui/frmsplash.h"
 #include "app/gui/programstart.h"
 #include "app/gui/singlecopy.h"
+#include "database/opentest.h"
 #include "tests/gui/base/guitestbase.h"
 #include "widgets/dialogs.h"
 
@@ -291,8 +292,10 @@ struct Outcome
 
 Outcome outcomeOf(FrmMain &main)
 {
-    Outcome outcome{
-        {}, appState().lngStatus, appState().strTestPath, main.txtTestName->text(), main.mnuEditQues->isEnabled()};
+    // The path counts only for a loaded test: a refused file is checked
+    // before anything is closed, Open Test's file choice closes first.
+    const QString path = appState().hasStatus(STAT_LOADED) ? appState().strTestPath : QString();
+    Outcome outcome{{}, appState().lngStatus, path, main.txtTestName->text(), main.mnuEditQues->isEnabled()};
     for (const Dialogs::Shown &s : Dialogs::shown()) {
         if (s.kind != Dialogs::Kind::OpenFile)
             outcome.shown << QStringLiteral("%1|%2|%3").arg(int(s.kind)).arg(s.text).arg(int(s.icon));
@@ -380,10 +383,47 @@ TEST_F(StartFileTest, RunningCopyOpensAHandedFileClosingItsTestFirst)
     EXPECT_EQ(main->txtTestName->text(), QStringLiteral("Sample Test").leftJustified(40));
     EXPECT_TRUE(main->mnuEditQues->isEnabled());
     ASSERT_EQ(Dialogs::shown().size(), 1);
-    EXPECT_EQ(Dialogs::shown()[0].text, QStringLiteral("Enter the Administrator Password"));
+    // The prompt comes unasked for: it names the file it is for.
+    EXPECT_EQ(Dialogs::shown()[0].text, QStringLiteral("Enter the Administrator Password for Second.QDB"));
     // The first test was written back, unchanged, and let go.
     EXPECT_EQ(fileBytes(firstPath), fileBytes(dataPath(QStringLiteral("app_sample.qdb"))));
     EXPECT_TRUE(QFile(firstPath).open(QIODevice::ReadWrite));
+}
+
+// A handed-over file that is missing or no test is refused with the message
+// Open Test gives, and the test open in the running copy stays open.
+TEST_F(StartFileTest, MissingOrForeignHandedFileLeavesTheOpenTestOpen)
+{
+    const QString path = copyFixture(QStringLiteral("app_sample.qdb"));
+    begin();
+    FrmMain *main = pressContinue();
+    ASSERT_NE(main, nullptr);
+    Dialogs::setNextPassword(QStringLiteral("Secret1"));
+    ASSERT_TRUE(handOver(path));
+    processEvents();
+    ASSERT_EQ(appState().lngStatus, STAT_LOADED | STAT_ADMIN);
+
+    const QString gone = tempPath(QStringLiteral("gone.QDB"));
+    const QString foreign = copyFixture(QStringLiteral("app_notqdb.qdb"));
+    for (const QString &handed : {gone, foreign}) {
+        // What Open Test says of the same file.
+        QString expected;
+        {
+            AppState probe;
+            expected = openTestFile(probe, handed, OpenMode::NoLock).message();
+        }
+        ASSERT_FALSE(expected.isEmpty());
+        Dialogs::clear();
+        ASSERT_TRUE(handOver(handed));
+        processEvents();
+        ASSERT_EQ(Dialogs::shown().size(), 1) << handed.toStdString();
+        EXPECT_EQ(Dialogs::shown()[0].text, expected);
+        EXPECT_EQ(Dialogs::shown()[0].icon, Dialogs::Icon::Critical);
+        EXPECT_EQ(appState().strTestPath, path);
+        EXPECT_EQ(appState().lngStatus, STAT_LOADED | STAT_ADMIN);
+        EXPECT_EQ(main->txtTestName->text(), QStringLiteral("Sample Test").leftJustified(40));
+        EXPECT_TRUE(main->mnuEditQues->isEnabled());
+    }
 }
 
 // A file handed over early waits for the main window; one handed over while

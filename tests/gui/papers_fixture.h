@@ -10,8 +10,8 @@
 #include "papers/layout.h"
 #include "papers/recordingsurface.h"
 #include "tests/core/papers_fixtures.h"
-#include "tests/support/testutil.h"
 #include "tests/gui/base/guitestbase.h"
+#include "tests/support/testutil.h"
 #include "widgets/mainwindowops.h"
 
 #include <QApplication>
@@ -40,11 +40,18 @@ public:
         unloadTest(appState());
     }
     void setEditItemsEnabled(bool enabled) override { editItems = enabled; }
+    void showOpenedTest(bool enableEditing) override
+    {
+        ++shownCalls;
+        if (enableEditing)
+            editItems = true;
+    }
     QWidget *window() override { return &owner; }
 
     QString nextFile; // what ChooseTestFile loads; empty: the user cancels
     int chooseCalls = 0;
     int discardCalls = 0;
+    int shownCalls = 0;
     std::optional<bool> editItems;
     QWidget owner;
 };

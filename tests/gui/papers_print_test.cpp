@@ -1,5 +1,8 @@
 #include "access/passwords.h"
+#include "database/opentest.h"
+#include "database/testfile.h"
 #include "papers/gui/papercommands.h"
+#include "papers/layout.h"
 #include "papers/serial.h"
 #include "papers_fixture.h"
 
@@ -62,6 +65,44 @@ TEST_F(PrintTest, AdministratorPrintsARandomPaper)
     EXPECT_TRUE(Dialogs::shown().isEmpty());
     EXPECT_EQ(printDialog(), nullptr); // unloaded after printing
     EXPECT_EQ(main.chooseCalls, 0);
+}
+
+// A test open read-only because another copy holds its lock: a new random
+// paper is printed and the user is told, as velmora-cli tells, that its
+// count was not stored; a reprint changes no count and says nothing.
+TEST_F(PrintTest, ReadOnlyTestSaysTheLastPrintedCountWasNotStored)
+{
+    const QString path = mixedTest();
+    AppState other;
+    ASSERT_TRUE(openTestFile(other, path, OpenMode::Lock));
+    ASSERT_FALSE(other.isReadOnly());
+    ASSERT_TRUE(openTestFile(appState(), path, OpenMode::Lock));
+    ASSERT_TRUE(appState().isReadOnly());
+    appState().lngStatus |= STAT_ADMIN;
+
+    onPrintDialog([](FrmPrintTest &d) {
+        d.txtPrintNum->setText(QStringLiteral("3"));
+        d.btnPrint->click();
+    });
+    runPrintTest(main);
+    ASSERT_EQ(destination.papers.size(), 1);
+    const QStringList told = shownTexts(Dialogs::Kind::Message);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0], QStringLiteral("The last printed count was not stored. ") + appState().readOnlyReason);
+    EXPECT_EQ(told[0], lastCountNotStoredMessage(appState()));
+
+    Dialogs::clear();
+    const QString serial = SerialOf(*destination.papers.first());
+    onPrintDialog([&serial](FrmPrintTest &d) {
+        d.optReprint->setChecked(true);
+        d.txtSerNum->setText(serial);
+        d.btnPrint->click();
+    });
+    runPrintTest(main);
+    EXPECT_EQ(destination.papers.size(), 2);
+    EXPECT_TRUE(shownTexts(Dialogs::Kind::Message).isEmpty());
+    unloadTest(appState());
+    unloadTest(other);
 }
 
 TEST_F(PrintTest, ProctorWithFixedNumberPrintsTheSetNumber)

@@ -6,7 +6,10 @@
 #include "papers/serial.h"
 #include "papers_fixture.h"
 
+#include <QApplication>
 #include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -274,6 +277,72 @@ TEST_F(ScoringTest, LongKeyScrollsToItsLastRow)
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.last(), QStringLiteral("REF: row of 200"));
     EXPECT_FALSE(texts.contains(QStringLiteral("Long"))); // rows 1 and 2 scrolled away
+}
+
+// A key of 999 rows is read with the keyboard and the wheel: Page Down/Up,
+// the arrows, Home and End move the rows, and so does the wheel over them.
+TEST_F(ScoringTest, KeyScrollsFromTheKeyboardAndWithTheWheel)
+{
+    AnswerKey key;
+    key.strKeyLines = {"", "Long", "1-499", ""};
+    key.nQuesPicked = {0};
+    key.lngPickedFlags = {0};
+    key.nCorrectChoice = {0};
+    key.nQuesRow = {0};
+    for (int q = 1; q <= 498; ++q) {
+        key.nQuesPicked.append(qint16(q));
+        key.lngPickedFlags.append(QUES_MULTI);
+        key.nCorrectChoice.append(qint16(1 + q % 4));
+        key.nQuesRow.append(qint16(key.strKeyLines.size()));
+        key.strKeyLines << QStringLiteral("REF: row of %1").arg(q) << QString();
+    }
+    ASSERT_EQ(key.rows(), 999);
+    FrmScore window(&main.owner);
+    window.showKey(key);
+    showActive(&window);
+    QScrollBar *bar = window.scrlScore;
+    const int page = window.nLinesPerPage;
+    ASSERT_EQ(bar->maximum(), 999 - page);
+    const int wheelRows = QApplication::wheelScrollLines();
+
+    const struct
+    {
+        const char *what;
+        std::function<void()> act;
+        int value;
+    } steps[] = {
+        {"End", [&] { QTest::keyClick(&window, Qt::Key_End); }, 999 - page},
+        {"Home", [&] { QTest::keyClick(&window, Qt::Key_Home); }, 1},
+        {"Page Down", [&] { QTest::keyClick(&window, Qt::Key_PageDown); }, 1 + page},
+        {"Down", [&] { QTest::keyClick(&window, Qt::Key_Down); }, 2 + page},
+        {"Up", [&] { QTest::keyClick(&window, Qt::Key_Up); }, 1 + page},
+        {"Page Up", [&] { QTest::keyClick(&window, Qt::Key_PageUp); }, 1},
+        {"wheel down over the rows",
+         [&] {
+             const QPointF over(100, 200);
+             QWheelEvent wheel(over, window.mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                               Qt::NoScrollPhase, false);
+             QApplication::sendEvent(&window, &wheel);
+         },
+         1 + wheelRows},
+        {"wheel up over the rows",
+         [&] {
+             const QPointF over(300, 100);
+             QWheelEvent wheel(over, window.mapToGlobal(over), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                               Qt::NoScrollPhase, false);
+             QApplication::sendEvent(&window, &wheel);
+         },
+         1},
+    };
+    for (const auto &step : steps) {
+        step.act();
+        EXPECT_EQ(bar->value(), step.value) << step.what;
+    }
+    QTest::keyClick(&window, Qt::Key_End);
+    RecordingSurface surface;
+    window.Form_Paint(surface);
+    ASSERT_FALSE(surface.texts().isEmpty());
+    EXPECT_EQ(surface.texts().last(), QStringLiteral("REF: row of 498"));
 }
 
 } // namespace

@@ -229,6 +229,57 @@ INSTANTIATE_TEST_SUITE_P(Cases, DecisionTest,
                                            DecisionCase{"Blank", 0, 0}, DecisionCase{"Undone", -1, 0}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The status line counts the positions still open as they are settled, and
+// new scans are read over settled decisions only after the grader agrees.
+TEST_F(GradeScansTest, StatusCountsOpenPositionsAndNewScansAskFirst)
+{
+    withWindow([&](FrmGradeScans &w) {
+        readScan(w, scanPdf);
+        const int listed = w.tblReview->rowCount();
+        ASSERT_GT(listed, 1);
+        const auto toReview = [](int n) {
+            return n == 1 ? QStringLiteral(", 1 position to review,")
+                          : QStringLiteral(", %1 positions to review,").arg(n);
+        };
+        EXPECT_TRUE(w.lblStatus->text().contains(toReview(listed))) << w.lblStatus->text().toStdString();
+        EXPECT_TRUE(w.lblStatus->text().endsWith(QStringLiteral(", 1 page not read.")))
+            << w.lblStatus->text().toStdString();
+
+        // Choosing new scans with nothing settled asks nothing.
+        Dialogs::clear();
+        Dialogs::setNextFileNames({});
+        w.btnChooseScans->click();
+        EXPECT_EQ(Dialogs::shown().size(), 1);
+        EXPECT_EQ(Dialogs::shown().constFirst().kind, Dialogs::Kind::OpenFiles);
+
+        meant(w, 0)->setCurrentIndex(meant(w, 0)->count() - 1); // blank
+        EXPECT_TRUE(w.lblStatus->text().contains(toReview(listed - 1))) << w.lblStatus->text().toStdString();
+        meant(w, 1)->setCurrentIndex(meant(w, 1)->count() - 1);
+        EXPECT_TRUE(w.lblStatus->text().contains(toReview(listed - 2))) << w.lblStatus->text().toStdString();
+        meant(w, 1)->setCurrentIndex(0); // back to not decided
+        EXPECT_TRUE(w.lblStatus->text().contains(toReview(listed - 1))) << w.lblStatus->text().toStdString();
+
+        // With a settled position: No keeps everything, Yes goes on to the files.
+        Dialogs::clear();
+        Dialogs::setNextAnswer(Dialogs::Answer::No);
+        w.btnChooseScans->click();
+        ASSERT_EQ(Dialogs::shown().size(), 1);
+        EXPECT_EQ(Dialogs::shown().constFirst().buttons, Dialogs::Buttons::YesNo);
+        EXPECT_TRUE(Dialogs::shown().constFirst().text.contains(QStringLiteral("settled for 1 position ")))
+            << Dialogs::shown().constFirst().text.toStdString();
+        EXPECT_EQ(w.tblReview->rowCount(), listed);
+        EXPECT_EQ(meant(w, 0)->currentIndex(), meant(w, 0)->count() - 1);
+
+        Dialogs::clear();
+        Dialogs::setNextAnswer(Dialogs::Answer::Yes);
+        readScan(w, scanPdf);
+        EXPECT_EQ(Dialogs::shown().size(), 2);
+        EXPECT_EQ(Dialogs::pendingAnswers(), 0);
+        EXPECT_EQ(meant(w, 0)->currentIndex(), 0);
+        EXPECT_TRUE(w.lblStatus->text().contains(toReview(listed))) << w.lblStatus->text().toStdString();
+    });
+}
+
 TEST_F(GradeScansTest, SavedCsvFilesAreTheResultsOfTheCoreGrading)
 {
     ScanResults core;
@@ -242,7 +293,10 @@ TEST_F(GradeScansTest, SavedCsvFilesAreTheResultsOfTheCoreGrading)
         Dialogs::setNextFileName(items);
         w.btnSaveItems->click();
     });
-    EXPECT_EQ(fileBytes(results), sheetsCsv(core.sheets));
+    // The page that could not be read keeps its row, with its reason.
+    ASSERT_FALSE(core.unread.isEmpty());
+    EXPECT_EQ(fileBytes(results), sheetsCsv(core.sheets, core.unread));
+    EXPECT_TRUE(fileBytes(results).contains(core.unread.constFirst().reason.toUtf8()));
     EXPECT_EQ(fileBytes(items), itemsCsv(core.items));
     EXPECT_FALSE(fileBytes(results).isEmpty());
 }

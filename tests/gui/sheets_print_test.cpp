@@ -5,14 +5,19 @@
 #include "papers_fixture.h"
 #include "sheets/gui/frmprintsheets.h"
 #include "sheets/gui/sheetcommands.h"
+#include "widgets/workprogress.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QSpinBox>
+#include <QTest>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -186,6 +191,88 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"CopiesNotANumber", nullptr, "4", "x",
                                 QStringLiteral("The number of copies is invalid.")}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A class set's sheets are made with the progress bar of Print Class Set:
+// the window repaints as each paper is done, the result line names the file,
+// and the serial numbers are saved as CSV, one or many.
+TEST_F(PrintSheetsTest, ClassSetShowsProgressAndSavesItsSerialNumbers)
+{
+    load(mixedTest(8), STAT_PROCTOR);
+    for (const int copies : {1, 4}) {
+        SCOPED_TRACE(copies);
+        Dialogs::clear();
+        const QString pdf = tempPath(QStringLiteral("sheets%1.pdf").arg(copies));
+        const QString csv = tempPath(QStringLiteral("serials%1.csv").arg(copies));
+        QList<int> reported;
+        bool barShown = false;
+        QString result;
+        QList<Serial> papers;
+        QStringList listed = runWith([&](FrmPrintSheets &w) {
+            EXPECT_FALSE(w.btnSaveSerials->isEnabled());
+            EXPECT_FALSE(w.workProgress->isVisible());
+            w.optClassSet->setChecked(true);
+            w.txtQuestions->setText(QStringLiteral("5"));
+            w.txtCopies->setText(QString::number(copies));
+            w.optPdf->setChecked(true);
+            QObject::connect(w.workProgress->prgWork, &QProgressBar::valueChanged, &w, [&](int value) {
+                reported << value;
+                barShown = barShown || (w.workProgress->isVisible() && !w.btnPrint->isEnabled());
+            });
+            Dialogs::setNextFileName(pdf);
+            w.btnPrint->click();
+            EXPECT_FALSE(w.workProgress->isVisible());
+            result = w.lblResult->text();
+            papers = w.papers();
+            ASSERT_TRUE(w.btnSaveSerials->isEnabled());
+            Dialogs::setNextFileName(csv);
+            w.btnSaveSerials->click();
+        });
+        EXPECT_TRUE(barShown);
+        EXPECT_EQ(reported.isEmpty() ? -1 : reported.constLast(), copies);
+        const QString saved = QStringLiteral(" as \"%1\".").arg(QDir::toNativeSeparators(pdf));
+        EXPECT_EQ(result, copies == 1 ? QStringLiteral("1 answer sheet was saved") + saved
+                                      : QStringLiteral("%1 answer sheets were saved").arg(copies) + saved);
+        ASSERT_EQ(papers.size(), copies);
+        EXPECT_EQ(listed.size(), copies);
+        EXPECT_EQ(fileBytes(csv), serialsCsv(papers));
+        EXPECT_EQ(Dialogs::pendingAnswers(), 0);
+    }
+}
+
+// Escape while a class set of 200 is made cancels the work and leaves the
+// window open: no file, no serial numbers, the last printed count kept.
+TEST_F(PrintSheetsTest, EscapeWhileMakingCancelsAndKeepsTheWindow)
+{
+    load(mixedTest(8), STAT_PROCTOR);
+    const QString pdf = tempPath(QStringLiteral("cancelled.pdf"));
+    int reached = 0;
+    bool stayedOpen = false;
+    QString result;
+    const QStringList listed = runWith([&](FrmPrintSheets &w) {
+        w.optClassSet->setChecked(true);
+        w.txtQuestions->setText(QStringLiteral("5"));
+        w.txtCopies->setText(QStringLiteral("200"));
+        w.optPdf->setChecked(true);
+        QObject::connect(w.workProgress->prgWork, &QProgressBar::valueChanged, &w, [&w, &reached](int value) {
+            reached = value;
+            if (value == 3)
+                QTest::keyClick(&w, Qt::Key_Escape);
+        });
+        Dialogs::setNextFileName(pdf);
+        w.btnPrint->click();
+        stayedOpen = w.isVisible();
+        result = w.lblResult->text();
+        EXPECT_FALSE(w.btnSaveSerials->isEnabled());
+        EXPECT_TRUE(w.btnPrint->isEnabled());
+        EXPECT_TRUE(w.txtCopies->isEnabled());
+    });
+    EXPECT_EQ(reached, 3);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(result, QStringLiteral("Cancelled: no PDF file was written."));
+    EXPECT_TRUE(listed.isEmpty());
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(appState().recHeader.nLastPrintNum, 0);
+}
 
 TEST_F(PrintSheetsTest, ProctorOfAFixedNumberTestGetsThatNumber)
 {

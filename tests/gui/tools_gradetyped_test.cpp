@@ -1,3 +1,4 @@
+#include "app/csvtext.h"
 #include "papers/gui/frmgradetyped.h"
 #include "tests/core/papers_fixtures.h"
 #include "tests/gui/tools_fixture.h"
@@ -64,8 +65,8 @@ protected:
 
 // From the Tools menu with the Proctor password: each typed paper gets the
 // score and the per-position results that velmora-cli grade gives for the same
-// serial number and answers, a typing mistake gets grade's message, and the
-// saved item analysis counts what the command-line grades add up to.
+// serial number and answers, a typing mistake gets grade's message (saved
+// with its row in the results), and the saved item analysis counts what the command-line grades add up to.
 TEST_F(GradeTypedTest, GradesAgreeWithTheCommandLine)
 {
     const testutil::TestOptions options;
@@ -120,6 +121,11 @@ TEST_F(GradeTypedTest, GradesAgreeWithTheCommandLine)
             EXPECT_EQ(scores[row], QString()) << typed.student.toStdString();
             EXPECT_EQ(remarks[row], QString::fromUtf8(run.err).simplified());
             EXPECT_TRUE(shownPositions[row].isEmpty());
+            // Saved too, as typed, with its remark and no score.
+            expectedResults += csvRecord({QStringLiteral("typed"), QString::number(row + 1), typed.serial,
+                                          typed.student, QString(), QString(), remarks[row]})
+                                   .toUtf8();
+            EXPECT_FALSE(remarks[row].isEmpty());
             continue;
         }
         const QJsonObject grade = QJsonDocument::fromJson(run.out).object();
