@@ -171,7 +171,7 @@ QString fillStudent(QPainter &painter, Random &random, const SheetPage &page, co
 
 // The paper laid on a scanner's bed, slightly turned, shifted, scaled and
 // skewed, then read with the bed's light, optics, noise and compression.
-QImage scan(const QImage &paper, Random &random, double dpi, bool distort, bool turned)
+QImage scan(const QImage &paper, Random &random, double dpi, bool distort, int turn)
 {
     const double pxPerMm = dpi / 25.4;
     const int margin = int(kBedMargin * pxPerMm);
@@ -231,10 +231,13 @@ QImage scan(const QImage &paper, Random &random, double dpi, bool distort, bool 
         level += noise;
         level.convertTo(target, CV_8U);
     }
-    if (turned) {
-        cv::Mat upsideDown;
-        cv::rotate(target, upsideDown, cv::ROTATE_180);
-        upsideDown.copyTo(target);
+    if (turn != 0) {
+        cv::Mat turnedBed;
+        cv::rotate(target, turnedBed,
+                   turn == 90 ? cv::ROTATE_90_CLOCKWISE : turn == 180 ? cv::ROTATE_180 : cv::ROTATE_90_COUNTERCLOCKWISE);
+        bed = QImage(turnedBed.cols, turnedBed.rows, QImage::Format_Grayscale8);
+        cv::Mat out = matView(bed);
+        turnedBed.copyTo(out);
     }
     if (distort) {
         QByteArray jpeg;
@@ -312,8 +315,12 @@ Status generateScans(AppState &state, const ScanPlan &plan, QList<GeneratedPage>
             page.sheetPage = p + 1;
             page.sheetPages = int(layout.size());
             page.test = identity;
-            page.turned = chance(random, plan.turnedShare);
-            page.image = scan(paper, random, dpi, plan.distort, page.turned);
+            page.turn = chance(random, plan.turnedShare) ? 180 : 0;
+            // Drawn only when asked for, so that plans without sideways
+            // pages make the same scans as before.
+            if (plan.sidewaysShare > 0 && chance(random, plan.sidewaysShare))
+                page.turn = chance(random, 0.5) ? 90 : 270;
+            page.image = scan(paper, random, dpi, plan.distort, page.turn);
             pages.append(page);
         }
     }
@@ -377,8 +384,8 @@ ScanScore scoreReadings(const QList<GeneratedPage> &pages, const QList<PageReadi
             continue;
         }
         ++score.identified;
-        if (reading.turned != page.turned)
-            score.failures.append(where + QStringLiteral(": turned read wrong"));
+        if (reading.turn != page.turn)
+            score.failures.append(where + QStringLiteral(": turned %1, read as %2").arg(page.turn).arg(reading.turn));
         if (reading.student == page.student)
             ++score.studentsRight;
         else if (reading.student.contains(u'?'))
