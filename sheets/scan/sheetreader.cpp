@@ -119,7 +119,9 @@ double shapeMisfit(const std::array<const Component *, 4> &marks, bool sideways)
     const cv::Point2d right = marks[3]->centre - marks[1]->centre;
     const double width = (cv::norm(top) + cv::norm(bottom)) / 2;
     const double height = (cv::norm(left) + cv::norm(right)) / 2;
-    if (width <= 0 || height <= 0)
+    // Each mark at its own corner of the image: the same four taken round
+    // in another order would fit the frame turned.
+    if (width <= 0 || height <= 0 || top.x <= std::abs(top.y) || left.y <= std::abs(left.x))
         return 1e9;
     const double across = sideways ? kSheetFrameHeight - kMarkSize : kSheetFrameWidth - kMarkSize;
     const double down = sideways ? kSheetFrameWidth - kMarkSize : kSheetFrameHeight - kMarkSize;

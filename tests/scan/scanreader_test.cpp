@@ -178,6 +178,53 @@ TEST_F(ScanReader, ReadsTheShuffledCorpusFromOnePdfNeverWrongWithoutAFlag)
     EXPECT_GT(planted, 0);
 }
 
+// Sheets as a class fills them: pen sheets with answers in pencil, pencil
+// with the paper's grain, marks that leave part of the circle empty, light
+// scans, pages fed sideways. What a grader reads at a glance is read, and
+// nothing is read wrong without a flag.
+TEST_F(ScanReader, ReadsClearPencilAndPartlyFilledMarksWithoutNeedlessFlags)
+{
+    ScanPlan plan;
+    // A larger sample, to tune the reading rules by: VELMORA_SCAN_SAMPLE=papers[,seed].
+    const QStringList sample = qEnvironmentVariable("VELMORA_SCAN_SAMPLE").split(u',');
+    const int papers = sample.value(0).toInt();
+    plan.seed = sample.size() > 1 ? sample[1].toUInt() : 777;
+    for (int i = 0; i < (papers > 0 ? papers : 12); ++i)
+        plan.papers.append(Serial{qint16(601 + 13 * i), 100});
+    plan.studentDigits = 6;
+    plan.turnedShare = 0.15;
+    plan.sidewaysShare = 0.2;
+    plan.pencilOnPenShare = 0.15;
+    plan.pencilGrain = true;
+    plan.partialShare = 0.25;
+    plan.lightScanShare = 0.4;
+    QList<GeneratedPage> pages;
+    ASSERT_TRUE(test::generateScans(*state, plan, pages));
+    QList<PageReading> readings;
+    for (const GeneratedPage &page : pages)
+        readings.append(read(page.image));
+    const test::ScanScore score = test::scoreReadings(pages, readings);
+    print(QStringLiteral("hand-like: %1 pages, %2 identified; %3 positions: %4 flagged (%5 needlessly, %6 %), %7 wrong "
+                         "without a flag; student numbers %8 right, %9 flagged, %10 wrong")
+              .arg(score.pages)
+              .arg(score.identified)
+              .arg(score.positions)
+              .arg(score.flagged)
+              .arg(score.needlessFlags)
+              .arg(100.0 * score.needlessFlags / std::max(1, score.positions), 0, 'f', 2)
+              .arg(score.wrongUnflagged)
+              .arg(score.studentsRight)
+              .arg(score.studentsFlagged)
+              .arg(score.studentsWrong));
+    for (const QString &failure : score.failures)
+        print(failure);
+    EXPECT_EQ(score.identified, score.pages);
+    EXPECT_EQ(score.wrongUnflagged, 0);
+    EXPECT_EQ(score.studentsWrong, 0);
+    // At most 0.2 % of the positions flagged needlessly.
+    EXPECT_LE(score.needlessFlags * 1000, score.positions * 2);
+}
+
 TEST_F(ScanReader, ReadsThePrintedSheetsPdfItselfAsBlankSheets)
 {
     // Pages drawn rather than scanned are rendered, on every core.

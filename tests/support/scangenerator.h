@@ -72,6 +72,15 @@ struct ScanPlan
     double erasureShare = 0.04;
     double faintAloneShare = 0.01;
     double doubleShare = 0.01;
+    // The ways of a class set that a grader still reads at a glance, all
+    // off by default (plans without them make the same scans as before):
+    // answers written in pencil on sheets filled in pen; pencil with the
+    // paper's grain showing through; marks that leave part of the circle
+    // empty; scans made light, their mid greys lifted.
+    double pencilOnPenShare = 0;
+    bool pencilGrain = false;
+    double partialShare = 0;
+    double lightScanShare = 0;
     // A stack as it is often fed: the last page of the last paper with more
     // than one page left out, and the first page scanned twice.
     bool missingPage = false;
