@@ -18,7 +18,14 @@ constexpr double kMinSpan = 0.45;
 // On the scale from the empty (0) to the mark level (1): from here a bubble
 // is clearly marked, from kFaint it is not clearly empty.
 constexpr double kClear = 0.55;
-constexpr double kFaint = 0.18;
+constexpr double kFaint = 0.12;
+// A fill alone in its group, everything else in it clearly empty, is the
+// answer from this share of the mark level already, when it also stands
+// kLoneContrast above the empty level on the scale of the printed black: a
+// pencil answer on a sheet filled in pen stays well below the pen's level,
+// whereas what is left of an answer rubbed out stays below either bound.
+constexpr double kLoneClear = 0.4;
+constexpr double kLoneContrast = 0.25;
 // A clear mark beside a faint fill is the answer only when it stands this far
 // above it; otherwise nobody can tell which was meant.
 constexpr double kClearOverFaint = 0.35;
@@ -75,6 +82,8 @@ MarkReading classifyMarks(const QList<double> &fills, const MarkCalibration &lev
             return {MarkStatus::Ok, top};
         return {MarkStatus::Doubtful, -1};
     }
+    if (best >= kLoneClear && second < kFaint && fills[top] - levels.empty >= kLoneContrast)
+        return {MarkStatus::Ok, top};
     if (best >= kFaint)
         return {MarkStatus::Doubtful, -1};
     return {MarkStatus::Blank, -1};

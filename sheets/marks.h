@@ -31,9 +31,11 @@ struct MarkReading
 MarkCalibration calibrateMarks(const QList<QList<double>> &groups);
 
 // Reads one group against the sheet's levels. A clear mark with only faint
-// fills beside it (an erasure) is that answer; two clear marks are Multiple; a
-// faint fill without a clear mark, or two fills too close to tell which was
-// meant, is Doubtful; nothing above the empty level is Blank.
+// fills beside it (an erasure) is that answer, and so is a lighter mark (a
+// pencil answer on a sheet filled in pen) standing alone among clearly empty
+// bubbles; two clear marks are Multiple; a faint fill without a clear mark, or
+// two fills too close to tell which was meant, is Doubtful; nothing above the
+// empty level is Blank.
 MarkReading classifyMarks(const QList<double> &fills, const MarkCalibration &levels);
 
 // Both steps over a whole sheet, one reading per group.

@@ -35,7 +35,7 @@ struct PageReading
     // Not read as a sheet page: the reason, meant for the user; the rest is empty.
     QString unreadReason;
     std::optional<SheetPayload> payload; // absent when unread
-    bool turned = false; // the page was upside down
+    int turn = 0;        // how the page lay in the image: turned 0, 90, 180 or 270 degrees clockwise
     QString student;     // digits read, "?" in each unreadable column
     QList<MarkStatus> studentColumns; // per grid column
     QList<PositionReading> positions; // the rows of the page, in order

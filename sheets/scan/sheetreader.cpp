@@ -27,8 +27,9 @@ namespace velmora {
 namespace {
 
 // Registration marks are searched for on the page scaled down to about this
-// many pixels a millimetre; the page's width stands for about this many
-// millimetres (Letter and A4 differ by 3 %).
+// many pixels a millimetre; the page's shorter side, its width unless it was
+// fed sideways, stands for about this many millimetres (Letter and A4 differ
+// by 3 %).
 constexpr double kSearchPxPerMm = 2.0;
 constexpr double kAssumedPageWidth = 213.0;
 // Paper white round a point is the brightest of the page scaled down, this
@@ -58,11 +59,25 @@ struct Component
     double side = 0;
 };
 
+// Corners in the order top left, top right, bottom left, bottom right.
+using Corners = std::array<int, 4>;
+
+// How a page can lie in the image: turned clockwise by this many degrees,
+// and which image corner each corner of the frame then stands at.
+struct Orientation
+{
+    int turn;
+    Corners frameToImage;
+};
+const std::array<Orientation, 4> kOrientations{Orientation{0, {0, 1, 2, 3}}, Orientation{90, {1, 3, 0, 2}},
+                                               Orientation{180, {3, 2, 1, 0}}, Orientation{270, {2, 0, 3, 1}}};
+
 struct Registration
 {
     std::array<cv::Point2d, 4> centres; // in page pixels, by image corner: top left, top right, bottom left, bottom right
-    bool turned = false;
-    double markReflectance = 0; // of the solid mark's ink against its paper
+    int turn = 0;                       // the page's turn in the image, clockwise
+    Corners frameToImage{0, 1, 2, 3};   // per frame corner, the image corner its mark was found at
+    double markReflectance = 0;         // of the solid mark's ink against its paper
 };
 
 std::vector<Component> markCandidates(const cv::Mat &small, const cv::Mat &white, double pxPerMm)
@@ -91,8 +106,12 @@ std::vector<Component> markCandidates(const cv::Mat &small, const cv::Mat &white
     return found;
 }
 
-// How far the four marks are from the frame's shape; below 1 they fit.
-double shapeMisfit(const std::array<const Component *, 4> &marks)
+// How far the four marks are from the frame's shape, upright or upside down
+// (sideways: the frame across the image); below 1 they fit. Besides the
+// proportions, the marks of a scanned page stand at the corners of a
+// parallelogram within a small share of its width: one mark that is not the
+// frame's cannot pass for it unless it stands where the frame's would.
+double shapeMisfit(const std::array<const Component *, 4> &marks, bool sideways)
 {
     const cv::Point2d top = marks[1]->centre - marks[0]->centre;
     const cv::Point2d bottom = marks[3]->centre - marks[2]->centre;
@@ -100,17 +119,22 @@ double shapeMisfit(const std::array<const Component *, 4> &marks)
     const cv::Point2d right = marks[3]->centre - marks[1]->centre;
     const double width = (cv::norm(top) + cv::norm(bottom)) / 2;
     const double height = (cv::norm(left) + cv::norm(right)) / 2;
-    if (width <= 0 || height <= 0)
+    // Each mark at its own corner of the image: the same four taken round
+    // in another order would fit the frame turned.
+    if (width <= 0 || height <= 0 || top.x <= std::abs(top.y) || left.y <= std::abs(left.x))
         return 1e9;
-    const double aspect = (kSheetFrameWidth - kMarkSize) / (kSheetFrameHeight - kMarkSize);
+    const double across = sideways ? kSheetFrameHeight - kMarkSize : kSheetFrameWidth - kMarkSize;
+    const double down = sideways ? kSheetFrameWidth - kMarkSize : kSheetFrameHeight - kMarkSize;
     double side = 0;
     for (const Component *mark : marks)
         side += mark->side / 4;
-    const double expectedSide = kMarkSize * width / (kSheetFrameWidth - kMarkSize);
-    return std::max({std::abs(width / height / aspect - 1) / 0.08, std::abs(cv::norm(top) / cv::norm(bottom) - 1) / 0.08,
+    const double expectedSide = kMarkSize * width / across;
+    const double offParallelogram = cv::norm(marks[1]->centre + marks[2]->centre - marks[0]->centre - marks[3]->centre);
+    return std::max({std::abs(width / height / (across / down) - 1) / 0.08,
+                     std::abs(cv::norm(top) / cv::norm(bottom) - 1) / 0.08,
                      std::abs(cv::norm(left) / cv::norm(right) - 1) / 0.08,
                      std::abs(top.dot(left)) / (cv::norm(top) * cv::norm(left)) / 0.12,
-                     std::abs(side / expectedSide - 1) / 0.4});
+                     std::abs(side / expectedSide - 1) / 0.4, offParallelogram / std::min(width, height) / 0.015});
 }
 
 // The mark's centre in page pixels, and how dark its middle is against its
@@ -169,7 +193,7 @@ MarkDetail refineMark(const cv::Mat &page, const Component &mark, double scale)
 
 std::optional<Registration> findMarks(const cv::Mat &page, cv::Mat &white, double &whiteScale)
 {
-    const double pagePxPerMm = page.cols / kAssumedPageWidth;
+    const double pagePxPerMm = std::min(page.cols, page.rows) / kAssumedPageWidth;
     const double scale = std::max(1.0, std::floor(pagePxPerMm / kSearchPxPerMm));
     // Whole blocks of scale x scale pixels average fast; the few pixels of
     // the right and bottom edges beyond them are left out.
@@ -199,6 +223,7 @@ std::optional<Registration> findMarks(const cv::Mat &page, cv::Mat &white, doubl
         nearest[c].resize(std::min<size_t>(nearest[c].size(), 4));
     }
     double best = 1;
+    bool sideways = false;
     std::array<const Component *, 4> chosen{};
     for (const Component *a : nearest[0])
         for (const Component *b : nearest[1])
@@ -206,10 +231,13 @@ std::optional<Registration> findMarks(const cv::Mat &page, cv::Mat &white, doubl
                 for (const Component *d : nearest[3]) {
                     if (a == b || a == c || a == d || b == c || b == d || c == d)
                         continue;
-                    const double misfit = shapeMisfit({a, b, c, d});
-                    if (misfit < best) {
-                        best = misfit;
-                        chosen = {a, b, c, d};
+                    for (const bool across : {false, true}) {
+                        const double misfit = shapeMisfit({a, b, c, d}, across);
+                        if (misfit < best) {
+                            best = misfit;
+                            sideways = across;
+                            chosen = {a, b, c, d};
+                        }
                     }
                 }
     if (!chosen[0])
@@ -223,15 +251,21 @@ std::optional<Registration> findMarks(const cv::Mat &page, cv::Mat &white, doubl
             return std::nullopt;
         found.centres[i] = details[i].centre;
     }
-    // The solid mark is the top left of the frame: at the page's top left,
-    // or at its bottom right when the page was fed upside down.
+    // The solid mark is the top left of the frame: the image corner it
+    // stands at tells how the page was turned (upright or upside down, or
+    // a quarter turn either way when the frame lies across the image).
     std::array<int, 4> order{0, 1, 2, 3};
     std::sort(order.begin(), order.end(), [&](int a, int b) { return details[a].middle > details[b].middle; });
     const int solid = order[0];
-    if (details[solid].middle < 0.7 || details[solid].middle - details[order[1]].middle < 0.35 ||
-        (solid != 0 && solid != 3))
+    if (details[solid].middle < 0.7 || details[solid].middle - details[order[1]].middle < 0.35)
         return std::nullopt;
-    found.turned = solid == 3;
+    const auto orientation = std::find_if(kOrientations.begin(), kOrientations.end(), [&](const Orientation &o) {
+        return o.frameToImage[0] == solid && (o.turn % 180 != 0) == sideways;
+    });
+    if (orientation == kOrientations.end())
+        return std::nullopt;
+    found.turn = orientation->turn;
+    found.frameToImage = orientation->frameToImage;
     found.markReflectance = details[solid].reflectance;
     return found;
 }
@@ -242,8 +276,7 @@ cv::Matx33d frameMapping(const Registration &marks)
     std::array<cv::Point2f, 4> image;
     for (int i = 0; i < 4; ++i) {
         frame[i] = cv::Point2f(kMarkCentres[i]);
-        // Upside down, the frame's top left is the page's bottom right.
-        image[i] = cv::Point2f(marks.centres[marks.turned ? 3 - i : i]);
+        image[i] = cv::Point2f(marks.centres[size_t(marks.frameToImage[size_t(i)])]);
     }
     return cv::Matx33d(cv::getPerspectiveTransform(frame.data(), image.data()));
 }
@@ -339,7 +372,7 @@ PageReading readSheetPage(const ScanPage &page, const QString &expectedTest, con
     }
     const cv::Matx33d map = frameMapping(*marks);
     std::copy(map.val, map.val + 9, reading.frameToImage.begin());
-    reading.turned = marks->turned;
+    reading.turn = marks->turn;
 
     const QString text = decodeCode(image, reading.frameToImage);
     if (text.isEmpty()) {

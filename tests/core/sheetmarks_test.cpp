@@ -62,6 +62,16 @@ TEST(SheetMarks, ReadsEachPositionAgainstItsSheet)
          -1},
         {"True/False pair marked", 0.08, 0.9, {0.08, 0.9}, MarkStatus::Ok, 1},
         {"noise on empty bubbles is no mark", 0.08, 0.9, {0.12, 0.14, 0.1, 0.13}, MarkStatus::Blank, -1},
+        // A pencil answer on a sheet filled in pen lies below the pen's level;
+        // alone in its row it is the answer, beside anything more it is not.
+        {"pencil answer alone on a pen sheet", 0.05, 0.92, {0.05, 0.05, 0.5, 0.04}, MarkStatus::Ok, 2},
+        {"light pencil answer alone on a light pen scan", 0.02, 0.85, {0.02, 0.36, 0.02, 0.02}, MarkStatus::Ok, 1},
+        {"pencil answer alone, True/False", 0.04, 0.9, {0.45, 0.04}, MarkStatus::Ok, 0},
+        {"pencil answer beside an erasure", 0.05, 0.92, {0.05, 0.2, 0.5, 0.05}, MarkStatus::Doubtful, -1},
+        {"rubbed-out pen answer alone", 0.08, 0.92, {0.08, 0.08, 0.08, 0.36}, MarkStatus::Doubtful, -1},
+        {"rubbed-out pencil answer on a pencil sheet", 0.04, 0.52, {0.04, 0.25, 0.04, 0.04}, MarkStatus::Doubtful,
+         -1},
+        {"light check mark on a light scan", 0.02, 0.86, {0.02, 0.02, 0.02, 0.15}, MarkStatus::Doubtful, -1},
     };
     for (const Case &c : cases) {
         const QList<MarkReading> read = readMarks(sheetAround(c.probe, c.empty, c.mark));

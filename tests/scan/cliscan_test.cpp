@@ -116,7 +116,7 @@ protected:
         test::shuffleScans(pages, 11);
         // One page of the stack is fed upside down.
         pages[1].image = pages[1].image.mirrored(true, true);
-        pages[1].turned = true;
+        pages[1].turn = 180;
 
         AppState other;
         testutil::TestOptions options;

@@ -10,7 +10,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageWriter>
+#include <QPainter>
 #include <QTemporaryDir>
+#include <QTransform>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/objdetect.hpp>
 
@@ -85,7 +87,7 @@ protected:
         ASSERT_EQ(pages[pages.size() - 2].serial.seed, 700);
         test::shuffleScans(pages, 99);
         // The stack is fed with at least one page upside down.
-        ASSERT_TRUE(std::any_of(pages.begin(), pages.end(), [](const GeneratedPage &page) { return page.turned; }));
+        ASSERT_TRUE(std::any_of(pages.begin(), pages.end(), [](const GeneratedPage &page) { return page.turn == 180; }));
         corpus = pages;
     }
 
@@ -176,6 +178,53 @@ TEST_F(ScanReader, ReadsTheShuffledCorpusFromOnePdfNeverWrongWithoutAFlag)
     EXPECT_GT(planted, 0);
 }
 
+// Sheets as a class fills them: pen sheets with answers in pencil, pencil
+// with the paper's grain, marks that leave part of the circle empty, light
+// scans, pages fed sideways. What a grader reads at a glance is read, and
+// nothing is read wrong without a flag.
+TEST_F(ScanReader, ReadsClearPencilAndPartlyFilledMarksWithoutNeedlessFlags)
+{
+    ScanPlan plan;
+    // A larger sample, to tune the reading rules by: VELMORA_SCAN_SAMPLE=papers[,seed].
+    const QStringList sample = qEnvironmentVariable("VELMORA_SCAN_SAMPLE").split(u',');
+    const int papers = sample.value(0).toInt();
+    plan.seed = sample.size() > 1 ? sample[1].toUInt() : 777;
+    for (int i = 0; i < (papers > 0 ? papers : 12); ++i)
+        plan.papers.append(Serial{qint16(601 + 13 * i), 100});
+    plan.studentDigits = 6;
+    plan.turnedShare = 0.15;
+    plan.sidewaysShare = 0.2;
+    plan.pencilOnPenShare = 0.15;
+    plan.pencilGrain = true;
+    plan.partialShare = 0.25;
+    plan.lightScanShare = 0.4;
+    QList<GeneratedPage> pages;
+    ASSERT_TRUE(test::generateScans(*state, plan, pages));
+    QList<PageReading> readings;
+    for (const GeneratedPage &page : pages)
+        readings.append(read(page.image));
+    const test::ScanScore score = test::scoreReadings(pages, readings);
+    print(QStringLiteral("hand-like: %1 pages, %2 identified; %3 positions: %4 flagged (%5 needlessly, %6 %), %7 wrong "
+                         "without a flag; student numbers %8 right, %9 flagged, %10 wrong")
+              .arg(score.pages)
+              .arg(score.identified)
+              .arg(score.positions)
+              .arg(score.flagged)
+              .arg(score.needlessFlags)
+              .arg(100.0 * score.needlessFlags / std::max(1, score.positions), 0, 'f', 2)
+              .arg(score.wrongUnflagged)
+              .arg(score.studentsRight)
+              .arg(score.studentsFlagged)
+              .arg(score.studentsWrong));
+    for (const QString &failure : score.failures)
+        print(failure);
+    EXPECT_EQ(score.identified, score.pages);
+    EXPECT_EQ(score.wrongUnflagged, 0);
+    EXPECT_EQ(score.studentsWrong, 0);
+    // At most 0.2 % of the positions flagged needlessly.
+    EXPECT_LE(score.needlessFlags * 1000, score.positions * 2);
+}
+
 TEST_F(ScanReader, ReadsThePrintedSheetsPdfItselfAsBlankSheets)
 {
     // Pages drawn rather than scanned are rendered, on every core.
@@ -185,7 +234,7 @@ TEST_F(ScanReader, ReadsThePrintedSheetsPdfItselfAsBlankSheets)
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(readings[i].payload) << qPrintable(readings[i].unreadReason);
         EXPECT_EQ(readings[i].payload->page, pages[i]);
-        EXPECT_FALSE(readings[i].turned);
+        EXPECT_EQ(readings[i].turn, 0);
         EXPECT_EQ(readings[i].student, QStringLiteral("????"));
         for (const PositionReading &position : readings[i].positions)
             EXPECT_EQ(position.status, MarkStatus::Blank) << i << " " << position.position;
@@ -261,6 +310,80 @@ TEST_F(ScanReader, ReportsPagesThatAreNoSheetWithAReason)
     }
 }
 
+// The corner marks must fit the frame's rectangle: with one mark covered and
+// a square of the same size printed elsewhere, the four dark squares nearest
+// the corners are no frame, and reading the bubbles against them would read
+// wrong rows as blank.
+TEST_F(ScanReader, APageWithAMarkHiddenAndAnotherSquareElsewhereIsUnread)
+{
+    const QImage sheet = ScanFile::open(printedSheets({{43, 40}})).page(0).image;
+    const PageReading clean = read(sheet);
+    ASSERT_TRUE(clean.payload) << qPrintable(clean.unreadReason);
+    const cv::Matx33d map(clean.frameToImage.data());
+    const auto at = [&](QPointF mm) {
+        const cv::Vec3d p = map * cv::Vec3d(mm.x(), mm.y(), 1);
+        return QPointF(p[0] / p[2], p[1] / p[2]);
+    };
+    const double pxPerMm = (at({100, 0}) - at({0, 0})).x() / 100;
+    const auto square = [&](QPointF topLeftMm, double sideMm) {
+        return QRectF(at(topLeftMm), QSizeF(sideMm, sideMm) * pxPerMm);
+    };
+    // The bottom-left mark, and where the other square stands (mm from it).
+    const QPointF hidden(0, kSheetFrameHeight - kMarkSize);
+    const QPointF offsets[] = {{0, -30}, {25, 0}, {0, 14}, {-12, 0}, {10, -10}, {-8, 8}, {5, 0}, {0, -6}};
+    for (const QPointF offset : offsets) {
+        QImage page = sheet.copy();
+        {
+            QPainter painter(&page);
+            painter.fillRect(square(hidden - QPointF(1, 1), kMarkSize + 2), Qt::white);
+            // Ringed like the marks other than the top left.
+            painter.fillRect(square(hidden + offset, kMarkSize), Qt::black);
+            const double inset = (kMarkSize - kMarkHoleSize) / 2;
+            painter.fillRect(square(hidden + offset + QPointF(inset, inset), kMarkHoleSize), Qt::white);
+        }
+        const PageReading reading = read(page);
+        EXPECT_FALSE(reading.payload) << offset.x() << "," << offset.y();
+        EXPECT_TRUE(reading.positions.isEmpty()) << offset.x() << "," << offset.y();
+        EXPECT_TRUE(reading.unreadReason.contains(QStringLiteral("corner marks")))
+            << offset.x() << "," << offset.y() << ": " << qPrintable(reading.unreadReason);
+    }
+}
+
+// Empty bubbles are measured against the paper round them: a sheet lit from
+// one side, its paper white falling by 60 % across the page, has no marks.
+TEST_F(ScanReader, AnUnfilledSheetLitFromOneSideReadsBlank)
+{
+    const QImage sheet = ScanFile::open(printedSheets({{44, 40}})).page(0).image;
+    const struct
+    {
+        const char *what;
+        bool acrossWidth;
+        bool darkAtStart;
+    } lights[] = {{"light from the left", true, false},
+                  {"light from the right", true, true},
+                  {"light from below", false, true}};
+    for (const auto &light : lights) {
+        QImage page = sheet.convertToFormat(QImage::Format_Grayscale8);
+        for (int y = 0; y < page.height(); ++y) {
+            uchar *row = page.scanLine(y);
+            for (int x = 0; x < page.width(); ++x) {
+                double along = light.acrossWidth ? double(x) / (page.width() - 1) : double(y) / (page.height() - 1);
+                if (light.darkAtStart)
+                    along = 1 - along;
+                row[x] = uchar(std::lround(row[x] * (1 - 0.6 * along)));
+            }
+        }
+        const PageReading reading = read(page);
+        ASSERT_TRUE(reading.payload) << light.what << ": " << qPrintable(reading.unreadReason);
+        ASSERT_EQ(reading.positions.size(), 40) << light.what;
+        int marked = 0;
+        for (const PositionReading &position : reading.positions)
+            marked += position.status != MarkStatus::Blank;
+        EXPECT_EQ(marked, 0) << light.what;
+        EXPECT_EQ(reading.student, QStringLiteral("????")) << light.what;
+    }
+}
+
 TEST_F(ScanReader, DamagedFilesGiveAnUnreadPageEach)
 {
     QByteArray pdf;
@@ -309,26 +432,44 @@ TEST_F(ScanReader, CancelStopsReading)
         EXPECT_TRUE(reading.payload) << qPrintable(reading.unreadReason);
 }
 
-TEST_F(ScanReader, CropsAndAnnotatesUprightWhicheverWayThePageWasFed)
+TEST_F(ScanReader, ReadsCropsAndAnnotatesUprightWhicheverWayThePageWasFed)
 {
     ASSERT_NO_FATAL_FAILURE(makeCorpus());
-    for (const bool turned : {false, true}) {
-        const auto found = std::find_if(corpus.begin(), corpus.end(),
-                                        [&](const GeneratedPage &page) { return page.turned == turned; });
-        ASSERT_NE(found, corpus.end());
-        const PageReading reading = read(found->image);
-        ASSERT_TRUE(reading.payload) << qPrintable(reading.unreadReason);
+    const auto upright = std::find_if(corpus.begin(), corpus.end(),
+                                      [&](const GeneratedPage &page) { return page.turn == 0; });
+    ASSERT_NE(upright, corpus.end());
+    const PageReading asFed = read(upright->image);
+    ASSERT_TRUE(asFed.payload) << qPrintable(asFed.unreadReason);
+    // The same scan fed upside down and sideways, either way: the same page
+    // read alike, its turn told by the corner marks.
+    for (const int turn : {0, 90, 180, 270}) {
+        GeneratedPage page = *upright;
+        page.image = upright->image.transformed(QTransform().rotate(turn));
+        page.turn = turn;
+        const PageReading reading = read(page.image);
+        ASSERT_TRUE(reading.payload) << turn << ": " << qPrintable(reading.unreadReason);
+        EXPECT_EQ(reading.turn, turn);
+        EXPECT_EQ(reading.student, asFed.student) << turn;
+        ASSERT_EQ(reading.positions.size(), asFed.positions.size()) << turn;
+        for (int i = 0; i < reading.positions.size(); ++i) {
+            EXPECT_EQ(reading.positions[i].status, asFed.positions[i].status) << turn << " " << i;
+            EXPECT_EQ(reading.positions[i].value, asFed.positions[i].value) << turn << " " << i;
+        }
+        const test::ScanScore score = test::scoreReadings({page}, {reading});
+        EXPECT_EQ(score.wrongUnflagged, 0) << turn;
+        EXPECT_EQ(score.needlessFlags, 0) << turn;
+
         // The solid top-left mark comes out at the crop's top left; the
         // bottom-right mark has its white hole.
-        const QImage topLeft = cropFrameRect(found->image, reading.frameToImage, QRectF(0, 0, kMarkSize, kMarkSize), 8);
+        const QImage topLeft = cropFrameRect(page.image, reading.frameToImage, QRectF(0, 0, kMarkSize, kMarkSize), 8);
         const QImage bottomRight =
-            cropFrameRect(found->image, reading.frameToImage,
+            cropFrameRect(page.image, reading.frameToImage,
                           QRectF(kSheetFrameWidth - kMarkSize, kSheetFrameHeight - kMarkSize, kMarkSize, kMarkSize), 8);
         ASSERT_EQ(topLeft.size(), QSize(56, 56));
-        EXPECT_LT(qGray(topLeft.pixel(28, 28)), 110) << turned;
-        EXPECT_LT(qGray(topLeft.pixel(6, 6)), 110) << turned;
-        EXPECT_GT(qGray(bottomRight.pixel(28, 28)), 140) << turned;
-        EXPECT_LT(qGray(bottomRight.pixel(6, 6)), 110) << turned;
+        EXPECT_LT(qGray(topLeft.pixel(28, 28)), 110) << turn;
+        EXPECT_LT(qGray(topLeft.pixel(6, 6)), 110) << turn;
+        EXPECT_GT(qGray(bottomRight.pixel(28, 28)), 140) << turn;
+        EXPECT_LT(qGray(bottomRight.pixel(6, 6)), 110) << turn;
 
         // Position 1 right, 2 wrong, 3 for review: green, red, orange rings
         // round their rows.
@@ -341,7 +482,7 @@ TEST_F(ScanReader, CropsAndAnnotatesUprightWhicheverWayThePageWasFed)
         }
         answers[0].right = true;
         answers[2].review = true;
-        const QImage annotated = annotateSheetPage(found->image, reading.frameToImage, *layout, answers);
+        const QImage annotated = annotateSheetPage(page.image, reading.frameToImage, *layout, answers);
         ASSERT_FALSE(annotated.isNull());
         const double pxPerMm = annotated.width() / (kSheetFrameWidth + 12.0);
         const auto ringColour = [&](int row) {
@@ -351,11 +492,11 @@ TEST_F(ScanReader, CropsAndAnnotatesUprightWhicheverWayThePageWasFed)
             return annotated.pixelColor(at.toPoint());
         };
         const QColor right = ringColour(0), wrong = ringColour(1), review = ringColour(2);
-        EXPECT_GT(right.green(), right.red() + 60) << turned;
-        EXPECT_GT(wrong.red(), wrong.green() + 100) << turned;
-        EXPECT_GT(review.red(), 180) << turned;
-        EXPECT_GT(review.green(), 90) << turned;
-        EXPECT_LT(review.blue(), 80) << turned;
+        EXPECT_GT(right.green(), right.red() + 60) << turn;
+        EXPECT_GT(wrong.red(), wrong.green() + 100) << turn;
+        EXPECT_GT(review.red(), 180) << turn;
+        EXPECT_GT(review.green(), 90) << turn;
+        EXPECT_LT(review.blue(), 80) << turn;
     }
 }
 

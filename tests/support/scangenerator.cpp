@@ -17,6 +17,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -51,22 +52,40 @@ struct Hand
 {
     bool pencil = false;
     double darkness = 0.9;
+    bool grain = false;       // pencil leaves specks of paper between its strokes
+    double partialShare = 0;  // share of fills that leave part of the circle empty
 };
 
-void penFill(QPainter &painter, Random &random, QPointF centre, double darkness)
+double pencilDarkness(Random &random)
+{
+    return uniform(random, 0.5, 0.68);
+}
+
+// A hasty mark: the fill stops short of one side of the circle, leaving up
+// to a quarter of its height empty, rather than covering it.
+double emptyPart(Random &random, const Hand &hand)
+{
+    return hand.partialShare > 0 && chance(random, hand.partialShare) ? uniform(random, 0.1, 0.25) : 0.0;
+}
+
+void penFill(QPainter &painter, Random &random, QPointF centre, double darkness, double empty)
 {
     painter.save();
     painter.translate(centre + QPointF(uniform(random, -0.35, 0.35), uniform(random, -0.35, 0.35)));
     painter.rotate(uniform(random, 0, 180));
     painter.setPen(Qt::NoPen);
     painter.setBrush(inkOf(darkness));
-    painter.drawEllipse(QPointF(0, 0), kBubbleRadius * uniform(random, 0.85, 1.1),
-                        kBubbleRadius * uniform(random, 0.8, 1.05));
+    const double rx = kBubbleRadius * uniform(random, 0.85, 1.1);
+    const double ry = kBubbleRadius * uniform(random, 0.8, 1.05);
+    if (empty > 0)
+        painter.setClipRect(QRectF(-2 * rx, -ry + 2 * ry * empty, 4 * rx, 4 * ry));
+    painter.drawEllipse(QPointF(0, 0), rx, ry);
     painter.restore();
 }
 
-// Strokes to and fro across the bubble, leaving a grain between them.
-void pencilFill(QPainter &painter, Random &random, QPointF centre, double darkness)
+// Strokes to and fro across the bubble, leaving a grain between them; with
+// the paper's grain, specks of paper show through the strokes too.
+void pencilFill(QPainter &painter, Random &random, QPointF centre, double darkness, double empty, bool grain)
 {
     painter.save();
     painter.translate(centre + QPointF(uniform(random, -0.3, 0.3), uniform(random, -0.3, 0.3)));
@@ -74,11 +93,22 @@ void pencilFill(QPainter &painter, Random &random, QPointF centre, double darkne
     QPainterPath clip;
     clip.addEllipse(QPointF(0, 0), kBubbleRadius * uniform(random, 0.9, 1.1), kBubbleRadius * uniform(random, 0.9, 1.1));
     painter.setClipPath(clip);
-    for (double y = -kBubbleRadius - 0.3; y <= kBubbleRadius + 0.3; y += 0.42) {
+    const double from = -kBubbleRadius - 0.3 + 2 * kBubbleRadius * empty;
+    for (double y = from; y <= kBubbleRadius + 0.3; y += 0.42) {
         painter.setPen(QPen(inkOf(std::clamp(darkness + uniform(random, -0.08, 0.08), 0.0, 1.0)), 0.55,
                             Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(QPointF(-kBubbleRadius - 0.5, y + uniform(random, -0.1, 0.1)),
                          QPointF(kBubbleRadius + 0.5, y + uniform(random, -0.1, 0.1)));
+    }
+    if (grain) {
+        painter.setPen(Qt::NoPen);
+        const int specks = std::uniform_int_distribution<int>(40, 100)(random);
+        for (int i = 0; i < specks; ++i) {
+            painter.setBrush(inkOf(darkness * uniform(random, 0, 0.5)));
+            painter.drawEllipse(QPointF(uniform(random, -kBubbleRadius, kBubbleRadius),
+                                        uniform(random, -kBubbleRadius, kBubbleRadius)),
+                                uniform(random, 0.06, 0.16), uniform(random, 0.06, 0.16));
+        }
     }
     painter.restore();
 }
@@ -86,10 +116,11 @@ void pencilFill(QPainter &painter, Random &random, QPointF centre, double darkne
 void fill(QPainter &painter, Random &random, QPointF centre, const Hand &hand, double share = 1.0)
 {
     const double darkness = std::clamp(hand.darkness * share + uniform(random, -0.04, 0.04), 0.0, 1.0);
+    const double empty = emptyPart(random, hand);
     if (hand.pencil)
-        pencilFill(painter, random, centre, darkness);
+        pencilFill(painter, random, centre, darkness, empty, hand.grain);
     else
-        penFill(painter, random, centre, darkness);
+        penFill(painter, random, centre, darkness, empty);
 }
 
 void checkMark(QPainter &painter, Random &random, QPointF centre, const Hand &hand)
@@ -116,8 +147,8 @@ void erasure(QPainter &painter, Random &random, QPointF centre, const Hand &hand
 }
 
 // Fills the positions of one sheet page, recording what was meant.
-QList<PlantedPosition> fillPositions(QPainter &painter, Random &random, const SheetPage &page, const Hand &hand,
-                                     const ScanPlan &plan)
+QList<PlantedPosition> fillPositions(QPainter &painter, Random &random, const SheetPage &page,
+                                     const Hand &sheetHand, const ScanPlan &plan)
 {
     QList<PlantedPosition> planted;
     for (const SheetRow &row : page.rows) {
@@ -126,6 +157,12 @@ QList<PlantedPosition> fillPositions(QPainter &painter, Random &random, const Sh
         const int meant = std::uniform_int_distribution<int>(0, n - 1)(random);
         PlantedPosition truth{row.position, bubbles[meant].value, Expect::Answer};
         double roll = uniform(random, 0, 1);
+        // A pen sheet's answer written in pencil.
+        Hand hand = sheetHand;
+        if (!hand.pencil && plan.pencilOnPenShare > 0 && chance(random, plan.pencilOnPenShare)) {
+            hand.pencil = true;
+            hand.darkness = pencilDarkness(random);
+        }
         const auto take = [&](double share) {
             roll -= share;
             return roll < 0;
@@ -171,7 +208,7 @@ QString fillStudent(QPainter &painter, Random &random, const SheetPage &page, co
 
 // The paper laid on a scanner's bed, slightly turned, shifted, scaled and
 // skewed, then read with the bed's light, optics, noise and compression.
-QImage scan(const QImage &paper, Random &random, double dpi, bool distort, bool turned)
+QImage scan(const QImage &paper, Random &random, double dpi, bool distort, int turn, bool lightScan)
 {
     const double pxPerMm = dpi / 25.4;
     const int margin = int(kBedMargin * pxPerMm);
@@ -211,6 +248,13 @@ QImage scan(const QImage &paper, Random &random, double dpi, bool distort, bool 
         const double slope = uniform(random, 0, 0.28);
         const double direction = uniform(random, 0, 2 * std::numbers::pi);
         const double vignette = uniform(random, 0, 0.15);
+        // A light scan: the paper at full white and the mid greys lifted.
+        const double white = lightScan ? uniform(random, 248, 255) : paperLevel;
+        const double black = lightScan ? uniform(random, 20, 60) : inkLevel;
+        const double gamma = lightScan ? uniform(random, 0.7, 0.9) : 1.0;
+        std::array<double, 256> tone;
+        for (int i = 0; i < 256; ++i)
+            tone[size_t(i)] = black + (white - black) * (lightScan ? std::pow(i / 255.0, gamma) * 255.0 : double(i)) / 255.0;
         cv::Mat level(target.size(), CV_32F);
         for (int y = 0; y < level.rows; ++y) {
             float *row = level.ptr<float>(y);
@@ -220,7 +264,7 @@ QImage scan(const QImage &paper, Random &random, double dpi, bool distort, bool 
                 const double u = double(x) / level.cols - 0.5;
                 const double light =
                     1 - slope * (0.5 + u * std::cos(direction) + v * std::sin(direction)) - vignette * 4 * (u * u + v * v);
-                row[x] = float((inkLevel + (paperLevel - inkLevel) * in[x] / 255.0) * light);
+                row[x] = float(tone[in[x]] * light);
             }
         }
         const double blur = uniform(random, 0, 1.1) * dpi / 200;
@@ -231,10 +275,13 @@ QImage scan(const QImage &paper, Random &random, double dpi, bool distort, bool 
         level += noise;
         level.convertTo(target, CV_8U);
     }
-    if (turned) {
-        cv::Mat upsideDown;
-        cv::rotate(target, upsideDown, cv::ROTATE_180);
-        upsideDown.copyTo(target);
+    if (turn != 0) {
+        cv::Mat turnedBed;
+        cv::rotate(target, turnedBed,
+                   turn == 90 ? cv::ROTATE_90_CLOCKWISE : turn == 180 ? cv::ROTATE_180 : cv::ROTATE_90_COUNTERCLOCKWISE);
+        bed = QImage(turnedBed.cols, turnedBed.rows, QImage::Format_Grayscale8);
+        cv::Mat out = matView(bed);
+        turnedBed.copyTo(out);
     }
     if (distort) {
         QByteArray jpeg;
@@ -284,7 +331,9 @@ Status generateScans(AppState &state, const ScanPlan &plan, QList<GeneratedPage>
                                                                   (printable.height() - kSheetFrameHeight) / 2);
         Hand hand;
         hand.pencil = plan.pencilSheets && chance(random, 0.35);
-        hand.darkness = hand.pencil ? uniform(random, 0.5, 0.68) : uniform(random, 0.78, 0.95);
+        hand.darkness = hand.pencil ? pencilDarkness(random) : uniform(random, 0.78, 0.95);
+        hand.grain = plan.pencilGrain;
+        hand.partialShare = plan.partialShare;
         QString student;
         for (int p = 0; p < layout.size(); ++p) {
             const double dpi = std::round(uniform(random, plan.minDpi, plan.maxDpi));
@@ -312,8 +361,13 @@ Status generateScans(AppState &state, const ScanPlan &plan, QList<GeneratedPage>
             page.sheetPage = p + 1;
             page.sheetPages = int(layout.size());
             page.test = identity;
-            page.turned = chance(random, plan.turnedShare);
-            page.image = scan(paper, random, dpi, plan.distort, page.turned);
+            page.turn = chance(random, plan.turnedShare) ? 180 : 0;
+            // Drawn only when asked for, so that plans without sideways
+            // pages make the same scans as before.
+            if (plan.sidewaysShare > 0 && chance(random, plan.sidewaysShare))
+                page.turn = chance(random, 0.5) ? 90 : 270;
+            const bool light = plan.lightScanShare > 0 && chance(random, plan.lightScanShare);
+            page.image = scan(paper, random, dpi, plan.distort, page.turn, light);
             pages.append(page);
         }
     }
@@ -377,8 +431,8 @@ ScanScore scoreReadings(const QList<GeneratedPage> &pages, const QList<PageReadi
             continue;
         }
         ++score.identified;
-        if (reading.turned != page.turned)
-            score.failures.append(where + QStringLiteral(": turned read wrong"));
+        if (reading.turn != page.turn)
+            score.failures.append(where + QStringLiteral(": turned %1, read as %2").arg(page.turn).arg(reading.turn));
         if (reading.student == page.student)
             ++score.studentsRight;
         else if (reading.student.contains(u'?'))

@@ -13,7 +13,7 @@
 // Each sheet page is drawn the way a class set is printed (the PDF of the
 // sheets, rasterised), filled in pen or pencil, then put through a scanner:
 // turned slightly, shifted, scaled, skewed, lit unevenly, blurred, noisy,
-// JPEG-compressed, sometimes fed upside down.
+// JPEG-compressed, sometimes fed upside down or sideways.
 
 #include "app/appstate.h"
 #include "app/status.h"
@@ -48,7 +48,7 @@ struct GeneratedPage
     int sheetPage = 1;
     int sheetPages = 1;
     QString test; // identity of the test the sheet belongs to
-    bool turned = false;
+    int turn = 0; // as fed: turned 0, 90, 180 or 270 degrees clockwise
     QString student; // digits filled in; empty without a grid
     QList<PlantedPosition> positions;
 };
@@ -61,7 +61,8 @@ struct ScanPlan
     double minDpi = 150;
     double maxDpi = 300;
     bool distort = true;     // rotation, shift, scale, skew, lighting, blur, noise, JPEG
-    double turnedShare = 0.15;
+    double turnedShare = 0.15;   // pages fed upside down
+    double sidewaysShare = 0;    // pages fed a quarter turn either way
     bool pencilSheets = true; // some sheets filled in pencil
     // Shares of positions: blank; a light check mark; a mark with an erasure
     // beside it; a faint erasure alone and two clear marks (both planted for
@@ -71,6 +72,15 @@ struct ScanPlan
     double erasureShare = 0.04;
     double faintAloneShare = 0.01;
     double doubleShare = 0.01;
+    // The ways of a class set that a grader still reads at a glance, all
+    // off by default (plans without them make the same scans as before):
+    // answers written in pencil on sheets filled in pen; pencil with the
+    // paper's grain showing through; marks that leave part of the circle
+    // empty; scans made light, their mid greys lifted.
+    double pencilOnPenShare = 0;
+    bool pencilGrain = false;
+    double partialShare = 0;
+    double lightScanShare = 0;
     // A stack as it is often fed: the last page of the last paper with more
     // than one page left out, and the first page scanned twice.
     bool missingPage = false;
