@@ -61,11 +61,26 @@ void saveCsvFile(QWidget *owner, const QString &title, const QByteArray &csv)
         Dialogs::message(owner, saved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
 }
 
+namespace {
+
+// A test open read-only may have been changed by another copy since it was
+// loaded: its header and index are read again first when it was.
+bool refreshed(QWidget *owner)
+{
+    if (const Status fresh = refreshTest(appState()); !fresh) {
+        Dialogs::message(owner, fresh.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool ensureAccess(MainWindowOps &main, bool enableEditing)
 {
     AppState &state = appState();
     if (state.hasStatus(STAT_LOADED))
-        return true;
+        return refreshed(main.window());
     if (!main.ChooseTestFile())
         return false;
     QWidget *owner = main.window();
@@ -120,24 +135,9 @@ bool offerPdf(QWidget *owner, const Status &failure, qint16 seed, qint16 count)
 
 } // namespace
 
-namespace {
-
-// A test open read-only may have been changed by another copy since it was
-// loaded: its header and index are read again first when it was.
-bool refreshed(QWidget *owner)
-{
-    if (const Status fresh = refreshTest(appState()); !fresh) {
-        Dialogs::message(owner, fresh.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 void runPrintTest(MainWindowOps &main)
 {
-    if (!ensureAccess(main, false) || !refreshed(main.window()) || !hasQuestions(main))
+    if (!ensureAccess(main, false) || !hasQuestions(main))
         return;
     AppState &state = appState();
     QWidget *owner = main.window();
@@ -199,7 +199,7 @@ void runPrintTest(MainWindowOps &main)
 
 void runScoring(MainWindowOps &main)
 {
-    if (!ensureAccess(main, true) || !refreshed(main.window()) || !hasQuestions(main))
+    if (!ensureAccess(main, true) || !hasQuestions(main))
         return;
     AppState &state = appState();
     QWidget *owner = main.window();

@@ -18,10 +18,11 @@ class FrmScore;
 class MainWindowOps;
 
 // Step 1 of Print Test and Scoring, and of the other commands that need the
-// same access: a loaded test keeps the access it has; otherwise the user
-// chooses a test and gives the Administrator or the Proctor password
-// (enableEditing: Administrator access enables the Edit menu items, as Scoring
-// does). Returns false when the command must stop.
+// same access: a loaded test keeps the access it has, its header and index
+// read again when it is open read-only and another copy changed it meanwhile;
+// otherwise the user chooses a test and gives the Administrator or the Proctor
+// password (enableEditing: Administrator access enables the Edit menu items, as
+// Scoring does). Returns false when the command must stop.
 bool ensureAccess(MainWindowOps &main, bool enableEditing);
 // True when the loaded test has questions; otherwise says so and returns false.
 bool hasQuestions(MainWindowOps &main);

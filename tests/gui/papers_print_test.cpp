@@ -1,5 +1,7 @@
 #include "access/passwords.h"
 #include "database/opentest.h"
+#include "database/questionops.h"
+#include "database/store.h"
 #include "database/testfile.h"
 #include "papers/gui/papercommands.h"
 #include "papers/layout.h"
@@ -101,6 +103,46 @@ TEST_F(PrintTest, ReadOnlyTestSaysTheLastPrintedCountWasNotStored)
     runPrintTest(main);
     EXPECT_EQ(destination.papers.size(), 2);
     EXPECT_TRUE(shownTexts(Dialogs::Kind::Message).isEmpty());
+    unloadTest(appState());
+    unloadTest(other);
+}
+
+// A test open read-only while the copy holding its lock changes it: a
+// command that starts on it (Print Test, Scoring, any Tools item) first reads
+// its header and index again, so a question that grew and moved is read at
+// its new place, with its new text.
+TEST_F(PrintTest, ReadOnlyCopyWorksFromTheTestAsItIsNow)
+{
+    const QString path = mixedTest();
+    AppState other;
+    ASSERT_TRUE(openTestFile(other, path, OpenMode::LockForChange));
+    ASSERT_TRUE(openTestFile(appState(), path, OpenMode::Lock));
+    ASSERT_TRUE(appState().isReadOnly());
+    appState().lngStatus |= STAT_ADMIN;
+    const qint32 loadedAt = appState().lngQuesPos[0];
+
+    QuestionRecord grown = papertest::MixedQuestions(1).first();
+    grown.strQuestion = QStringLiteral("Question 1 was changed by the other copy and has grown well beyond the room "
+                                       "its first text had in the file: ") +
+                        QString(300, QLatin1Char('x'));
+    other.nCurQues = 0;
+    ASSERT_TRUE(storeCurrentQuestion(other, grown));
+    ASSERT_NE(other.lngQuesPos[0], loadedAt) << "the grown question moved";
+
+    ASSERT_TRUE(ensureAccess(main, false));
+    EXPECT_EQ(appState().lngQuesPos[0], other.lngQuesPos[0]);
+    ASSERT_TRUE(readSlot(appState(), 0));
+    EXPECT_EQ(trimTrailing(appState().recQuestion.strQuestion), grown.strQuestion);
+
+    onPrintDialog([](FrmPrintTest &d) {
+        d.optReprint->setChecked(true);
+        d.txtSerNum->setText(QStringLiteral("100-6"));
+        d.btnPrint->click();
+    });
+    runPrintTest(main);
+    ASSERT_EQ(destination.papers.size(), 1);
+    const QString printed = destination.papers.first()->plainText().simplified();
+    EXPECT_TRUE(printed.contains(QStringLiteral("changed by the other copy"))) << printed.toStdString();
     unloadTest(appState());
     unloadTest(other);
 }
