@@ -1,5 +1,6 @@
 #include "database/moodlexml.h"
 
+#include "app/counttext.h"
 #include "database/textformat.h"
 
 #include <QRegularExpression>
@@ -200,8 +201,8 @@ QString convert(const RawQuestion &raw, gift::Question &question, Findings &foun
     if (!multi) {
         if (raw.answers.size() != 1 || rights != 1) {
             return QStringLiteral("a short-answer question takes exactly one accepted answer (fraction 100); this "
-                                  "one has %1 answers")
-                .arg(raw.answers.size());
+                                  "one has %1")
+                .arg(countText(raw.answers.size(), QStringLiteral("answer")));
         }
         question.kind = gift::Kind::WriteIn;
         return {};

@@ -1,5 +1,6 @@
 #include "database/testfile.h"
 
+#include "app/counttext.h"
 #include "database/fileaccess.h"
 #include "database/fileregions.h"
 #include "database/freshread.h"
@@ -34,7 +35,7 @@ QString loadNotice(const QString &path, const QStringList &findings, qint16 coun
         lines.append(QStringLiteral("- ") + finding);
     if (findings.size() > kMaxNoticeFindings)
         lines.append(QStringLiteral("- and %1 more").arg(findings.size() - kMaxNoticeFindings));
-    lines.append(QStringLiteral("The test is opened with %1 questions.").arg(count));
+    lines.append(QStringLiteral("The test is opened with %1.").arg(countText(count, QStringLiteral("question"))));
     if (unreadable)
         lines.append(QStringLiteral("A question that cannot be read can be deleted in the question editor."));
     return lines.join(QLatin1Char('\n'));
@@ -149,8 +150,8 @@ Status readHeaderAndIndex(AppState &state, const QString &path, QString *notice)
         const qint64 fileSize = dev->size();
         const IndexReview review = reviewIndex(qdb::decodeIndex(bytes), fileSize);
         if (review.occupied != header.nQuesCount) {
-            findings.append(QStringLiteral("its header counts %1 questions but its index lists %2")
-                                .arg(header.nQuesCount)
+            findings.append(QStringLiteral("its header counts %1 but its index lists %2")
+                                .arg(countText(header.nQuesCount, QStringLiteral("question")))
                                 .arg(review.occupied));
             header.nQuesCount = qint16(review.occupied);
         }

@@ -238,7 +238,9 @@ TEST_F(TestFileTest, DamagedCountOrIndexCostsOnlyWhatItNames)
         ASSERT_TRUE(loaded) << loaded.message().toStdString();
         EXPECT_TRUE(notice.contains(QDir::toNativeSeparators(path))) << notice.toStdString();
         EXPECT_TRUE(notice.contains(QLatin1String(c.notice))) << notice.toStdString();
-        EXPECT_TRUE(notice.contains(QStringLiteral("opened with %1 questions").arg(c.count))) << notice.toStdString();
+        const QString opened = c.count == 1 ? QStringLiteral("opened with 1 question.")
+                                            : QStringLiteral("opened with %1 questions.").arg(c.count);
+        EXPECT_TRUE(notice.contains(opened)) << notice.toStdString();
         EXPECT_EQ(state.recHeader.nQuesCount, c.count);
         EXPECT_EQ(state.lngQuesPos[1], c.count > 0 ? c.entry2 : 0);
 

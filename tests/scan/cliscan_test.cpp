@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -283,7 +284,11 @@ void CliScan::writesTheCsvFilesAndAnAnnotatedImageOfEverySheetPage()
     const QList<QByteArray> students =
         testutil::ReadFileBytes(dir->filePath(QStringLiteral("students.csv"))).split('\n');
     EXPECT_EQ(students.first(), QByteArray("source,page,serial,student,score,out_of,review\r"));
-    EXPECT_EQ(students.size(), 1 + 5 + 1); // header, sheets, nothing after the last line break
+    // header, sheets, the unread page of another test, nothing after the last line break
+    ASSERT_EQ(students.size(), 1 + 5 + 1 + 1);
+    const auto unreadRows = std::count_if(students.cbegin(), students.cend(),
+                                          [](const QByteArray &row) { return row.contains("another test"); });
+    EXPECT_EQ(unreadRows, 1);
 
     const QByteArray items = testutil::ReadFileBytes(dir->filePath(QStringLiteral("items.csv")));
     EXPECT_TRUE(items.startsWith("number,seen,answered,right,difficulty,discrimination,"));
