@@ -91,16 +91,19 @@ Status refreshTest(AppState &state)
     return loadTest(state, path);
 }
 
-Status readConsistently(AppState &state, const std::function<Status()> &read)
+namespace {
+
+// Runs prepare, then read, as long as the file changed while read ran or a
+// change got under way meanwhile, with a short wait before each new try; the
+// result of the first read that saw the file unchanged. After a few tries
+// fails with testBeingChangedMessage.
+Status readUntilUnchanged(AppState &state, const std::function<Status()> &prepare,
+                          const std::function<Status()> &read)
 {
-    if (!state.sharedReading)
-        return read();
     for (int attempt = 0; waitBeforeRetry(attempt); ++attempt) {
-        if (Status s = refreshTest(state); !s)
+        if (Status s = prepare(); !s)
             return s;
         const QByteArray before = state.loadedStamp;
-        if (state.keptQuestions)
-            state.keptQuestions->clear();
         const Status result = read();
         bool same = false;
         if (Status s = unchangedSince(state, before, same); !s)
@@ -111,22 +114,25 @@ Status readConsistently(AppState &state, const std::function<Status()> &read)
     return Status::error(testBeingChangedMessage(state.strTestPath));
 }
 
+} // namespace
+
+Status readConsistently(AppState &state, const std::function<Status()> &read)
+{
+    if (!state.sharedReading)
+        return read();
+    const auto prepare = [&state] {
+        if (state.keptQuestions)
+            state.keptQuestions->clear();
+        return refreshTest(state);
+    };
+    return readUntilUnchanged(state, prepare, read);
+}
+
 Status confirmDamage(AppState &state, const std::function<Status()> &read)
 {
     const QString path = state.strTestPath;
-    for (int attempt = 0; waitBeforeRetry(attempt); ++attempt) {
-        // Header and index afresh, whether or not the stamp shows a change.
-        if (Status s = loadTest(state, path); !s)
-            return s;
-        const QByteArray before = state.loadedStamp;
-        const Status result = read();
-        bool same = false;
-        if (Status s = unchangedSince(state, before, same); !s)
-            return s;
-        if (same)
-            return result;
-    }
-    return Status::error(testBeingChangedMessage(path));
+    // Header and index afresh, whether or not the stamp shows a change.
+    return readUntilUnchanged(state, [&] { return loadTest(state, path); }, read);
 }
 
 KeptQuestions::KeptQuestions(AppState &state)
