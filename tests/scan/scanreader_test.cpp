@@ -54,6 +54,38 @@ void print(const QString &line)
     std::fflush(stdout);
 }
 
+// What reading a corpus gave, and every position read wrongly, for the
+// test's output.
+void printScore(const QString &corpus, const test::ScanScore &score)
+{
+    print(QStringLiteral("%1: %2 pages, %3 identified; %4 positions: %5 right (%6 %), %7 flagged for review "
+                         "(%8 needlessly, %9 %), %10 wrong without a flag; student numbers %11 right, %12 flagged, "
+                         "%13 wrong")
+              .arg(corpus)
+              .arg(score.pages)
+              .arg(score.identified)
+              .arg(score.positions)
+              .arg(score.right)
+              .arg(100.0 * score.right / std::max(1, score.positions), 0, 'f', 2)
+              .arg(score.flagged)
+              .arg(score.needlessFlags)
+              .arg(100.0 * score.needlessFlags / std::max(1, score.positions), 0, 'f', 2)
+              .arg(score.wrongUnflagged)
+              .arg(score.studentsRight)
+              .arg(score.studentsFlagged)
+              .arg(score.studentsWrong));
+    for (const QString &failure : score.failures)
+        print(failure);
+}
+
+// Every page known, and nothing read wrongly without a flag.
+void expectEveryPageAndNoSilentError(const test::ScanScore &score)
+{
+    EXPECT_EQ(score.identified, score.pages);
+    EXPECT_EQ(score.wrongUnflagged, 0);
+    EXPECT_EQ(score.studentsWrong, 0);
+}
+
 // One test file for all the tests here; the distorted corpus of its sheets
 // and a sheet of another test are made on first use, so a test that needs
 // neither runs alone quickly.
@@ -151,24 +183,8 @@ TEST_F(ScanReader, ReadsTheShuffledCorpusFromOnePdfNeverWrongWithoutAFlag)
     EXPECT_EQ(progress.last(), std::make_pair(int(corpus.size()), int(corpus.size())));
 
     const test::ScanScore score = test::scoreReadings(corpus, readings);
-    print(QStringLiteral("%1 pages, %2 identified; %3 positions: %4 right (%5 %), %6 flagged for review "
-                         "(%7 needlessly), %8 wrong without a flag; student numbers %9 right, %10 flagged, %11 wrong")
-              .arg(score.pages)
-              .arg(score.identified)
-              .arg(score.positions)
-              .arg(score.right)
-              .arg(100.0 * score.right / std::max(1, score.positions), 0, 'f', 2)
-              .arg(score.flagged)
-              .arg(score.needlessFlags)
-              .arg(score.wrongUnflagged)
-              .arg(score.studentsRight)
-              .arg(score.studentsFlagged)
-              .arg(score.studentsWrong));
-    for (const QString &failure : score.failures)
-        print(failure);
-    EXPECT_EQ(score.identified, score.pages);
-    EXPECT_EQ(score.wrongUnflagged, 0);
-    EXPECT_EQ(score.studentsWrong, 0);
+    printScore(QStringLiteral("distorted"), score);
+    expectEveryPageAndNoSilentError(score);
     EXPECT_GE(score.right * 1000, score.positions * 999);
     // Every planted ambiguity is there to be flagged.
     int planted = 0;
@@ -204,23 +220,8 @@ TEST_F(ScanReader, ReadsClearPencilAndPartlyFilledMarksWithoutNeedlessFlags)
     for (const GeneratedPage &page : pages)
         readings.append(read(page.image));
     const test::ScanScore score = test::scoreReadings(pages, readings);
-    print(QStringLiteral("hand-like: %1 pages, %2 identified; %3 positions: %4 flagged (%5 needlessly, %6 %), %7 wrong "
-                         "without a flag; student numbers %8 right, %9 flagged, %10 wrong")
-              .arg(score.pages)
-              .arg(score.identified)
-              .arg(score.positions)
-              .arg(score.flagged)
-              .arg(score.needlessFlags)
-              .arg(100.0 * score.needlessFlags / std::max(1, score.positions), 0, 'f', 2)
-              .arg(score.wrongUnflagged)
-              .arg(score.studentsRight)
-              .arg(score.studentsFlagged)
-              .arg(score.studentsWrong));
-    for (const QString &failure : score.failures)
-        print(failure);
-    EXPECT_EQ(score.identified, score.pages);
-    EXPECT_EQ(score.wrongUnflagged, 0);
-    EXPECT_EQ(score.studentsWrong, 0);
+    printScore(QStringLiteral("hand-like"), score);
+    expectEveryPageAndNoSilentError(score);
     // At most 0.2 % of the positions flagged needlessly.
     EXPECT_LE(score.needlessFlags * 1000, score.positions * 2);
 }
