@@ -1,8 +1,10 @@
 // Reads arbitrary bytes as a Moodle XML file and as an Aiken file the way an
 // import reads them, then writes the accepted questions back in the same
 // format and reads that again: the export of accepted questions must read
-// back as the same questions, with nothing left out. The HTML made plain on
-// the way runs on whatever the bytes hold.
+// back as the same questions (in Aiken, their texts on one line), with
+// nothing left out. The HTML made plain on the way runs on whatever the bytes
+// hold.
+#include "database/aiken.h"
 #include "database/htmltext.h"
 #include "editor/exchange.h"
 #include "tests/fuzz/quietqt.h"
@@ -15,10 +17,18 @@ using namespace velmora;
 
 namespace {
 
-bool sameQuestion(const gift::Question &a, const gift::Question &b)
+// Whether b is a as written in format and read again. Aiken writes every
+// text on one line, so there a text reads back as its one-line form.
+bool sameQuestion(const gift::Question &a, const gift::Question &b, ExchangeFormat format)
 {
-    return a.kind == b.kind && a.title == b.title && a.text == b.text && a.answer == b.answer && a.wrong == b.wrong &&
-           a.truth == b.truth;
+    const auto written = [format](const QString &text) {
+        return format == ExchangeFormat::Aiken ? aiken::oneLine(text) : text;
+    };
+    QStringList wrong;
+    for (const QString &choice : a.wrong)
+        wrong.append(written(choice));
+    return a.kind == b.kind && a.title == b.title && written(a.text) == b.text && written(a.answer) == b.answer &&
+           wrong == b.wrong && a.truth == b.truth;
 }
 
 void roundTrip(const QByteArray &bytes, ExchangeFormat format)
@@ -35,7 +45,7 @@ void roundTrip(const QByteArray &bytes, ExchangeFormat format)
     if (!again.error.isEmpty() || !again.problems.isEmpty() || again.questions.size() != parsed.questions.size())
         std::abort();
     for (qsizetype i = 0; i < parsed.questions.size(); ++i) {
-        if (!sameQuestion(parsed.questions[i], again.questions[i]))
+        if (!sameQuestion(parsed.questions[i], again.questions[i], format))
             std::abort();
     }
 }
