@@ -6,6 +6,7 @@
 #include "database/freshread.h"
 #include "database/testfile.h"
 #include "papers/layout.h"
+#include "papers/paperset.h"
 #include "papers/render/pdfpaper.h"
 #include "papers/serial.h"
 #include "papers/setnumber.h"
@@ -84,45 +85,43 @@ int runPaper(const QStringList &args, Console &console)
         code != kExitOk) {
         return code;
     }
-    TestHeader &header = state.recHeader;
-    if (header.nQuesCount < 1)
+    if (state.recHeader.nQuesCount < 1)
         return console.fail(QStringLiteral("The test has no questions to print."));
 
-    qint16 seed = 0;
-    qint16 paperCount = 0;
+    PaperSetRequest request;
     if (reprint) {
+        qint16 seed = 0;
+        qint16 paperCount = 0;
         if (!ParseSerial(positional.at(1), seed, paperCount))
             return console.fail(kInvalidSerialMessage);
+        request.reprint = Serial{seed, paperCount};
     } else {
-        if (hasFixedNumber(state)) {
-            if (Status status = checkFixedNumber(header.nSetNumQues); !status)
+        // No number box to offer a count in: it is given, unless the test
+        // fixes it for the user.
+        const OfferedCount offered = offeredCount(state);
+        if (offered.fixed) {
+            if (Status status = checkFixedNumber(*offered.count); !status)
                 return console.fail(status);
-            paperCount = header.nSetNumQues;
             qint16 asked = 0;
-            if (parser.isSet(count) && (!toInt16(parser.value(count), asked) || asked != paperCount)) {
+            if (parser.isSet(count) && (!toInt16(parser.value(count), asked) || asked != *offered.count)) {
                 return console.fail(QStringLiteral("Proctors print %1 of this test; the number cannot be changed.")
-                                        .arg(countText(paperCount, QStringLiteral("question"))),
+                                        .arg(countText(*offered.count, QStringLiteral("question"))),
                                     kExitAccess);
             }
         } else if (!parser.isSet(count)) {
             return console.fail(QStringLiteral("Give the serial number of a paper or the number of questions with "
                                                "--count N."));
-        } else if (!toInt16(parser.value(count), paperCount)) {
+        } else if (!toInt16(parser.value(count), request.count)) {
             return console.fail(kCountInvalid);
         }
-        if (paperCount < 1)
-            return console.fail(kCountInvalid);
-        header.nLastPrintNum = paperCount;
+        request.copies = copyCount;
     }
-    if (paperCount > header.nQuesCount) {
+    PaperSet set;
+    if (Status status = resolvePaperSet(state, request, set); !status)
+        return console.fail(status);
+    if (set.lowered)
         console.error(kCountLoweredMessage);
-        paperCount = header.nQuesCount;
-    }
-
-    const QList<qint16> seeds = reprint ? QList<qint16>{seed} : freshSeeds(state.rng, copyCount);
-    QList<Serial> papers;
-    for (const qint16 paperSeed : seeds)
-        papers.append(Serial{paperSeed, paperCount});
+    const QList<Serial> &papers = set.papers;
     const bool sheets = parser.isSet(withSheets);
     // Written again whole when another copy changed the test meanwhile.
     const auto write = [&] {
@@ -140,8 +139,8 @@ int runPaper(const QStringList &args, Console &console)
     // A random paper changes the last printed count, which reaches the file
     // when the test is closed.
     if (!reprint) {
-        if (state.isReadOnly())
-            console.error(lastCountNotStoredMessage(state));
+        if (const QString notice = storeLastCount(state, set); !notice.isEmpty())
+            console.error(notice);
         if (Status status = closeTestFile(state); !status) {
             return console.fail(QStringLiteral("The papers were written, but the last printed count could not be "
                                                "stored: ") +

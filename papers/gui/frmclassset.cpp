@@ -2,11 +2,12 @@
 
 #include "app/appstate.h"
 #include "app/counttext.h"
+#include "papers/gui/jobsender.h"
 #include "papers/gui/papercommands.h"
 #include "papers/gui/paperdestination.h"
 #include "papers/layout.h"
+#include "papers/paperset.h"
 #include "papers/setnumber.h"
-#include "sheets/scan/sheetpdf.h"
 #include "sheets/sheetpayload.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
@@ -27,12 +28,6 @@
 
 namespace velmora {
 
-namespace {
-
-const QString kPdfFilter = QStringLiteral("PDF Files (*.pdf)");
-
-} // namespace
-
 FrmClassSet::FrmClassSet(QWidget *owner)
     : QDialog(owner, kFixedDialogFlags)
 {
@@ -44,7 +39,7 @@ FrmClassSet::FrmClassSet(QWidget *owner)
     const AppState &state = appState();
     lblQuesNum = MakeNamed<QLabel>(this, QStringLiteral("lblQuesNum"), QStringLiteral("Number of questions:"));
     txtQuesNum = MakeNamed<QSpinBox>(this, QStringLiteral("txtQuesNum"));
-    txtQuesNum->setRange(1, kMaxQuestions);
+    txtQuesNum->setRange(0, kMaxQuestions);
     lblCopies = MakeNamed<QLabel>(this, QStringLiteral("lblCopies"), QStringLiteral("Number of copies:"));
     txtCopies = MakeNamed<QSpinBox>(this, QStringLiteral("txtCopies"));
     txtCopies->setRange(1, kFreshSeedRange);
@@ -73,16 +68,10 @@ FrmClassSet::FrmClassSet(QWidget *owner)
     btnClose = MakeNamed<QPushButton>(this, QStringLiteral("btnClose"), QStringLiteral("Close"));
     btnClose->setAutoDefault(false);
 
-    // The number of questions as Print Test offers it: the last printed
-    // count for the author, the set number where the test fixes it.
-    if (state.hasStatus(STAT_ADMIN) && state.recHeader.nLastPrintNum > 0) {
-        txtQuesNum->setValue(state.recHeader.nLastPrintNum);
-    } else if (hasFixedNumber(state)) {
-        txtQuesNum->setValue(state.recHeader.nSetNumQues);
-        txtQuesNum->setEnabled(false);
-    } else {
-        txtQuesNum->setValue(qMin<int>(state.recHeader.nQuesCount, kMaxQuestions));
-    }
+    // The number of questions Print Test offers; 0 where it offers none.
+    const OfferedCount offered = offeredCount(state);
+    txtQuesNum->setValue(offered.count.value_or(0));
+    txtQuesNum->setEnabled(!offered.fixed);
 
     auto *entries = new QFormLayout;
     entries->addRow(lblQuesNum, txtQuesNum);
@@ -126,67 +115,38 @@ void FrmClassSet::setEntriesEnabled(bool enabled)
 void FrmClassSet::btnPrint_Click()
 {
     AppState &state = appState();
-    TestHeader &header = state.recHeader;
-    qint16 count = qint16(txtQuesNum->value());
-    if (hasFixedNumber(state)) {
-        if (const Status fixed = checkFixedNumber(header.nSetNumQues); !fixed) {
-            Dialogs::message(this, fixed.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-            return;
-        }
-        count = header.nSetNumQues;
+    PaperSet set;
+    PaperSetRequest request;
+    request.count = qint16(txtQuesNum->value());
+    request.copies = txtCopies->value();
+    if (const Status resolved = resolvePaperSet(state, request, set); !resolved) {
+        Dialogs::message(this, resolved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return;
     }
-    const qint16 requested = count;
-    if (count > header.nQuesCount) {
+    if (set.lowered)
         Dialogs::message(this, kCountLoweredMessage);
-        count = header.nQuesCount;
-    }
 
-    QString path;
-    if (optPdf->isChecked()) {
-        path = Dialogs::saveFile(this, QStringLiteral("Save Class Set as PDF"), kPdfFilter, QStringLiteral("pdf"));
-        if (path.isEmpty())
-            return;
-    }
-
-    QList<Serial> papers;
-    for (const qint16 seed : freshSeeds(state.rng, txtCopies->value()))
-        papers.append(Serial{seed, count});
-
-    const bool sheets = chkAnswerSheets->isChecked();
-    const int digits = txtStudentDigits->value();
-    setEntriesEnabled(false);
-    const Progress progress = workProgress->start(int(papers.size()));
-    Status made;
-    if (path.isEmpty()) {
-        made = sheets ? paperDestination().printSetWithSheets(state, papers, digits, progress)
-                      : paperDestination().printSet(state, papers, progress);
-    } else if (sheets) {
-        made = savePdfFile(path, [&](QIODevice &device) {
-            return renderSheetsToPdf(state, papers, digits, true, device, defaultPaperPageLayout(), progress);
-        });
-    } else {
-        made = savePapersAsPdf(state, papers, path, progress);
-    }
-    const bool cancelled = workProgress->wasCancelled();
-    workProgress->finish();
-    setEntriesEnabled(true);
-
-    if (cancelled) {
-        lblResult->setText(path.isEmpty() ? QStringLiteral("Cancelled: the class set was not printed.")
-                                          : QStringLiteral("Cancelled: no PDF file was written."));
-        return;
-    }
-    if (!made) {
+    PaperJob job;
+    job.papers = set.papers;
+    job.content = chkAnswerSheets->isChecked() ? JobContent::PapersWithSheets : JobContent::Papers;
+    job.studentDigits = txtStudentDigits->value();
+    job.kind = JobKind::ClassSet;
+    JobSender sender(this, workProgress, [this](bool busy) { setEntriesEnabled(!busy); });
+    const JobSent sent = optPdf->isChecked() ? sender.saveAsPdf(state, job) : sender.print(state, job);
+    if (sent.outcome == JobSent::Outcome::Cancelled)
+        lblResult->setText(sent.note);
+    else if (sent.outcome == JobSent::Outcome::Failed)
         lblResult->clear();
-        Dialogs::message(this, made.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+    if (sent.outcome != JobSent::Outcome::Printed && sent.outcome != JobSent::Outcome::Saved)
         return;
-    }
-    header.nLastPrintNum = requested;
-    showPapers(papers, path.isEmpty() ? countText(papers.size(), QStringLiteral("paper was printed."),
-                                                  QStringLiteral("papers were printed."))
-                                      : countText(papers.size(), QStringLiteral("paper was saved as \"%1\"."),
-                                                  QStringLiteral("papers were saved as \"%1\"."))
-                                            .arg(QDir::toNativeSeparators(path)));
+    (void)storeLastCount(state, set);
+    const int made = int(set.papers.size());
+    showPapers(set.papers,
+               sent.outcome == JobSent::Outcome::Printed
+                   ? countText(made, QStringLiteral("paper was printed."), QStringLiteral("papers were printed."))
+                   : countText(made, QStringLiteral("paper was saved as \"%1\"."),
+                               QStringLiteral("papers were saved as \"%1\"."))
+                         .arg(QDir::toNativeSeparators(sent.path)));
 }
 
 void FrmClassSet::showPapers(const QList<Serial> &papers, const QString &result)

@@ -7,13 +7,14 @@
 #include "papers/answerkey.h"
 #include "papers/gui/frmprinttest.h"
 #include "papers/gui/frmscore.h"
+#include "papers/gui/jobsender.h"
 #include "papers/gui/paperdestination.h"
 #include "papers/layout.h"
+#include "papers/paperset.h"
 #include "papers/recordingsurface.h"
 #include "papers/render/paintersurface.h"
 #include "papers/render/pdfpaper.h"
 #include "papers/serial.h"
-#include "papers/setnumber.h"
 #include "widgets/dialogs.h"
 #include "widgets/mainwindowops.h"
 
@@ -43,13 +44,6 @@ Status savePdfFile(const QString &path, const std::function<Status(QIODevice &de
     if (!file.commit())
         return Status::error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
     return Status::ok();
-}
-
-Status savePapersAsPdf(AppState &state, const QList<Serial> &papers, const QString &path, const Progress &progress)
-{
-    return savePdfFile(path, [&](QIODevice &device) {
-        return renderPapersToPdf(state, papers, device, defaultPaperPageLayout(), progress);
-    });
 }
 
 void saveCsvFile(QWidget *owner, const QString &title, const QByteArray &csv)
@@ -112,27 +106,6 @@ FrmPrintTest &printDialog(QWidget *owner)
     return *g_printDialog;
 }
 
-// The printer could not print the paper: say why and offer a PDF file
-// instead. Returns true when the paper was saved.
-bool offerPdf(QWidget *owner, const Status &failure, qint16 seed, qint16 count)
-{
-    const QString question =
-        failure.message() + QStringLiteral("\r\n\r\nDo you want to save the test paper as a PDF file instead?");
-    if (Dialogs::message(owner, question, Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes)
-        return false;
-    const QString path = Dialogs::saveFile(owner, QStringLiteral("Save Test Paper as PDF"),
-                                           QStringLiteral("PDF Files (*.pdf)"), QStringLiteral("pdf"));
-    if (path.isEmpty())
-        return false;
-    if (const Status saved = savePapersAsPdf(appState(), {Serial{seed, count}}, path); !saved) {
-        Dialogs::message(owner, saved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-        return false;
-    }
-    Dialogs::message(owner, QStringLiteral("The test paper was saved as \"%1\".").arg(path), Dialogs::Buttons::Ok,
-                     Dialogs::Icon::Information);
-    return true;
-}
-
 } // namespace
 
 void runPrintTest(MainWindowOps &main)
@@ -144,35 +117,36 @@ void runPrintTest(MainWindowOps &main)
     const qint16 drawnSeed = freshSeed(state.rng);
 
     FrmPrintTest &dialog = printDialog(owner);
-    if (state.hasStatus(STAT_ADMIN)) {
-        dialog.txtPrintNum->setText(QString::number(state.recHeader.nLastPrintNum));
-        dialog.txtPrintNum->setEnabled(true);
+    // The box keeps what was left in it when nothing is offered.
+    const OfferedCount offered = offeredCount(state);
+    if (offered.count)
+        dialog.txtPrintNum->setText(QString::number(*offered.count));
+    dialog.txtPrintNum->setEnabled(!offered.fixed);
+    if (state.hasStatus(STAT_ADMIN))
         dialog.optRandom->setChecked(true);
-    } else if (hasFixedNumber(state)) {
-        dialog.txtPrintNum->setText(QString::number(state.recHeader.nSetNumQues));
-        dialog.txtPrintNum->setEnabled(false);
-    } else {
-        // The box may have been left disabled by a test with a fixed number.
-        dialog.txtPrintNum->setEnabled(true);
-    }
     dialog.bolPrintTest = false;
     dialog.exec();
     if (!dialog.bolPrintTest)
         return; // the dialog stays loaded, hidden, with its entries
 
-    const bool reprint = dialog.optReprint->isChecked();
-    const qint16 seed = reprint ? dialog.nSerNo1 : drawnSeed;
-    qint16 count = reprint ? dialog.nSerNo2 : dialog.nPrint;
-    const qint16 requested = dialog.nPrint;
+    PaperSetRequest request;
+    if (dialog.optReprint->isChecked())
+        request.reprint = Serial{dialog.nSerNo1, dialog.nSerNo2};
+    request.count = dialog.nPrint;
+    request.drawnSeed = drawnSeed;
     delete g_printDialog; // printing starts the next command with a fresh dialog
 
     // The dialog may have stayed open for a while.
     if (!refreshed(owner))
         return;
-    if (count > state.recHeader.nQuesCount) {
-        Dialogs::message(owner, kCountLoweredMessage);
-        count = state.recHeader.nQuesCount;
+    PaperSet set;
+    if (const Status resolved = resolvePaperSet(state, request, set); !resolved) {
+        Dialogs::message(owner, resolved.message());
+        return;
     }
+    if (set.lowered)
+        Dialogs::message(owner, kCountLoweredMessage);
+    const Serial paper = set.papers.first();
 
     // A dry run reads every question of the paper first, so a damaged test
     // file is reported without sending half a paper to the printer; the
@@ -181,20 +155,24 @@ void runPrintTest(MainWindowOps &main)
     KeptQuestions kept(state);
     const Status readable = readConsistently(state, [&] {
         RecordingSurface dryRun;
-        return printPaper(state, dryRun, seed, count);
+        return printPaper(state, dryRun, paper.seed, paper.count);
     });
     if (!readable) {
         Dialogs::message(owner, readable.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return;
     }
-    const Status printed = paperDestination().print(state, seed, count);
-    if (!printed && !offerPdf(owner, printed, seed, count))
+    // A printer that fails is followed by the offer of a PDF file.
+    PaperJob job;
+    job.papers = set.papers;
+    const JobSent sent = JobSender(owner).print(state, job);
+    if (sent.outcome == JobSent::Outcome::Saved) {
+        Dialogs::message(owner, QStringLiteral("The test paper was saved as \"%1\".").arg(sent.path),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+    } else if (sent.outcome != JobSent::Outcome::Printed) {
         return;
-    if (!reprint) {
-        state.recHeader.nLastPrintNum = requested;
-        if (state.isReadOnly())
-            Dialogs::message(owner, lastCountNotStoredMessage(state), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
     }
+    if (const QString notice = storeLastCount(state, set); !notice.isEmpty())
+        Dialogs::message(owner, notice, Dialogs::Buttons::Ok, Dialogs::Icon::Information);
 }
 
 void runScoring(MainWindowOps &main)

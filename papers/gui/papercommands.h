@@ -31,9 +31,6 @@ bool hasQuestions(MainWindowOps &main);
 // path, whole or not at all (a failed or cancelled rendering leaves no file
 // behind).
 Status savePdfFile(const QString &path, const std::function<Status(QIODevice &device)> &render);
-// savePdfFile of the papers of the loaded test.
-Status savePapersAsPdf(AppState &state, const QList<Serial> &papers, const QString &path,
-                       const Progress &progress = {});
 
 // Asks where to save a CSV file (title names the file's contents) and writes
 // csv there whole or not at all; a failure is shown in owner.

@@ -1,7 +1,9 @@
 #include "papers/gui/paperdestination.h"
 
+#include "papers/gui/papercommands.h"
 #include "papers/layout.h"
 #include "papers/render/paintersurface.h"
+#include "papers/render/pdfpaper.h"
 #include "sheets/scan/sheetpdf.h"
 
 #include <QPrinter>
@@ -69,19 +71,63 @@ Status printOnDefaultPrinter(const QString &docName, const QString &outcome,
     return Status::ok();
 }
 
-Status DefaultPrinterDestination::print(AppState &state, qint16 seed, qint16 count)
+QString jobName(JobKind kind)
 {
-    return printOnDefaultPrinter(paperDocumentTitle(state), QStringLiteral("the test paper was not printed"),
-                                 [&](Surface &surface, QSizeF) {
-                                     return printPapers(state, surface, {Serial{seed, count}});
-                                 });
+    switch (kind) {
+    case JobKind::TestPaper:
+        return QStringLiteral("the test paper");
+    case JobKind::ClassSet:
+        return QStringLiteral("the class set");
+    case JobKind::AnswerSheets:
+        break;
+    }
+    return QStringLiteral("the answer sheets");
 }
 
-Status PaperDestination::printSet(AppState &state, const QList<Serial> &papers, const Progress &progress)
+QString jobNotPrinted(JobKind kind)
 {
-    const auto total = int(papers.size());
+    return jobName(kind) +
+           (kind == JobKind::AnswerSheets ? QStringLiteral(" were not printed") : QStringLiteral(" was not printed"));
+}
+
+QString jobTitle(JobKind kind)
+{
+    switch (kind) {
+    case JobKind::TestPaper:
+        return QStringLiteral("Test Paper");
+    case JobKind::ClassSet:
+        return QStringLiteral("Class Set");
+    case JobKind::AnswerSheets:
+        break;
+    }
+    return QStringLiteral("Answer Sheets");
+}
+
+Status drawJob(AppState &state, Surface &surface, QSizeF areaMm, const PaperJob &job, const Progress &progress)
+{
+    if (job.content == JobContent::Papers)
+        return printPapers(state, surface, job.papers, progress);
+    return printAnswerSheets(state, surface, areaMm, job.papers, job.studentDigits,
+                             job.content == JobContent::PapersWithSheets, progress);
+}
+
+Status saveJobAsPdf(AppState &state, const PaperJob &job, const QString &path, const Progress &progress)
+{
+    const QPageLayout layout = defaultPaperPageLayout();
+    return savePdfFile(path, [&](QIODevice &device) {
+        return drawPdf(state, device, layout, [&](PainterSurface &surface) {
+            return drawJob(state, surface, layout.paintRect(QPageLayout::Millimeter).size(), job, progress);
+        });
+    });
+}
+
+Status PaperDestination::printJob(AppState &state, const PaperJob &job, const Progress &progress)
+{
+    if (job.content != JobContent::Papers)
+        return Status::error(QStringLiteral("This destination cannot print answer sheets."));
+    const auto total = int(job.papers.size());
     for (int i = 0; i < total; ++i) {
-        if (Status printed = print(state, papers[i].seed, papers[i].count); !printed)
+        if (Status printed = print(state, job.papers[i].seed, job.papers[i].count); !printed)
             return printed;
         if (progress && !progress(i + 1, total))
             return Status::error(kPrintingCancelled);
@@ -89,26 +135,18 @@ Status PaperDestination::printSet(AppState &state, const QList<Serial> &papers, 
     return Status::ok();
 }
 
-Status PaperDestination::printSetWithSheets(AppState &, const QList<Serial> &, int, const Progress &)
+Status DefaultPrinterDestination::print(AppState &state, qint16 seed, qint16 count)
 {
-    return Status::error(QStringLiteral("This destination cannot print answer sheets."));
+    PaperJob job;
+    job.papers = {Serial{seed, count}};
+    return printJob(state, job, {});
 }
 
-Status DefaultPrinterDestination::printSet(AppState &state, const QList<Serial> &papers, const Progress &progress)
+Status DefaultPrinterDestination::printJob(AppState &state, const PaperJob &job, const Progress &progress)
 {
     return printOnDefaultPrinter(
-        paperDocumentTitle(state), QStringLiteral("the class set was not printed"),
-        [&](Surface &surface, QSizeF) { return printPapers(state, surface, papers, progress); });
-}
-
-Status DefaultPrinterDestination::printSetWithSheets(AppState &state, const QList<Serial> &papers, int studentDigits,
-                                                     const Progress &progress)
-{
-    return printOnDefaultPrinter(paperDocumentTitle(state), QStringLiteral("the class set was not printed"),
-                                 [&](Surface &surface, QSizeF areaMm) {
-                                     return printAnswerSheets(state, surface, areaMm, papers, studentDigits, true,
-                                                              progress);
-                                 });
+        paperDocumentTitle(state), jobNotPrinted(job.kind),
+        [&](Surface &surface, QSizeF areaMm) { return drawJob(state, surface, areaMm, job, progress); });
 }
 
 PaperDestination &paperDestination()

@@ -4,20 +4,59 @@
 #include "app/progress.h"
 #include "app/status.h"
 #include "papers/serial.h"
+#include "sheets/sheetpayload.h"
 
 #include <QList>
-
 #include <QSizeF>
 #include <QString>
 #include <functional>
 
-#include <QSizeF>
-#include <QString>
-#include <functional>
+class QIODevice;
 
 namespace velmora {
 
-// Where the Print Test command sends a paper: the computer's default printer,
+class Surface;
+
+// What a print job puts on paper for each of its papers, in order.
+enum class JobContent {
+    Papers,           // the test paper
+    Sheets,           // its answer sheet
+    PapersWithSheets, // the test paper, then its answer sheet
+};
+
+// What a job is called in what the user is told.
+enum class JobKind {
+    TestPaper,    // Print Test's paper
+    ClassSet,     // Print Class Set's papers
+    AnswerSheets, // Print Answer Sheets' sheets
+};
+
+// The papers of one print job or PDF file.
+struct PaperJob
+{
+    QList<Serial> papers; // every count within 1..nQuesCount
+    JobContent content = JobContent::Papers;
+    int studentDigits = kDefaultStudentDigits; // answer sheets: digits of the student number grid
+    JobKind kind = JobKind::TestPaper;
+};
+
+// What a job is ("the answer sheets"), what it is when not printed ("the
+// answer sheets were not printed") and its name in a title ("Answer Sheets").
+QString jobName(JobKind kind);
+QString jobNotPrinted(JobKind kind);
+QString jobTitle(JobKind kind);
+
+// Draws job on the document of surface, whose drawable area is areaMm
+// millimetres, telling progress of each paper, then ends the document (drops
+// it on failure, or when progress asks to stop). The one place where the
+// papers and sheets of a job are drawn, for the printer and for PDF files.
+Status drawJob(AppState &state, Surface &surface, QSizeF areaMm, const PaperJob &job, const Progress &progress);
+
+// Writes job as a PDF file at path, on the pages of a paper saved as PDF,
+// whole or not at all.
+Status saveJobAsPdf(AppState &state, const PaperJob &job, const QString &path, const Progress &progress = {});
+
+// Where the print commands send their papers: the computer's default printer,
 // unless a test puts another destination in its place.
 class PaperDestination
 {
@@ -29,15 +68,11 @@ public:
     // printed, when there is no printer or the printer reports an error.
     virtual Status print(AppState &state, qint16 seed, qint16 count) = 0;
 
-    // Prints the papers as one print job, telling progress of each paper; when
-    // progress asks to stop, nothing more is printed and the set fails. This
-    // one prints them one by one with print().
-    virtual Status printSet(AppState &state, const QList<Serial> &papers, const Progress &progress);
-    // Prints each paper with its answer sheet right after it (studentDigits
-    // columns in its student number), as one print job. This one cannot print
-    // answer sheets and says so.
-    virtual Status printSetWithSheets(AppState &state, const QList<Serial> &papers, int studentDigits,
-                                      const Progress &progress);
+    // Prints job as one print job, telling progress of each paper; when
+    // progress asks to stop, nothing more is printed and the job fails. This
+    // one prints papers one by one with print() and cannot print answer
+    // sheets.
+    virtual Status printJob(AppState &state, const PaperJob &job, const Progress &progress);
 };
 
 // The system's default printer (CUPS on Linux, the spooler on Windows), through
@@ -46,13 +81,9 @@ class DefaultPrinterDestination : public PaperDestination
 {
 public:
     Status print(AppState &state, qint16 seed, qint16 count) override;
-    // One job: a cancelled set is dropped before anything reaches the printer.
-    Status printSet(AppState &state, const QList<Serial> &papers, const Progress &progress) override;
-    Status printSetWithSheets(AppState &state, const QList<Serial> &papers, int studentDigits,
-                              const Progress &progress) override;
+    // One job: a cancelled job is dropped before anything reaches the printer.
+    Status printJob(AppState &state, const PaperJob &job, const Progress &progress) override;
 };
-
-class Surface;
 
 // Opens the system's default printer as a document named docName and lets
 // draw fill it (draw ends or drops the document); draw is given the size of

@@ -2,13 +2,12 @@
 
 #include "app/appstate.h"
 #include "app/counttext.h"
+#include "papers/gui/jobsender.h"
 #include "papers/gui/papercommands.h"
-#include "papers/gui/paperdestination.h"
 #include "papers/keyentries.h"
 #include "papers/layout.h"
-#include "papers/render/paintersurface.h"
+#include "papers/paperset.h"
 #include "papers/setnumber.h"
-#include "sheets/scan/sheetpdf.h"
 #include "sheets/sheetpayload.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
@@ -33,8 +32,6 @@ namespace velmora {
 
 namespace {
 
-const QString kInvalidCopies = QStringLiteral("The number of copies is invalid.");
-const QString kSheetsNotPrinted = QStringLiteral("the answer sheets were not printed");
 constexpr int kCopiesLength = 5;
 constexpr int kQuestionsLength = 3;
 
@@ -94,15 +91,11 @@ FrmPrintSheets::FrmPrintSheets(QWidget *owner)
     btnSaveSerials->setEnabled(false);
     btnSaveSerials->setAutoDefault(false);
 
-    // A new class set has the number of questions Print Test offers: the last
-    // printed count for an Administrator, the test's set number where it
-    // fixes the number for proctors.
-    if (hasFixedNumber(state)) {
-        txtQuestions->setText(QString::number(state.recHeader.nSetNumQues));
-        txtQuestions->setEnabled(false);
-    } else {
-        txtQuestions->setText(QString::number(state.recHeader.nLastPrintNum));
-    }
+    // A new class set has the number of questions Print Test offers.
+    const OfferedCount offered = offeredCount(state);
+    if (offered.count)
+        txtQuestions->setText(QString::number(*offered.count));
+    txtQuestions->setEnabled(!offered.fixed);
 
     auto *papersGroup = new QButtonGroup(this);
     papersGroup->addButton(optSerial);
@@ -162,9 +155,10 @@ void FrmPrintSheets::optionChanged()
     chkWithPapers->setEnabled(!serial);
 }
 
-bool FrmPrintSheets::papersAsked(QList<Serial> &papers, qint16 &requested)
+bool FrmPrintSheets::papersAsked(PaperSet &set)
 {
     AppState &state = appState();
+    PaperSetRequest request;
     if (optSerial->isChecked()) {
         qint16 seed = 0;
         qint16 count = 0;
@@ -174,56 +168,41 @@ bool FrmPrintSheets::papersAsked(QList<Serial> &papers, qint16 &requested)
             txtSerial->setFocus();
             return false;
         }
-        papers = {Serial{seed, count}};
-        return true;
+        request.reprint = Serial{seed, count};
+    } else {
+        // An entry that is no number asks for none, which is refused as 0 is.
+        if (!toInt16(txtQuestions->text(), request.count))
+            request.count = 0;
+        bool copiesOk = false;
+        request.copies = txtCopies->text().trimmed().toInt(&copiesOk);
+        if (!copiesOk)
+            request.copies = 0;
     }
-
-    qint16 number = 0;
-    if (!toInt16(txtQuestions->text(), number) || number < 1) {
-        Status problem = Status::error(kInvalidPrintNumMessage);
-        if (!txtQuestions->isEnabled()) {
-            if (Status fixed = checkFixedNumber(number); !fixed)
-                problem = fixed;
-        }
-        Dialogs::message(this, problem.message());
-        txtQuestions->setFocus();
+    if (const Status resolved = resolvePaperSet(state, request, set); !resolved) {
+        Dialogs::message(this, resolved.message());
+        (resolved.message() == kInvalidCopiesMessage ? txtCopies : txtQuestions)->setFocus();
         return false;
     }
-    bool copiesOk = false;
-    const int copies = txtCopies->text().trimmed().toInt(&copiesOk);
-    if (!copiesOk || copies < 1 || copies > kFreshSeedRange) {
-        Dialogs::message(this, kInvalidCopies);
-        txtCopies->setFocus();
-        return false;
-    }
-    requested = number;
-    if (number > state.recHeader.nQuesCount) {
+    if (set.lowered)
         Dialogs::message(this, kCountLoweredMessage);
-        number = state.recHeader.nQuesCount;
-    }
-    papers.clear();
-    for (const qint16 seed : freshSeeds(state.rng, copies))
-        papers.append(Serial{seed, number});
     return true;
 }
 
 void FrmPrintSheets::btnPrint_Click()
 {
-    QList<Serial> papers;
-    qint16 requested = 0;
-    if (!papersAsked(papers, requested))
+    PaperSet set;
+    if (!papersAsked(set))
         return;
     lblResult->clear();
-    const QString result = send(papers);
+    const QString result = send(set.papers);
     if (result.isEmpty())
         return;
     // A new class set counts as printed papers: its number of questions is
     // the test's last printed count, stored when the test is closed.
-    if (optClassSet->isChecked())
-        appState().recHeader.nLastPrintNum = requested;
-    m_papers = papers;
+    (void)storeLastCount(appState(), set);
+    m_papers = set.papers;
     lblResult->setText(result);
-    txtSerials->setPlainText(serialTexts(papers).join(QLatin1Char('\n')));
+    txtSerials->setPlainText(serialTexts(set.papers).join(QLatin1Char('\n')));
     btnSaveSerials->setEnabled(true);
 }
 
@@ -258,68 +237,33 @@ void FrmPrintSheets::setEntriesEnabled(bool enabled)
     btnSaveSerials->setEnabled(!m_papers.isEmpty());
 }
 
-Status FrmPrintSheets::withProgress(int total, const std::function<Status(const Progress &)> &work)
-{
-    setEntriesEnabled(false);
-    const Status done = work(workProgress->start(total));
-    workProgress->finish();
-    setEntriesEnabled(true);
-    return done;
-}
-
 QString FrmPrintSheets::send(const QList<Serial> &papers)
 {
-    if (optPdf->isChecked())
-        return saveAsPdf(papers);
-
-    AppState &state = appState();
-    const int digits = spnStudentDigits->value();
     const bool withPapers = optClassSet->isChecked() && chkWithPapers->isChecked();
-    const Status printed = withProgress(int(papers.size()), [&](const Progress &progress) {
-        return printOnDefaultPrinter(
-            paperDocumentTitle(state), kSheetsNotPrinted, [&](Surface &surface, QSizeF areaMm) {
-                return printAnswerSheets(state, surface, areaMm, papers, digits, withPapers, progress);
-            });
-    });
-    if (workProgress->wasCancelled()) {
-        lblResult->setText(QStringLiteral("Cancelled: the answer sheets were not printed."));
-        return {};
-    }
-    if (printed)
+    PaperJob job;
+    job.papers = papers;
+    job.content = withPapers ? JobContent::PapersWithSheets : JobContent::Sheets;
+    job.studentDigits = spnStudentDigits->value();
+    job.kind = JobKind::AnswerSheets;
+    JobSender sender(this, workProgress, [this](bool busy) { setEntriesEnabled(!busy); });
+    AppState &state = appState();
+    const JobSent sent = optPdf->isChecked() ? sender.saveAsPdf(state, job) : sender.print(state, job);
+    switch (sent.outcome) {
+    case JobSent::Outcome::Printed:
         return countText(papers.size(), QStringLiteral("answer sheet was printed."),
                          QStringLiteral("answer sheets were printed."));
-    const QString question =
-        printed.message() + QStringLiteral("\r\n\r\nDo you want to save the answer sheets as a PDF file instead?");
-    if (Dialogs::message(this, question, Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes)
-        return {};
-    return saveAsPdf(papers);
-}
-
-QString FrmPrintSheets::saveAsPdf(const QList<Serial> &papers)
-{
-    const QString path = Dialogs::saveFile(this, QStringLiteral("Save Answer Sheets as PDF"),
-                                           QStringLiteral("PDF Files (*.pdf)"), QStringLiteral("pdf"));
-    if (path.isEmpty())
-        return {};
-    AppState &state = appState();
-    const bool withPapers = optClassSet->isChecked() && chkWithPapers->isChecked();
-    const int digits = spnStudentDigits->value();
-    const Status saved = withProgress(int(papers.size()), [&](const Progress &progress) {
-        return savePdfFile(path, [&](QIODevice &device) {
-            return renderSheetsToPdf(state, papers, digits, withPapers, device, defaultPaperPageLayout(), progress);
-        });
-    });
-    if (workProgress->wasCancelled()) {
-        lblResult->setText(QStringLiteral("Cancelled: no PDF file was written."));
-        return {};
+    case JobSent::Outcome::Saved:
+        return countText(papers.size(), QStringLiteral("answer sheet was saved as \"%1\"."),
+                         QStringLiteral("answer sheets were saved as \"%1\"."))
+            .arg(QDir::toNativeSeparators(sent.path));
+    case JobSent::Outcome::Cancelled:
+        lblResult->setText(sent.note);
+        break;
+    case JobSent::Outcome::Declined:
+    case JobSent::Outcome::Failed:
+        break;
     }
-    if (!saved) {
-        Dialogs::message(this, saved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-        return {};
-    }
-    return countText(papers.size(), QStringLiteral("answer sheet was saved as \"%1\"."),
-                     QStringLiteral("answer sheets were saved as \"%1\"."))
-        .arg(QDir::toNativeSeparators(path));
+    return {};
 }
 
 } // namespace velmora

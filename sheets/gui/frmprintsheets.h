@@ -1,12 +1,10 @@
 #pragma once
 
-#include "app/progress.h"
-#include "app/status.h"
+#include "papers/paperset.h"
 #include "papers/serial.h"
 
 #include <QDialog>
 #include <QList>
-#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -57,14 +55,12 @@ public:
     void reject() override;
 
 private:
-    // The papers the boxes ask for; false (after its message) when an entry is invalid.
-    bool papersAsked(QList<Serial> &papers, qint16 &requested);
+    // Resolves the papers the boxes ask for; false (after its message) when an
+    // entry is invalid.
+    bool papersAsked(PaperSet &set);
     // Prints or saves the papers' sheets, with the progress bar; returns the
     // result line, empty when nothing was printed or saved.
     QString send(const QList<Serial> &papers);
-    QString saveAsPdf(const QList<Serial> &papers);
-    // Runs work with the progress bar shown and the entries disabled.
-    Status withProgress(int total, const std::function<Status(const Progress &)> &work);
     void setEntriesEnabled(bool enabled);
     void optionChanged();
 

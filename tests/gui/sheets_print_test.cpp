@@ -274,6 +274,41 @@ TEST_F(PrintSheetsTest, EscapeWhileMakingCancelsAndKeepsTheWindow)
     EXPECT_EQ(appState().recHeader.nLastPrintNum, 0);
 }
 
+// To the printer: the sheets go to the paper destination as one job; one
+// that cannot print them is told, with the offer of a PDF file instead, and
+// the sheets saved there are listed as saved.
+TEST_F(PrintSheetsTest, PrinterFailureOffersAPdf)
+{
+    load(mixedTest(8), STAT_ADMIN);
+    const QString pdf = tempPath(QStringLiteral("instead.pdf"));
+    Dialogs::setNextAnswer(Dialogs::Answer::Yes);
+    Dialogs::setNextFileName(pdf);
+    QString result;
+    const QStringList listed = runWith([&](FrmPrintSheets &w) {
+        EXPECT_TRUE(w.optPrinter->isChecked());
+        w.optClassSet->setChecked(true);
+        w.txtQuestions->setText(QStringLiteral("4"));
+        w.txtCopies->setText(QStringLiteral("2"));
+        w.btnPrint->click();
+        result = w.lblResult->text();
+    });
+    ASSERT_FALSE(Dialogs::shown().isEmpty());
+    const Dialogs::Shown &offer = Dialogs::shown().first();
+    EXPECT_TRUE(offer.text.startsWith(QStringLiteral("This destination cannot print answer sheets.")))
+        << offer.text.toStdString();
+    EXPECT_TRUE(offer.text.endsWith(QStringLiteral("Do you want to save the answer sheets as a PDF file instead?")));
+    EXPECT_EQ(offer.buttons, Dialogs::Buttons::YesNo);
+    ASSERT_EQ(Dialogs::shown().size(), 2);
+    EXPECT_EQ(Dialogs::shown().last().kind, Dialogs::Kind::SaveFile);
+    EXPECT_EQ(Dialogs::shown().last().title, QStringLiteral("Save Answer Sheets as PDF"));
+    EXPECT_EQ(Dialogs::pendingAnswers(), 0);
+    EXPECT_TRUE(destination.papers.isEmpty());
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(result, QStringLiteral("2 answer sheets were saved as \"%1\".").arg(QDir::toNativeSeparators(pdf)));
+    EXPECT_EQ(pdfText(pdf).count(QStringLiteral("Page 1 of 1")), 2);
+    EXPECT_EQ(appState().recHeader.nLastPrintNum, 4);
+}
+
 TEST_F(PrintSheetsTest, ProctorOfAFixedNumberTestGetsThatNumber)
 {
     testutil::TestOptions options;

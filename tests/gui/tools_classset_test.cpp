@@ -1,12 +1,15 @@
 #include "papers/gui/frmclassset.h"
 #include "papers/gui/papercommands.h"
 #include "papers_fixture.h"
+#include "sheets/gui/frmprintsheets.h"
+#include "sheets/gui/sheetcommands.h"
 #include "tests/gui/tools_fixture.h"
 #include "widgets/workprogress.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -180,6 +183,69 @@ TEST_F(ClassSetTest, ProctorGetsTheFixedNumber)
     EXPECT_TRUE(SerialOf(*destination.papers.first()).endsWith(QStringLiteral("-3")));
 }
 
+// Every window that makes new papers starts with the number of questions
+// Print Test offers, and may change it where Print Test may.
+struct OfferCase
+{
+    const char *name;
+    qint32 access;
+    qint32 options;
+    qint16 lastCount;
+};
+
+class OfferedCountTest : public ClassSetTest, public ::testing::WithParamInterface<OfferCase>
+{
+};
+
+TEST_P(OfferedCountTest, EveryWindowOffersPrintTestsCount)
+{
+    const OfferCase &c = GetParam();
+    testutil::TestOptions options;
+    options.testOptions = c.options;
+    options.setNumQues = 3;
+    load(mixedTest(8, options), c.access);
+    appState().recHeader.nLastPrintNum = c.lastCount;
+
+    QString printTest;
+    bool printTestEditable = false;
+    onPrintDialog([&](FrmPrintTest &d) {
+        printTest = d.txtPrintNum->text();
+        printTestEditable = d.txtPrintNum->isEnabled();
+    });
+    runPrintTest(main);
+    ASSERT_TRUE(dialogSeen);
+
+    onClassSet([&](FrmClassSet &w) {
+        EXPECT_EQ(w.txtQuesNum->value(), printTest.toInt()) << "Print Class Set offers " << w.txtQuesNum->value();
+        EXPECT_EQ(w.txtQuesNum->isEnabled(), printTestEditable);
+    });
+    runPrintClassSet(main);
+
+    bool sheetsSeen = false;
+    whenModal([&](QWidget *modal) {
+        auto *w = qobject_cast<FrmPrintSheets *>(modal);
+        if (w == nullptr) {
+            modal->close();
+            return;
+        }
+        sheetsSeen = true;
+        w->optClassSet->setChecked(true);
+        EXPECT_EQ(w->txtQuestions->text().toStdString(), printTest.toStdString());
+        EXPECT_EQ(w->txtQuestions->isEnabled(), printTestEditable);
+        w->btnClose->click();
+    });
+    runPrintSheets(main);
+    EXPECT_TRUE(sheetsSeen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OfferedCountTest,
+                         ::testing::Values(OfferCase{"AdministratorLastCount", STAT_ADMIN, 0, 6},
+                                           OfferCase{"AdministratorOfANewTest", STAT_ADMIN, 0, 0},
+                                           OfferCase{"AdministratorOfAFixedNumberTest", STAT_ADMIN, OPT_FIXEDNUM, 6},
+                                           OfferCase{"ProctorWithTheSetNumber", STAT_PROCTOR, OPT_FIXEDNUM, 6},
+                                           OfferCase{"ProctorWhoTypesTheNumber", STAT_PROCTOR, 0, 6}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // Cancelling while the papers (with or without sheets) are made leaves no
 // PDF file (not even a temporary one), lists no serial numbers and keeps the
 // last printed count.
@@ -226,6 +292,7 @@ TEST_F(ClassSetTest, PrinterFailureIsToldAndNothingIsListed)
     load(mixedTest(4), STAT_ADMIN);
     destination.failWith = QStringLiteral("No printer is set up on this computer, so the test paper was not printed.");
     onClassSet([](FrmClassSet &w) {
+        w.txtQuesNum->setValue(2);
         w.btnPrint->click();
         EXPECT_EQ(w.lstSerials->count(), 0);
         EXPECT_FALSE(w.btnSaveSerials->isEnabled());
@@ -235,6 +302,24 @@ TEST_F(ClassSetTest, PrinterFailureIsToldAndNothingIsListed)
     EXPECT_EQ(Dialogs::shown().first().text, destination.failWith);
     EXPECT_EQ(Dialogs::shown().first().icon, Dialogs::Icon::Critical);
     EXPECT_EQ(appState().recHeader.nLastPrintNum, 0);
+}
+
+// A proctor who types the number is offered none, as in Print Test: printing
+// without one is refused with Print Test's message and prints nothing.
+TEST_F(ClassSetTest, NoNumberTypedIsRefused)
+{
+    load(mixedTest(4), STAT_PROCTOR);
+    appState().recHeader.nLastPrintNum = 3;
+    onClassSet([](FrmClassSet &w) {
+        EXPECT_EQ(w.txtQuesNum->value(), 0);
+        w.btnPrint->click();
+        EXPECT_EQ(w.lstSerials->count(), 0);
+        EXPECT_TRUE(w.btnPrint->isEnabled());
+    });
+    runPrintClassSet(main);
+    EXPECT_TRUE(destination.papers.isEmpty());
+    EXPECT_EQ(shownTexts(Dialogs::Kind::Message), QStringList{kInvalidPrintNumMessage});
+    EXPECT_EQ(appState().recHeader.nLastPrintNum, 3);
 }
 
 } // namespace
