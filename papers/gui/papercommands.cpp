@@ -13,7 +13,6 @@
 #include "papers/paperset.h"
 #include "papers/recordingsurface.h"
 #include "papers/render/paintersurface.h"
-#include "papers/render/pdfpaper.h"
 #include "papers/serial.h"
 #include "widgets/dialogs.h"
 #include "widgets/mainwindowops.h"
