@@ -6,7 +6,7 @@
 #include "papers/gui/paperdestination.h"
 #include "papers/layout.h"
 #include "papers/setnumber.h"
-#include "sheets/scan/sheetpdf.h"
+#include "sheets/scan/scanlayer.h"
 #include "sheets/sheetpayload.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
@@ -162,7 +162,9 @@ void FrmClassSet::btnPrint_Click()
                       : paperDestination().printSet(state, papers, progress);
     } else if (sheets) {
         made = savePdfFile(path, [&](QIODevice &device) {
-            return renderSheetsToPdf(state, papers, digits, true, device, defaultPaperPageLayout(), progress);
+            return withScanLayer([&](const ScanLayer &scan) {
+                return scan.renderSheetsToPdf(state, papers, digits, true, device, defaultPaperPageLayout(), progress);
+            });
         });
     } else {
         made = savePapersAsPdf(state, papers, path, progress);

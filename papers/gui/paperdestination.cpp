@@ -2,7 +2,7 @@
 
 #include "papers/layout.h"
 #include "papers/render/paintersurface.h"
-#include "sheets/scan/sheetpdf.h"
+#include "sheets/scan/scanlayer.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -106,8 +106,10 @@ Status DefaultPrinterDestination::printSetWithSheets(AppState &state, const QLis
 {
     return printOnDefaultPrinter(paperDocumentTitle(state), QStringLiteral("the class set was not printed"),
                                  [&](Surface &surface, QSizeF areaMm) {
-                                     return printAnswerSheets(state, surface, areaMm, papers, studentDigits, true,
-                                                              progress);
+                                     return withScanLayer([&](const ScanLayer &scan) {
+                                         return scan.printAnswerSheets(state, surface, areaMm, papers,
+                                                                       studentDigits, true, progress);
+                                     });
                                  });
 }
 

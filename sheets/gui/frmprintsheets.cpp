@@ -8,7 +8,7 @@
 #include "papers/layout.h"
 #include "papers/render/paintersurface.h"
 #include "papers/setnumber.h"
-#include "sheets/scan/sheetpdf.h"
+#include "sheets/scan/scanlayer.h"
 #include "sheets/sheetpayload.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
@@ -278,7 +278,9 @@ QString FrmPrintSheets::send(const QList<Serial> &papers)
     const Status printed = withProgress(int(papers.size()), [&](const Progress &progress) {
         return printOnDefaultPrinter(
             paperDocumentTitle(state), kSheetsNotPrinted, [&](Surface &surface, QSizeF areaMm) {
-                return printAnswerSheets(state, surface, areaMm, papers, digits, withPapers, progress);
+                return withScanLayer([&](const ScanLayer &scan) {
+                    return scan.printAnswerSheets(state, surface, areaMm, papers, digits, withPapers, progress);
+                });
             });
     });
     if (workProgress->wasCancelled()) {
@@ -306,7 +308,10 @@ QString FrmPrintSheets::saveAsPdf(const QList<Serial> &papers)
     const int digits = spnStudentDigits->value();
     const Status saved = withProgress(int(papers.size()), [&](const Progress &progress) {
         return savePdfFile(path, [&](QIODevice &device) {
-            return renderSheetsToPdf(state, papers, digits, withPapers, device, defaultPaperPageLayout(), progress);
+            return withScanLayer([&](const ScanLayer &scan) {
+                return scan.renderSheetsToPdf(state, papers, digits, withPapers, device, defaultPaperPageLayout(),
+                                              progress);
+            });
         });
     });
     if (workProgress->wasCancelled()) {
