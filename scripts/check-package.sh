@@ -17,7 +17,7 @@ fail() { echo "check-package: $*" >&2; failures=$((failures + 1)); }
 # The scan module (OpenCV, ZXing, Poppler), which the programs load from the
 # library folder the build was configured with.
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
-module="${libdir:-lib}/velmora/libvelmora_scan.so"
+module="${libdir:-lib}/velmora/modules/libvelmora_scan.so"
 
 # The files both ways put in place, relative to the prefix.
 expected=(

@@ -70,10 +70,10 @@ protected:
 
 // The scan layer, loading its module on the first call; the module stays
 // loaded until the process ends. Safe to call from several threads at once.
-// The module is looked for beside the program (the build tree) and in the
-// program's installed library folder (lib/velmora beside bin); when it cannot
-// be loaded, layer is left as it was and the error says where it was looked
-// for and why it failed.
+// The module is looked for beside the program (the build tree), then in the
+// installed modules folder (lib/velmora/modules beside bin); when it cannot be
+// loaded, layer is left as it was and the error says where it was looked for
+// and why it failed.
 Status loadScanLayer(const ScanLayer *&layer);
 
 // Calls work with the scan layer, or returns why it could not be loaded.
