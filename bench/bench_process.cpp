@@ -20,6 +20,7 @@ void RunProcess(benchmark::State &state, const QString &program, const QStringLi
                 const EnvironmentChanges &changes = {})
 {
     qint64 peakKb = 0;
+    double cpuSeconds = 0;
     for (auto _ : state) {
         const ChildRun run = RunChild(program, arguments, input, changes);
         if (!run.started || run.exitCode != 0) {
@@ -30,9 +31,14 @@ void RunProcess(benchmark::State &state, const QString &program, const QStringLi
         }
         state.SetIterationTime(run.wallSeconds);
         peakKb = std::max(peakKb, run.peakMemoryKb);
+        cpuSeconds += run.cpuSeconds;
     }
     if (peakKb > 0)
         state.counters["peak_MB"] = double(peakKb) / 1024;
+    // Processor time a run, which other work on the machine disturbs less
+    // than wall time.
+    if (cpuSeconds > 0 && state.iterations() > 0)
+        state.counters["cpu_ms"] = cpuSeconds * 1000 / double(state.iterations());
 }
 
 QByteArray PasswordLine(const QString &password)

@@ -15,6 +15,7 @@ struct ChildRun
     int exitCode = -1;        // -1 when it did not exit normally
     double wallSeconds = 0;   // from its start until it was reaped
     qint64 peakMemoryKb = -1; // peak resident memory; -1 where the platform does not tell
+    double cpuSeconds = -1;   // processor time used, user and system; -1 where not told
     QString errorOutput;      // what it wrote to standard error
 };
 

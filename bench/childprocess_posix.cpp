@@ -100,13 +100,14 @@ ChildRun RunChild(const QString &program, const QStringList &arguments, const QB
     }
     run.errorOutput += QString::fromLocal8Bit(errors.readAll());
     const QList<QByteArray> figures = result.readAll().simplified().split(' ');
-    if (figures.size() != 3) {
+    if (figures.size() != 4) {
         run.started = false;
         return run;
     }
     run.exitCode = figures[0].toInt();
     run.wallSeconds = figures[1].toDouble();
     run.peakMemoryKb = figures[2].toLongLong();
+    run.cpuSeconds = figures[3].toDouble();
     return run;
 }
 

@@ -1,9 +1,10 @@
 // velmora-bench-measure RESULT PROGRAM [ARGUMENTS...]
 //
 // Runs PROGRAM with the arguments, standard streams and environment of this
-// process, waits for it and writes "EXIT SECONDS PEAK_KB" to the file RESULT:
-// its exit status (-1 when it did not exit normally), its wall time and its
-// peak resident memory. Its exit status is the program's.
+// process, waits for it and writes "EXIT SECONDS PEAK_KB CPU_SECONDS" to the
+// file RESULT: its exit status (-1 when it did not exit normally), its wall
+// time, its peak resident memory and the processor time it used (user and
+// system). Its exit status is the program's.
 //
 // Why a process of its own: Linux carries a process's peak memory across
 // exec, and a child started by a large process (the benchmarks) would report
@@ -60,8 +61,10 @@ int main(int argc, char *argv[])
         std::perror(argv[1]);
         return 125;
     }
+    const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     // ru_maxrss is in kilobytes on Linux.
-    std::fprintf(result, "%d %.9f %ld\n", exitCode, seconds, usage.ru_maxrss);
+    std::fprintf(result, "%d %.9f %ld %.6f\n", exitCode, seconds, usage.ru_maxrss, cpu);
     std::fclose(result);
     return exitCode < 0 ? 125 : exitCode;
 }

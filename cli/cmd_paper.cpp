@@ -10,7 +10,7 @@
 #include "papers/render/pdfpaper.h"
 #include "papers/serial.h"
 #include "papers/setnumber.h"
-#include "sheets/scan/sheetpdf.h"
+#include "sheets/scan/scanlayer.h"
 
 namespace velmora::cli {
 
@@ -126,8 +126,11 @@ int runPaper(const QStringList &args, Console &console)
     // Written again whole when another copy changed the test meanwhile.
     const auto write = [&] {
         return writePdfFile(parser.value(output), [&](QIODevice &device) {
-            return sheets ? renderSheetsToPdf(state, papers, studentDigits, true, device)
-                          : renderPapersToPdf(state, papers, device);
+            if (!sheets)
+                return renderPapersToPdf(state, papers, device);
+            return withScanLayer([&](const ScanLayer &scan) {
+                return scan.renderSheetsToPdf(state, papers, studentDigits, true, device);
+            });
         });
     };
     if (Status status = readConsistently(state, write); !status) {

@@ -3,9 +3,7 @@
 #include "cli/commands.h"
 #include "cli/terminal.h"
 #include "database/freshread.h"
-#include "sheets/scan/scanpages.h"
-#include "sheets/scan/sheetimages.h"
-#include "sheets/scan/sheetreader.h"
+#include "sheets/scan/scanlayer.h"
 #include "sheets/sheetgrading.h"
 
 #include <QDir>
@@ -37,12 +35,12 @@ Status writeImage(const QString &path, const QImage &image)
 
 // One PNG per page of every sheet, named by the sheet's place in the
 // results, its serial number and the page: 001_238-40_p1.png.
-Status writeAnnotated(AppState &state, const ScanResults &results, const QList<PageReading> &readings,
-                      const QString &folder)
+Status writeAnnotated(const ScanLayer &scan, AppState &state, const ScanResults &results,
+                      const QList<PageReading> &readings, const QString &folder)
 {
     if (!QDir().mkpath(folder))
         return Status::error(QStringLiteral("Cannot make the folder %1").arg(QDir::toNativeSeparators(folder)));
-    const LayoutLookup layouts = sheetLayouts(state);
+    const LayoutLookup layouts = scan.sheetLayouts(state);
     std::map<QString, ScanFile> files;
     for (qsizetype s = 0; s < results.sheets.size(); ++s) {
         const GradedSheet &sheet = results.sheets[s];
@@ -50,11 +48,11 @@ Status writeAnnotated(AppState &state, const ScanResults &results, const QList<P
             const PageReading &reading = readings[index];
             auto file = files.find(reading.source);
             if (file == files.end())
-                file = files.emplace(reading.source, ScanFile::open(reading.source)).first;
+                file = files.emplace(reading.source, scan.openScanFile(reading.source)).first;
             const std::optional<SheetPage> layout = layouts(*reading.payload);
-            const ScanPage page = file->second.page(reading.sourcePage - 1);
+            const ScanPage page = scan.scanFilePage(file->second, reading.sourcePage - 1);
             const QImage image =
-                layout ? annotateSheetPage(page.image, reading.frameToImage, *layout, sheet.answers) : QImage();
+                layout ? scan.annotateSheetPage(page.image, reading.frameToImage, *layout, sheet.answers) : QImage();
             if (image.isNull()) {
                 return Status::error(
                     QStringLiteral("Cannot draw %1 page %2 again").arg(reading.source).arg(reading.sourcePage));
@@ -111,13 +109,16 @@ int runScan(const QStringList &args, Console &console)
         return code;
     }
 
+    const ScanLayer *scan = nullptr;
+    if (Status loaded = loadScanLayer(scan); !loaded)
+        return console.fail(loaded);
     std::function<void(int, int)> progress;
     if (stderrIsTerminal()) {
         progress = [&console](int done, int total) {
             console.prompt(QStringLiteral("\rReading page %1 of %2").arg(done).arg(total));
         };
     }
-    const QList<PageReading> readings = readScans(state, positional.mid(1), progress);
+    const QList<PageReading> readings = scan->readScans(state, positional.mid(1), progress);
     if (progress)
         console.prompt(QStringLiteral("\n"));
 
@@ -133,7 +134,7 @@ int runScan(const QStringList &args, Console &console)
             return console.fail(status);
     }
     if (parser.isSet(annotate)) {
-        if (Status status = writeAnnotated(state, results, readings, parser.value(annotate)); !status)
+        if (Status status = writeAnnotated(*scan, state, results, readings, parser.value(annotate)); !status)
             return console.fail(status);
     }
     if (parser.isSet(json))

@@ -5,7 +5,7 @@
 #include "database/freshread.h"
 #include "papers/keyentries.h"
 #include "papers/serial.h"
-#include "sheets/scan/sheetpdf.h"
+#include "sheets/scan/scanlayer.h"
 
 #include <limits>
 
@@ -54,7 +54,9 @@ int runSheets(const QStringList &args, Console &console)
     }
     const auto write = [&] {
         return writePdfFile(parser.value(output), [&](QIODevice &device) {
-            return renderSheetsToPdf(state, papers, studentDigits, false, device);
+            return withScanLayer([&](const ScanLayer &scan) {
+                return scan.renderSheetsToPdf(state, papers, studentDigits, false, device);
+            });
         });
     };
     if (Status status = readConsistently(state, write); !status) {

@@ -2,7 +2,8 @@
 # Checks what installing Velmora puts in place, without installing anything
 # into the system: `cmake --install` into an empty temporary prefix, and the
 # Debian package made by `cpack -G DEB` (its files, its dependencies, and the
-# command-line tool run from the unpacked package). Reuses a finished build.
+# command-line tool run from the unpacked package, drawing answer sheets and
+# reading them back through the scan module). Reuses a finished build.
 # Usage: scripts/check-package.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,10 +14,16 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "check-package: $*" >&2; failures=$((failures + 1)); }
 
+# The scan module (OpenCV, ZXing, Poppler), which the programs load from the
+# library folder the build was configured with.
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+module="${libdir:-lib}/velmora/modules/libvelmora_scan.so"
+
 # The files both ways put in place, relative to the prefix.
 expected=(
   bin/velmora
   bin/velmora-cli
+  "$module"
   share/applications/org.velmora.Velmora.desktop
   share/mime/packages/velmora.xml
   share/icons/hicolor/scalable/apps/org.velmora.Velmora.svg
@@ -133,10 +140,14 @@ done
 dpkg-deb -x "$deb" "$work/unpacked"
 expect_files "$work/unpacked/usr"
 check_desktop_files "$work/unpacked/usr"
-# Every shared library the programs need directly belongs to a package that
-# Depends names.
-for program in velmora velmora-cli; do
-  binary="$work/unpacked/usr/bin/$program"
+# Every shared library the programs and the module need directly belongs to a
+# package that Depends names; only the module needs the scan libraries.
+for program in bin/velmora bin/velmora-cli "$module"; do
+  binary="$work/unpacked/usr/$program"
+  if [ "$program" != "$module" ] &&
+     readelf -d "$binary" | grep -Eq 'Shared library: \[lib(opencv_|ZXing|poppler)'; then
+    fail "$program links a scan library itself instead of loading the module"
+  fi
   resolved=$(env -u LD_LIBRARY_PATH ldd "$binary")
   for lib in $(readelf -d "$binary" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
     path=$(awk -v l="$lib" '$1 == l && $2 == "=>" {print $3}' <<<"$resolved")
@@ -158,6 +169,27 @@ grep -q '^Usage: velmora-cli' <<<"$help" || fail "velmora-cli --help printed no 
 version=$("$work/unpacked/usr/bin/velmora-cli" --version) || fail "velmora-cli --version failed"
 [ "$version" = "velmora-cli $(dpkg-deb -f "$deb" Version)" ] ||
   fail "velmora-cli --version says \"$version\", the package $(dpkg-deb -f "$deb" Version)"
+
+# Answer sheets drawn and read back from the unpacked tree: the programs find
+# the module in the package's library folder. A fresh test of the command-line
+# tests' questions; its sheets, printed blank, are the scan.
+cli="$work/unpacked/usr/bin/velmora-cli"
+quiz="$work/quiz.QDB"
+printf 'admin1\nadmin1\nproctor1\nproctor1\n' |
+  env -u LD_LIBRARY_PATH "$cli" create "$quiz" --name Quiz --author Check --type multi --password-stdin >/dev/null ||
+  fail "velmora-cli create failed"
+echo admin1 | env -u LD_LIBRARY_PATH "$cli" import "$quiz" tests/data/cli_multi.gift --password-stdin \
+  >/dev/null 2>&1 || fail "velmora-cli import failed"
+loaded=$(echo proctor1 | env -u LD_LIBRARY_PATH LD_DEBUG=libs "$cli" key "$quiz" 238-5 --password-stdin 2>&1 >/dev/null) ||
+  fail "velmora-cli key failed"
+grep -Eq 'lib(opencv_|ZXing|poppler)|velmora_scan' <<<"$loaded" && fail "velmora-cli key loaded the scan libraries"
+echo proctor1 | env -u LD_LIBRARY_PATH "$cli" sheets "$quiz" 238-5 -o "$work/sheets.pdf" --password-stdin >/dev/null ||
+  fail "velmora-cli sheets failed"
+# The blank sheets read back with the paper's serial number (exit status 1:
+# the empty student-number grid is listed for review).
+scanned=$(echo proctor1 | env -u LD_LIBRARY_PATH "$cli" scan "$quiz" "$work/sheets.pdf" --json --password-stdin) ||
+  [ $? -eq 1 ] || fail "velmora-cli scan failed"
+grep -q '"serial": *"238-5"' <<<"$scanned" || fail "velmora-cli scan did not read the sheet back: $scanned"
 
 if [ "$failures" -ne 0 ]; then
   echo "check-package: $failures problem(s)" >&2

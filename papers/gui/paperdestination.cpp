@@ -4,7 +4,7 @@
 #include "papers/layout.h"
 #include "papers/render/paintersurface.h"
 #include "papers/render/pdfpaper.h"
-#include "sheets/scan/sheetpdf.h"
+#include "sheets/scan/scanlayer.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -107,8 +107,10 @@ Status drawJob(AppState &state, Surface &surface, QSizeF areaMm, const PaperJob 
 {
     if (job.content == JobContent::Papers)
         return printPapers(state, surface, job.papers, progress);
-    return printAnswerSheets(state, surface, areaMm, job.papers, job.studentDigits,
-                             job.content == JobContent::PapersWithSheets, progress);
+    return withScanLayer([&](const ScanLayer &scan) {
+        return scan.printAnswerSheets(state, surface, areaMm, job.papers, job.studentDigits,
+                                      job.content == JobContent::PapersWithSheets, progress);
+    });
 }
 
 Status saveJobAsPdf(AppState &state, const PaperJob &job, const QString &path, const Progress &progress)

@@ -4,8 +4,7 @@
 #include "app/counttext.h"
 #include "papers/gui/papercommands.h"
 #include "papers/serial.h"
-#include "sheets/scan/sheetimages.h"
-#include "sheets/scan/sheetreader.h"
+#include "sheets/scan/scanlayer.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
 #include "widgets/windowstyle.h"
@@ -74,17 +73,17 @@ QTableWidgetItem *cell(const QString &text)
 // Reads the scans, then lists the positions to review with their layout rows
 // and crops (the pages concerned are read once more for the crops). Runs on a
 // worker thread while the window waits, so the test stays as it is meanwhile.
-ScanReadout readScanFiles(AppState &state, const QStringList &files, const std::function<void(int, int)> &progress,
-                          const std::atomic_bool &cancel)
+ScanReadout readScanFiles(const ScanLayer &scan, AppState &state, const QStringList &files,
+                          const std::function<void(int, int)> &progress, const std::atomic_bool &cancel)
 {
     ScanReadout out;
-    out.pages = readScans(state, files, progress, &cancel);
+    out.pages = scan.readScans(state, files, progress, &cancel);
     if (cancel.load()) {
         out.cancelled = true;
         return out;
     }
 
-    const LayoutLookup layouts = sheetLayouts(state);
+    const LayoutLookup layouts = scan.sheetLayouts(state);
     QHash<QPair<QString, int>, QList<int>> wanted; // page of a file -> review entries
     QStringList sources;
     for (const ReviewPosition &at : positionsToReview(out.pages)) {
@@ -99,14 +98,14 @@ ScanReadout readScanFiles(AppState &state, const QStringList &files, const std::
     }
     if (sources.isEmpty())
         return out;
-    forEachScanPage(sources, [&](ScanPage &&scan) {
-        const auto found = wanted.constFind({scan.source, scan.sourcePage});
-        if (found == wanted.constEnd() || scan.image.isNull())
+    scan.forEachScanPage(sources, [&](ScanPage &&page) {
+        const auto found = wanted.constFind({page.source, page.sourcePage});
+        if (found == wanted.constEnd() || page.image.isNull())
             return;
         for (const int entry : *found) {
             ScanReadout::Review &review = out.review[entry];
-            review.crop =
-                cropFrameRect(scan.image, out.pages.at(review.at.page).frameToImage, review.row.area, kCropPixelsPerMm);
+            review.crop = scan.cropFrameRect(page.image, out.pages.at(review.at.page).frameToImage, review.row.area,
+                                             kCropPixelsPerMm);
         }
     });
     return out;
@@ -217,6 +216,11 @@ void FrmGradeScans::startReading(const QStringList &files)
 {
     if (isReading())
         return;
+    const ScanLayer *scan = nullptr;
+    if (Status loaded = loadScanLayer(scan); !loaded) {
+        Dialogs::message(this, loaded.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return;
+    }
     clearResults();
     m_cancel = false;
     btnChooseScans->setEnabled(false);
@@ -229,7 +233,9 @@ void FrmGradeScans::startReading(const QStringList &files)
             this, [this, done, total] { showProgress(done, total); }, Qt::QueuedConnection);
     };
     m_watcher.setFuture(
-        QtConcurrent::run([state, files, progress, this] { return readScanFiles(*state, files, progress, m_cancel); }));
+        QtConcurrent::run([scan, state, files, progress, this] {
+            return readScanFiles(*scan, *state, files, progress, m_cancel);
+        }));
 }
 
 void FrmGradeScans::showProgress(int done, int total)

@@ -1,0 +1,66 @@
+// The entry points of the scan module (velmora_scan): each forwards to the
+// function of the same name in sheets/scan/.
+
+#include "sheets/scan/scanlayer.h"
+
+#include <QtGlobal>
+
+namespace velmora {
+
+namespace {
+
+class ScanModule final : public ScanLayer
+{
+public:
+    Status printAnswerSheets(AppState &state, Surface &surface, QSizeF areaMm, const QList<Serial> &papers,
+                             int studentDigits, bool withPapers, const Progress &progress) const override
+    {
+        return velmora::printAnswerSheets(state, surface, areaMm, papers, studentDigits, withPapers, progress);
+    }
+
+    Status renderSheetsToPdf(AppState &state, const QList<Serial> &papers, int studentDigits, bool withPapers,
+                             QIODevice &device, const QPageLayout &layout, const Progress &progress) const override
+    {
+        return velmora::renderSheetsToPdf(state, papers, studentDigits, withPapers, device, layout, progress);
+    }
+
+    QList<PageReading> readScans(AppState &state, const QStringList &files,
+                                 const std::function<void(int, int)> &progress,
+                                 const std::atomic_bool *cancel) const override
+    {
+        return velmora::readScans(state, files, progress, cancel);
+    }
+
+    LayoutLookup sheetLayouts(AppState &state) const override { return velmora::sheetLayouts(state); }
+
+    void forEachScanPage(const QStringList &files, const std::function<void(ScanPage &&)> &visit) const override
+    {
+        velmora::forEachScanPage(files, visit);
+    }
+
+    ScanFile openScanFile(const QString &path) const override { return ScanFile::open(path); }
+
+    ScanPage scanFilePage(const ScanFile &file, int index) const override { return file.page(index); }
+
+    QImage cropFrameRect(const QImage &page, const std::array<double, 9> &frameToImage, const QRectF &rect,
+                         double pxPerMm) const override
+    {
+        return velmora::cropFrameRect(page, frameToImage, rect, pxPerMm);
+    }
+
+    QImage annotateSheetPage(const QImage &page, const std::array<double, 9> &frameToImage, const SheetPage &layout,
+                             const QList<SheetAnswer> &answers) const override
+    {
+        return velmora::annotateSheetPage(page, frameToImage, layout, answers);
+    }
+};
+
+} // namespace
+
+} // namespace velmora
+
+extern "C" Q_DECL_EXPORT const velmora::ScanLayer *velmora_scan_layer(int version)
+{
+    static const velmora::ScanModule module;
+    return version == velmora::ScanLayer::kVersion ? &module : nullptr;
+}
