@@ -9,7 +9,6 @@
 #include "papers/gui/frmscore.h"
 #include "papers/gui/paperdestination.h"
 #include "papers/layout.h"
-#include "papers/recordingsurface.h"
 #include "papers/render/paintersurface.h"
 #include "papers/render/pdfpaper.h"
 #include "papers/serial.h"
@@ -114,7 +113,7 @@ FrmPrintTest &printDialog(QWidget *owner)
 
 // The printer could not print the paper: say why and offer a PDF file
 // instead. Returns true when the paper was saved.
-bool offerPdf(QWidget *owner, const Status &failure, qint16 seed, qint16 count)
+bool offerPdf(QWidget *owner, const Status &failure, const Paper &paper)
 {
     const QString question =
         failure.message() + QStringLiteral("\r\n\r\nDo you want to save the test paper as a PDF file instead?");
@@ -124,7 +123,9 @@ bool offerPdf(QWidget *owner, const Status &failure, qint16 seed, qint16 count)
                                            QStringLiteral("PDF Files (*.pdf)"), QStringLiteral("pdf"));
     if (path.isEmpty())
         return false;
-    if (const Status saved = savePapersAsPdf(appState(), {Serial{seed, count}}, path); !saved) {
+    const Status saved =
+        savePdfFile(path, [&](QIODevice &device) { return renderPapersToPdf(appState(), {paper}, device); });
+    if (!saved) {
         Dialogs::message(owner, saved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return false;
     }
@@ -174,21 +175,22 @@ void runPrintTest(MainWindowOps &main)
         count = state.recHeader.nQuesCount;
     }
 
-    // A dry run reads every question of the paper first, so a damaged test
-    // file is reported without sending half a paper to the printer; the
-    // questions it read, from one consistent state of the file, are the
-    // ones printed.
-    KeptQuestions kept(state);
+    // The paper is drawn once, every question read from one consistent state
+    // of the file, before anything goes to the printer: a damaged test file
+    // is reported without sending half a paper, and the PDF offered when the
+    // printer fails is the same paper.
+    Paper paper;
     const Status readable = readConsistently(state, [&] {
-        RecordingSurface dryRun;
-        return printPaper(state, dryRun, seed, count);
+        if (Status checked = checkPaperCount(state, count); !checked)
+            return checked;
+        return makePaper(state, Serial{seed, count}, paper);
     });
     if (!readable) {
         Dialogs::message(owner, readable.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return;
     }
-    const Status printed = paperDestination().print(state, seed, count);
-    if (!printed && !offerPdf(owner, printed, seed, count))
+    const Status printed = paperDestination().print(state, paper);
+    if (!printed && !offerPdf(owner, printed, paper))
         return;
     if (!reprint) {
         state.recHeader.nLastPrintNum = requested;

@@ -69,19 +69,22 @@ Status printOnDefaultPrinter(const QString &docName, const QString &outcome,
     return Status::ok();
 }
 
-Status DefaultPrinterDestination::print(AppState &state, qint16 seed, qint16 count)
+Status DefaultPrinterDestination::print(AppState &state, const Paper &paper)
 {
     return printOnDefaultPrinter(paperDocumentTitle(state), QStringLiteral("the test paper was not printed"),
-                                 [&](Surface &surface, QSizeF) {
-                                     return printPapers(state, surface, {Serial{seed, count}});
-                                 });
+                                 [&](Surface &surface, QSizeF) { return printPapers(surface, {paper}); });
 }
 
 Status PaperDestination::printSet(AppState &state, const QList<Serial> &papers, const Progress &progress)
 {
     const auto total = int(papers.size());
     for (int i = 0; i < total; ++i) {
-        if (Status printed = print(state, papers[i].seed, papers[i].count); !printed)
+        Paper paper;
+        if (Status checked = checkPaperCount(state, papers[i].count); !checked)
+            return checked;
+        if (Status drawn = makePaper(state, papers[i], paper); !drawn)
+            return drawn;
+        if (Status printed = print(state, paper); !printed)
             return printed;
         if (progress && !progress(i + 1, total))
             return Status::error(kPrintingCancelled);

@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "app/progress.h"
 #include "app/status.h"
+#include "papers/paper.h"
 #include "papers/serial.h"
 
 #include <QList>
@@ -24,14 +25,14 @@ class PaperDestination
 public:
     virtual ~PaperDestination() = default;
 
-    // Prints the paper seed-count of the loaded test (count within
-    // 1..nQuesCount). Fails, with a message that says why the paper was not
-    // printed, when there is no printer or the printer reports an error.
-    virtual Status print(AppState &state, qint16 seed, qint16 count) = 0;
+    // Prints a paper of the loaded test, drawn already. Fails, with a message
+    // that says why the paper was not printed, when there is no printer or the
+    // printer reports an error.
+    virtual Status print(AppState &state, const Paper &paper) = 0;
 
     // Prints the papers as one print job, telling progress of each paper; when
     // progress asks to stop, nothing more is printed and the set fails. This
-    // one prints them one by one with print().
+    // one draws each paper (makePaper) and prints it with print().
     virtual Status printSet(AppState &state, const QList<Serial> &papers, const Progress &progress);
     // Prints each paper with its answer sheet right after it (studentDigits
     // columns in its student number), as one print job. This one cannot print
@@ -45,7 +46,7 @@ public:
 class DefaultPrinterDestination : public PaperDestination
 {
 public:
-    Status print(AppState &state, qint16 seed, qint16 count) override;
+    Status print(AppState &state, const Paper &paper) override;
     // One job: a cancelled set is dropped before anything reaches the printer.
     Status printSet(AppState &state, const QList<Serial> &papers, const Progress &progress) override;
     Status printSetWithSheets(AppState &state, const QList<Serial> &papers, int studentDigits,

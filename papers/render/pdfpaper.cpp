@@ -36,4 +36,11 @@ Status renderPapersToPdf(AppState &state, const QList<Serial> &papers, QIODevice
                    [&](PainterSurface &surface) { return printPapers(state, surface, papers, progress); });
 }
 
+Status renderPapersToPdf(const AppState &state, const QList<Paper> &papers, QIODevice &device,
+                         const QPageLayout &layout, const Progress &progress)
+{
+    return drawPdf(state, device, layout,
+                   [&](PainterSurface &surface) { return printPapers(surface, papers, progress); });
+}
+
 } // namespace velmora

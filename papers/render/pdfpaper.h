@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "app/progress.h"
 #include "app/status.h"
+#include "papers/paper.h"
 #include "papers/serial.h"
 
 #include <QList>
@@ -33,6 +34,9 @@ Status drawPdf(const AppState &state, QIODevice &device, const QPageLayout &layo
 // progress, when given, hears of every paper rendered and may stop the work
 // (see printPapers).
 Status renderPapersToPdf(AppState &state, const QList<Serial> &papers, QIODevice &device,
+                         const QPageLayout &layout = defaultPaperPageLayout(), const Progress &progress = {});
+// The same for papers already drawn.
+Status renderPapersToPdf(const AppState &state, const QList<Paper> &papers, QIODevice &device,
                          const QPageLayout &layout = defaultPaperPageLayout(), const Progress &progress = {});
 
 } // namespace velmora
