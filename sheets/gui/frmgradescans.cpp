@@ -78,13 +78,17 @@ ScanReadout readScanFiles(AppState &state, const QStringList &files, const std::
                           const std::atomic_bool &cancel)
 {
     ScanReadout out;
-    out.pages = readScans(state, files, progress, &cancel);
+    auto source = std::make_shared<PaperSource>();
+    (void)readPaperSource(state, *source);
+    out.source = source;
+    const ScanLayouts scan = scanLayouts(out.source);
+    const LayoutLookup &layouts = scan.layouts;
+    out.pages = readScans(files, scan, progress, &cancel);
     if (cancel.load()) {
         out.cancelled = true;
         return out;
     }
 
-    const LayoutLookup layouts = sheetLayouts(state);
     QHash<QPair<QString, int>, QList<int>> wanted; // page of a file -> review entries
     QStringList sources;
     for (const ReviewPosition &at : positionsToReview(out.pages)) {
@@ -270,6 +274,7 @@ void FrmGradeScans::readingFinished()
     }
     prgReading->setValue(1);
     m_pages = std::move(readout.pages);
+    m_source = std::move(readout.source);
     m_review = std::move(readout.review);
     m_decisions = QList<int>(m_review.size(), kUndecided);
     showReview();
@@ -324,7 +329,9 @@ void FrmGradeScans::decide(int reviewRow, int choice)
 void FrmGradeScans::regrade()
 {
     ScanResults graded;
-    if (const Status status = gradeReadings(appState(), m_pages, graded); !status) {
+    const Status status = m_source ? gradeReadings(*m_source, m_pages, graded)
+                                   : gradeReadings(appState(), m_pages, graded);
+    if (!status) {
         Dialogs::message(this, status.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return;
     }
