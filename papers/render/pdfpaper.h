@@ -29,7 +29,8 @@ Status drawPdf(const AppState &state, QIODevice &device, const QPageLayout &layo
 // Renders the papers of the loaded test one after another into one PDF
 // document written to device (open for writing), each with the layout of a
 // printed paper and starting on a new page (printPapers on a PainterSurface
-// over a QPdfWriter). Every count must lie in 1..nQuesCount. On failure device
+// over a QPdfWriter), every paper drawn first and all laid out on every core
+// (printPapersInParallel). Every count must lie in 1..nQuesCount. On failure device
 // holds a partial document, which a caller writing a file drops (QSaveFile).
 // progress, when given, hears of every paper rendered and may stop the work
 // (see printPapers).
