@@ -1,6 +1,7 @@
 // Papers rendered to PDF files, with the layout of a printed paper.
 
 #include "bench/benchenv.h"
+#include "papers/render/parallelpapers.h"
 #include "papers/render/pdfpaper.h"
 
 #include <QFileInfo>
@@ -48,6 +49,56 @@ void BM_Pdf999(benchmark::State &state)
     Pdf(state, Fixtures().mixed1000, 999);
 }
 BENCHMARK(BM_Pdf999)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A class set: 30 papers of 40 questions in one PDF, laid out on threads
+// threads (0: every core).
+void ClassSet(benchmark::State &state, int threads)
+{
+    AppState test;
+    if (!OpenFixture(test, Fixtures().mixed40)) {
+        state.SkipWithError("the test could not be opened");
+        return;
+    }
+    QList<Serial> serials;
+    for (int i = 0; i < 30; ++i)
+        serials.append(Serial{qint16(238 + i), 40});
+    const QString path = ScratchPath(QStringLiteral("classset-%1.pdf").arg(threads));
+    for (auto _ : state) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            SkipWithError(state, file.errorString());
+            break;
+        }
+        QList<Paper> papers;
+        Status s = makePapers(test, serials, papers);
+        if (s) {
+            s = drawPdf(test, file, defaultPaperPageLayout(), [&](PainterSurface &surface) {
+                return printPapersInParallel(surface, papers, {}, threads);
+            });
+        }
+        if (!s) {
+            SkipWithError(state, s.message());
+            break;
+        }
+        if (!file.commit()) {
+            SkipWithError(state, file.errorString());
+            break;
+        }
+    }
+    state.counters["pdf_kB"] = double(QFileInfo(path).size()) / 1024;
+}
+
+void BM_ClassSetPdf(benchmark::State &state)
+{
+    ClassSet(state, 0);
+}
+BENCHMARK(BM_ClassSetPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ClassSetPdfOneThread(benchmark::State &state)
+{
+    ClassSet(state, 1);
+}
+BENCHMARK(BM_ClassSetPdfOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -29,7 +29,7 @@ void BM_ScanCorpus(benchmark::State &state)
                 SkipWithError(state, QStringLiteral("Cannot open %1").arg(stack.test));
                 return;
             }
-            const QList<PageReading> readings = readScans(app, {stack.pdf});
+            const QList<PageReading> readings = readScans({stack.pdf}, scanLayouts(app));
             const test::ScanScore score = test::scoreReadings(stack.pages, readings);
             total.pages += score.pages;
             total.identified += score.identified;

@@ -16,6 +16,7 @@ constexpr std::array kTargets = {
     Target{"BM_AnswerKey999Mixed", "Answer key, 999 MC/TF questions, font metrics", 100 * kMs, 0},
     Target{"BM_Pdf40", "PDF of a 40-question paper", 50 * kMs, 0},
     Target{"BM_Pdf999", "PDF of a 999-question paper", 1.0, 0},
+    Target{"BM_ClassSetPdf", "PDF of a class set, 30 papers of 40, every core", 0.2, 0},
     Target{"BM_SaveInPlace", "Save an edited question (in place)", 5 * kMs, 0},
     Target{"BM_SaveMoved", "Save an edited question (moved to the end)", 5 * kMs, 0},
     Target{"BM_CliClassSet", "velmora-cli paper --copies 30, whole process", 0.5, 0},

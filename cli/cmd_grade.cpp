@@ -4,8 +4,8 @@
 #include "cli/paperkey.h"
 #include "editor/questionbank.h"
 #include "database/testfile.h"
-#include "papers/grading.h"
 #include "papers/serial.h"
+#include "sheets/typedanswers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,31 +20,37 @@ QJsonValue letterOrNull(const QString &letter)
     return letter.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(letter);
 }
 
-QJsonObject toJson(const GradedPosition &position)
+// A letter question is graded; a write-in is not typed.
+bool isGraded(const SheetAnswer &answer)
 {
-    QJsonObject object{{QStringLiteral("position"), position.key.position},
-                       {QStringLiteral("number"), position.key.number},
-                       {QStringLiteral("kind"), kindName(position.key.kind)},
-                       {QStringLiteral("given"), letterOrNull(position.given)}};
-    if (position.graded) {
-        object.insert(QStringLiteral("correct"), position.key.letter);
-        object.insert(QStringLiteral("right"), position.right);
+    return answer.kind != gift::Kind::WriteIn;
+}
+
+QJsonObject toJson(const SheetAnswer &answer)
+{
+    QJsonObject object{{QStringLiteral("position"), answer.position},
+                       {QStringLiteral("number"), answer.number},
+                       {QStringLiteral("kind"), kindName(answer.kind)},
+                       {QStringLiteral("given"), letterOrNull(answer.marked)}};
+    if (isGraded(answer)) {
+        object.insert(QStringLiteral("correct"), answer.correct);
+        object.insert(QStringLiteral("right"), answer.right);
     }
     return object;
 }
 
-void writeText(QTextStream &out, const Grade &grade)
+void writeText(QTextStream &out, const GradedSheet &grade)
 {
-    out << "Score: " << grade.right << '/' << grade.total << "\n\n";
+    out << "Score: " << grade.score << '/' << grade.outOf << "\n\n";
     out << "Position  Question  Given  Correct\n";
-    for (const GradedPosition &position : grade.positions) {
-        const QString given = position.given.isEmpty() ? QStringLiteral("-") : position.given;
+    for (const SheetAnswer &answer : grade.answers) {
+        const QString given = answer.marked.isEmpty() ? QStringLiteral("-") : answer.marked;
         QString correct = QStringLiteral("(write-in)");
-        if (position.graded)
-            correct = position.key.letter + (position.right ? QStringLiteral("  right") : QStringLiteral("  wrong"));
+        if (isGraded(answer))
+            correct = answer.correct + (answer.right ? QStringLiteral("  right") : QStringLiteral("  wrong"));
         out << QStringLiteral("%1  %2  %3  %4\n")
-                   .arg(position.key.position, 8)
-                   .arg(position.key.number, 8)
+                   .arg(answer.position, 8)
+                   .arg(answer.number, 8)
                    .arg(given, 5)
                    .arg(correct);
     }
@@ -81,18 +87,18 @@ int runGrade(const QStringList &args, Console &console)
         code != kExitOk) {
         return code;
     }
-    Grade grade;
+    GradedSheet grade;
     if (Status status = gradeAnswers(key, positional.at(2), grade); !status)
         return console.fail(status);
 
     if (parser.isSet(json)) {
         QJsonArray positions;
-        for (const GradedPosition &position : grade.positions)
-            positions.append(toJson(position));
+        for (const SheetAnswer &answer : grade.answers)
+            positions.append(toJson(answer));
         const QJsonObject object{{QStringLiteral("test"), trimTrailing(state.recHeader.strTestName)},
                                  {QStringLiteral("serial"), serialText(seed, count)},
-                                 {QStringLiteral("right"), grade.right},
-                                 {QStringLiteral("total"), grade.total},
+                                 {QStringLiteral("right"), grade.score},
+                                 {QStringLiteral("total"), grade.outOf},
                                  {QStringLiteral("positions"), positions}};
         console.out() << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
         return kExitOk;

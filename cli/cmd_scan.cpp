@@ -35,12 +35,11 @@ Status writeImage(const QString &path, const QImage &image)
 
 // One PNG per page of every sheet, named by the sheet's place in the
 // results, its serial number and the page: 001_238-40_p1.png.
-Status writeAnnotated(const ScanLayer &scan, AppState &state, const ScanResults &results,
+Status writeAnnotated(const ScanLayer &scan, const LayoutLookup &layouts, const ScanResults &results,
                       const QList<PageReading> &readings, const QString &folder)
 {
     if (!QDir().mkpath(folder))
         return Status::error(QStringLiteral("Cannot make the folder %1").arg(QDir::toNativeSeparators(folder)));
-    const LayoutLookup layouts = scan.sheetLayouts(state);
     std::map<QString, ScanFile> files;
     for (qsizetype s = 0; s < results.sheets.size(); ++s) {
         const GradedSheet &sheet = results.sheets[s];
@@ -118,12 +117,18 @@ int runScan(const QStringList &args, Console &console)
             console.prompt(QStringLiteral("\rReading page %1 of %2").arg(done).arg(total));
         };
     }
-    const QList<PageReading> readings = scan->readScans(state, positional.mid(1), progress);
+    // The test is read once; reading, grading and annotating the sheets draw
+    // their papers from what was read.
+    auto source = std::make_shared<PaperSource>();
+    if (Status status = readConsistently(state, [&] { return readPaperSource(state, *source); }); !status)
+        return console.fail(status);
+    const ScanLayouts layouts = scanLayouts(std::shared_ptr<const PaperSource>(source));
+    const QList<PageReading> readings = scan->readScans(positional.mid(1), layouts, progress);
     if (progress)
         console.prompt(QStringLiteral("\n"));
 
     ScanResults results;
-    if (Status status = readConsistently(state, [&] { return gradeReadings(state, readings, results); }); !status)
+    if (Status status = gradeReadings(*source, readings, results); !status)
         return console.fail(status);
     if (parser.isSet(csv)) {
         if (Status status = writeFile(parser.value(csv), sheetsCsv(results.sheets, results.unread)); !status)
@@ -134,7 +139,7 @@ int runScan(const QStringList &args, Console &console)
             return console.fail(status);
     }
     if (parser.isSet(annotate)) {
-        if (Status status = writeAnnotated(*scan, state, results, readings, parser.value(annotate)); !status)
+        if (Status status = writeAnnotated(*scan, layouts.layouts, results, readings, parser.value(annotate)); !status)
             return console.fail(status);
     }
     if (parser.isSet(json))

@@ -1,7 +1,6 @@
 #include "papers/answerkey.h"
 
 #include "database/testfile.h"
-#include "papers/draw.h"
 #include "papers/layout.h"
 #include "papers/serial.h"
 
@@ -28,30 +27,36 @@ Status buildAnswerKey(AppState &state, qint16 seed, qint16 count, const Surface 
 {
     if (count < 1 || count > state.recHeader.nQuesCount)
         return Status::error(kScoreCountTooHigh);
+    Paper paper;
+    if (Status drawn = makePaper(state, Serial{seed, count}, paper); !drawn)
+        return drawn;
+    return buildAnswerKey(paper, measure, key);
+}
 
+Status buildAnswerKey(const Paper &paper, const Surface &measure, AnswerKey &key)
+{
+    const int count = paper.count();
+    if (count < 1)
+        return Status::error(kScoreCountTooHigh);
     AnswerKey built;
     built.nQuesPicked.fill(0, count + 1);
     built.lngPickedFlags.fill(0, count + 1);
     built.nCorrectChoice.fill(0, count + 1);
     built.nQuesRow.fill(0, count + 1);
     QList<QuestionRecord> questions(count + 1);
-
-    Status drawn = SelectQuestions(state, seed, count, [&](const DrawnQuestion &drawn, const QuestionRecord &question) {
-        const int k = drawn.position;
-        built.nQuesPicked[k] = drawn.number;
-        built.lngPickedFlags[k] = question.info.lngQuesFlags;
-        if ((question.info.lngQuesFlags & QUES_MULTI) != 0)
-            built.nCorrectChoice[k] = qint16(drawn.correctChoice());
-        questions[k] = question;
-        return Status::ok();
-    });
-    if (!drawn)
-        return drawn;
+    for (const PaperQuestion &at : paper.questions) {
+        const int k = at.drawn.position;
+        built.nQuesPicked[k] = at.drawn.number;
+        built.lngPickedFlags[k] = at.question.info.lngQuesFlags;
+        if ((at.question.info.lngQuesFlags & QUES_MULTI) != 0)
+            built.nCorrectChoice[k] = qint16(at.drawn.correctChoice());
+        questions[k] = at.question;
+    }
 
     // Rows: 1 the test's name, 2 the serial number, 3 empty, then one block
     // per paper position (the row list keeps index 0 unused).
     QStringList &rows = built.strKeyLines;
-    rows << QString() << trimTrailing(state.recHeader.strTestName) << serialText(seed, count) << QString();
+    rows << QString() << trimTrailing(paper.testName) << serialText(paper.serial.seed, paper.serial.count) << QString();
     const bool lastIsWriteIn = (questions[count].info.lngQuesFlags & QUES_WRITEIN) != 0;
     const double referenceWidth = lastIsWriteIn ? kWriteInReferenceWidth : kReferenceWidth;
     for (int k = 1; k <= count; ++k) {

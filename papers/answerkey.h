@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/status.h"
+#include "papers/paper.h"
 #include "papers/surface.h"
 
 #include <QList>
@@ -32,5 +33,7 @@ struct AnswerKey
 // wrapping with measure (the key window's surface). count must already be
 // within 1..nQuesCount.
 Status buildAnswerKey(AppState &state, qint16 seed, qint16 count, const Surface &measure, AnswerKey &key);
+// The key rows of a paper already drawn.
+Status buildAnswerKey(const Paper &paper, const Surface &measure, AnswerKey &key);
 
 } // namespace velmora

@@ -34,4 +34,13 @@ using DrawWork = std::function<Status(const DrawnQuestion &drawn, const Question
 // questions, and fails the draw when it is drawn.
 Status SelectQuestions(AppState &state, qint16 seed, qint16 count, const DrawWork &work);
 
+// Reads the question of a slot (0-based) for a draw; question stays valid
+// until the next read.
+using SlotReader = std::function<Status(int slot, const QuestionRecord *&question)>;
+
+// The same draw on generator rng over the index positions, reading questions
+// with read; SelectQuestions is this on the loaded test.
+Status drawQuestions(Rng &rng, const PositionTable &positions, const SlotReader &read, qint16 seed, qint16 count,
+                     const DrawWork &work);
+
 } // namespace velmora

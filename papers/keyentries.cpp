@@ -1,52 +1,56 @@
 #include "papers/keyentries.h"
 
-#include "database/store.h"
 #include "papers/answerkey.h"
-#include "papers/recordingsurface.h"
+#include "papers/paper.h"
 #include "papers/serial.h"
 
 namespace velmora {
 
-namespace {
-
-QString letterOf(gift::Kind kind, qint32 flags, qint16 correctChoice)
+QString answerLetter(gift::Kind kind, int value)
 {
     switch (kind) {
     case gift::Kind::MultipleChoice:
-        return correctChoice >= 1 && correctChoice <= 4 ? QString(QChar(u'A' + correctChoice - 1)) : QString();
+        return value >= 1 && value <= 4 ? QString(QChar(u'A' + value - 1)) : QString();
     case gift::Kind::TrueFalse:
-        return (flags & QUES_TRUE) ? QStringLiteral("A") : QStringLiteral("B");
+        return value >= 1 && value <= 2 ? QString(QChar(u'A' + value - 1)) : QString();
+    case gift::Kind::WriteIn:
+        break;
+    }
+    if (value == 1)
+        return QStringLiteral("right");
+    if (value == 2)
+        return QStringLiteral("wrong");
+    return {};
+}
+
+QString keyLetter(qint32 flags, int correctChoice)
+{
+    switch (const gift::Kind kind = gift::kindOf(flags)) {
+    case gift::Kind::MultipleChoice:
+        return answerLetter(kind, correctChoice);
+    case gift::Kind::TrueFalse:
+        return answerLetter(kind, (flags & QUES_TRUE) != 0 ? 1 : 2);
     case gift::Kind::WriteIn:
         break;
     }
     return {};
 }
 
-} // namespace
+bool isRightAnswer(const KeyEntry &key, const QString &given)
+{
+    if (key.kind == gift::Kind::WriteIn)
+        return given == answerLetter(gift::Kind::WriteIn, 1);
+    return given == key.letter;
+}
 
 Status buildKeyEntries(AppState &state, qint16 seed, qint16 count, QList<KeyEntry> &entries)
 {
-    // The key rows are not shown here, so any measure serves for wrapping them.
-    const RecordingSurface measure;
-    AnswerKey key;
-    if (Status status = buildAnswerKey(state, seed, count, measure, key); !status)
+    if (count < 1 || count > state.recHeader.nQuesCount)
+        return Status::error(kScoreCountTooHigh);
+    Paper paper;
+    if (Status status = makePaper(state, Serial{seed, count}, paper); !status)
         return status;
-    QList<KeyEntry> built;
-    for (int k = 1; k <= key.count(); ++k) {
-        KeyEntry entry;
-        entry.position = k;
-        entry.number = key.nQuesPicked[k];
-        const qint32 flags = key.lngPickedFlags[k];
-        entry.kind = gift::kindOf(flags);
-        entry.letter = letterOf(entry.kind, flags, key.nCorrectChoice[k]);
-        if (Status status = readSlot(state, entry.number - 1); !status)
-            return status;
-        if (entry.kind == gift::Kind::WriteIn)
-            entry.answer = state.recQuestion.strAnswer;
-        entry.reference = state.recQuestion.strReference;
-        built.append(entry);
-    }
-    entries = built;
+    entries = paper.keyEntries();
     return Status::ok();
 }
 

@@ -20,8 +20,25 @@ struct KeyEntry
     QString reference; // empty when the question has none
 };
 
-// The answer key of paper seed-count of the loaded test, from the same draw
-// and key rows as the Scoring command. count must lie in 1..nQuesCount.
+// The letter or judgement that answer value stands for on a question of kind:
+// a letter position 1..4 of a multiple-choice question is "A".."D", 1 and 2
+// of a True-False question "A" (True) and "B" (False), 1 and 2 of a write-in
+// "right" and "wrong"; empty for any other value. Keys, sheets, typed and
+// scanned answers all name answers through this.
+QString answerLetter(gift::Kind kind, int value);
+
+// The key's letter of a question with these flags: the letter of
+// correctChoice (the letter position showing the right answer) for multiple
+// choice, "A" for a true and "B" for a false True-False statement, empty for
+// a write-in.
+QString keyLetter(qint32 flags, int correctChoice);
+
+// Whether given (an answerLetter, empty for none) is the right answer of the
+// key's position: a letter question's key letter, a write-in judged "right".
+bool isRightAnswer(const KeyEntry &key, const QString &given);
+
+// The answer key of paper seed-count of the loaded test (Paper::keyEntries of
+// makePaper). count must lie in 1..nQuesCount.
 Status buildKeyEntries(AppState &state, qint16 seed, qint16 count, QList<KeyEntry> &entries);
 
 // Parses a typed serial number and checks its count against the test, with

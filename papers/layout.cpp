@@ -1,7 +1,6 @@
 #include "papers/layout.h"
 
 #include "database/testfile.h"
-#include "papers/draw.h"
 #include "papers/serial.h"
 
 #include <QStringList>
@@ -186,36 +185,66 @@ void PrintQuestion(Surface &surface, qint16 number, qint16 kind, QString &questi
     out.emptyLine();
 }
 
-Status printPaper(AppState &state, Surface &surface, qint16 seed, qint16 count)
+void drawPaper(Surface &surface, const Paper &paper)
 {
-    if (count < 1 || count > state.recHeader.nQuesCount)
-        return Status::error(QStringLiteral("The number of questions to print is invalid."));
     SetupPage(surface);
-    QString title = state.recHeader.strTestName;
-    QString serial = serialText(seed, count);
+    QString title = paper.testName;
+    QString serial = serialText(paper.serial.seed, paper.serial.count);
     PrintHeader(surface, title, serial);
 
-    Status drawn =
-        SelectQuestions(state, seed, count, [&surface](const DrawnQuestion &drawn, const QuestionRecord &question) {
-            QString text = question.strQuestion;
-            const qint32 flags = question.info.lngQuesFlags;
-            const auto number = qint16(drawn.position);
-            if ((flags & QUES_MULTI) != 0) {
-                const QString answerSlots[5] = {QString(), question.strAnswer, question.strDistract1,
-                                                question.strDistract2, question.strDistract3};
-                const auto slot = [&drawn, &answerSlots](int letter) -> const QString & {
-                    const qint16 s = drawn.nChoiceOrder[size_t(letter)];
-                    return answerSlots[s >= 1 && s <= 4 ? s : 0];
-                };
-                PrintQuestion(surface, number, 2, text, slot(1), slot(2), slot(3), slot(4));
-            } else if ((flags & QUES_TRUEFALSE) != 0) {
-                PrintQuestion(surface, number, 64, text, {}, {}, {}, {});
-            } else {
-                PrintQuestion(surface, number, 4, text, {}, {}, {}, {});
-            }
-            return Status::ok();
-        });
-    return drawn;
+    for (const PaperQuestion &at : paper.questions) {
+        const DrawnQuestion &drawn = at.drawn;
+        const QuestionRecord &question = at.question;
+        QString text = question.strQuestion;
+        const qint32 flags = question.info.lngQuesFlags;
+        const auto number = qint16(drawn.position);
+        if ((flags & QUES_MULTI) != 0) {
+            const QString answerSlots[5] = {QString(), question.strAnswer, question.strDistract1,
+                                            question.strDistract2, question.strDistract3};
+            const auto slot = [&drawn, &answerSlots](int letter) -> const QString & {
+                const qint16 s = drawn.nChoiceOrder[size_t(letter)];
+                return answerSlots[s >= 1 && s <= 4 ? s : 0];
+            };
+            PrintQuestion(surface, number, 2, text, slot(1), slot(2), slot(3), slot(4));
+        } else if ((flags & QUES_TRUEFALSE) != 0) {
+            PrintQuestion(surface, number, 64, text, {}, {}, {}, {});
+        } else {
+            PrintQuestion(surface, number, 4, text, {}, {}, {}, {});
+        }
+    }
+}
+
+Status checkPaperCount(const AppState &state, qint16 count)
+{
+    if (count < 1 || count > state.recHeader.nQuesCount)
+        return Status::error(kInvalidPrintNumMessage);
+    return Status::ok();
+}
+
+Status printPaper(AppState &state, Surface &surface, qint16 seed, qint16 count)
+{
+    if (Status checked = checkPaperCount(state, count); !checked)
+        return checked;
+    Paper paper;
+    if (Status drawn = makePaper(state, Serial{seed, count}, paper); !drawn)
+        return drawn;
+    drawPaper(surface, paper);
+    return Status::ok();
+}
+
+Status printPapers(Surface &surface, const QList<Paper> &papers, const Progress &progress)
+{
+    const auto total = int(papers.size());
+    for (int i = 0; i < total; ++i) {
+        if (i > 0)
+            surface.newPage();
+        drawPaper(surface, papers[i]);
+        if (progress && !progress(i + 1, total)) {
+            surface.abortDoc();
+            return Status::error(kPrintingCancelled);
+        }
+    }
+    return surface.endDoc();
 }
 
 Status printPapers(AppState &state, Surface &surface, const QList<Serial> &papers, const Progress &progress)

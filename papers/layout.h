@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "app/progress.h"
 #include "app/status.h"
+#include "papers/paper.h"
 #include "papers/serial.h"
 #include "papers/surface.h"
 
@@ -54,7 +55,15 @@ void PrintQuestion(Surface &surface, qint16 number, qint16 kind, QString &questi
 // every call with a non-empty text consumes part of it.
 QString WrapLine(QString &text, double width, const Surface &surface);
 
-// Prints the paper seed-count of the loaded test on surface: SetupPage, the
+// Draws a paper on surface: SetupPage, the header and every question, in
+// order. The document stays open for its owner.
+void drawPaper(Surface &surface, const Paper &paper);
+
+// kInvalidPrintNumMessage unless count lies within 1..nQuesCount.
+Status checkPaperCount(const AppState &state, qint16 count);
+
+// Prints the paper seed-count of the loaded test on surface (makePaper, then
+// drawPaper): SetupPage, the
 // header and every drawn question. count must lie within 1..nQuesCount. The
 // document stays open, whether the paper was printed or a question could not
 // be read: its owner ends it (endDoc), drops it (abortDoc) or starts the next
@@ -69,6 +78,9 @@ Status printPaper(AppState &state, Surface &surface, qint16 seed, qint16 count);
 // endDoc. progress, when given, hears of every paper printed; when it asks to
 // stop, the document is dropped as well and kPrintingCancelled is returned.
 Status printPapers(AppState &state, Surface &surface, const QList<Serial> &papers, const Progress &progress = {});
+// The same for papers already drawn: nothing is read, so only progress can
+// stop the document.
+Status printPapers(Surface &surface, const QList<Paper> &papers, const Progress &progress = {});
 
 inline const QString kPrintingCancelled = QStringLiteral("Printing was cancelled.");
 

@@ -3,6 +3,7 @@
 #include "app/csvtext.h"
 #include "database/testfile.h"
 #include "papers/keyentries.h"
+#include "papers/paper.h"
 #include "papers/serial.h"
 
 #include <QJsonArray>
@@ -84,25 +85,6 @@ bool sameMarks(const PageReading &a, const PageReading &b)
             return false;
     }
     return true;
-}
-
-// The letter or judgement a bubble value stands for; empty when the value
-// is none of the kind's.
-QString markText(gift::Kind kind, int value)
-{
-    switch (kind) {
-    case gift::Kind::MultipleChoice:
-        return value >= 1 && value <= 4 ? QString(QChar(u'A' + value - 1)) : QString();
-    case gift::Kind::TrueFalse:
-        return value >= 1 && value <= 2 ? QString(QChar(u'A' + value - 1)) : QString();
-    case gift::Kind::WriteIn:
-        break;
-    }
-    if (value == 1)
-        return QStringLiteral("right");
-    if (value == 2)
-        return QStringLiteral("wrong");
-    return {};
 }
 
 // Why a page cannot be graded as a sheet of the loaded test; empty when it can.
@@ -235,7 +217,7 @@ SheetAnswer gradePosition(const KeyEntry &entry, const PageReading &reading, int
     answer.reading = index;
     const QString where = QStringLiteral("Position %1 (question %2): ").arg(entry.position).arg(entry.number);
     const PositionReading *read = findPosition(reading, entry.position);
-    if (read && read->status == MarkStatus::Ok && markText(entry.kind, read->value).isEmpty())
+    if (read && read->status == MarkStatus::Ok && answerLetter(entry.kind, read->value).isEmpty())
         read = nullptr;
     if (!read) {
         answer.status = MarkStatus::Doubtful;
@@ -245,7 +227,7 @@ SheetAnswer gradePosition(const KeyEntry &entry, const PageReading &reading, int
     }
     answer.status = read->status;
     if (read->status == MarkStatus::Ok)
-        answer.marked = markText(entry.kind, read->value);
+        answer.marked = answerLetter(entry.kind, read->value);
     answer.review = !read->resolved && (read->status == MarkStatus::Multiple || read->status == MarkStatus::Doubtful);
     if (answer.review) {
         if (read->status == MarkStatus::Doubtful)
@@ -256,7 +238,7 @@ SheetAnswer gradePosition(const KeyEntry &entry, const PageReading &reading, int
             reason = where + QStringLiteral("more than one answer marked");
     }
     if (read->status == MarkStatus::Ok)
-        answer.right = entry.kind == gift::Kind::WriteIn ? read->value == 1 : answer.marked == entry.letter;
+        answer.right = isRightAnswer(entry, answer.marked);
     return answer;
 }
 
@@ -438,23 +420,31 @@ QString statusName(MarkStatus status)
 
 Status gradeReadings(AppState &state, const QList<PageReading> &pages, ScanResults &results)
 {
+    PaperSource source;
+    if (Status read = readPaperSource(state, source); !read)
+        return read;
+    return gradeReadings(source, pages, results);
+}
+
+Status gradeReadings(const PaperSource &source, const QList<PageReading> &pages, ScanResults &results)
+{
     ScanResults graded;
-    graded.testName = trimTrailing(state.recHeader.strTestName);
-    const QString identity = testIdentity(state.recHeader);
+    graded.testName = trimTrailing(source.header.strTestName);
+    const QString identity = testIdentity(source.header);
 
     std::map<SerialKey, QList<KeyEntry>> keys;
     QList<SheetCopy> copies;
     for (qsizetype i = 0; i < pages.size(); ++i) {
         const PageReading &reading = pages[i];
-        QString reason = unreadReasonOf(reading, identity, state.recHeader);
+        QString reason = unreadReasonOf(reading, identity, source.header);
         if (reason.isEmpty()) {
             const SerialKey serial{reading.payload->seed, reading.payload->count};
             if (!keys.contains(serial)) {
-                QList<KeyEntry> key;
-                if (Status status = buildKeyEntries(state, serial.first, serial.second, key); !status)
+                Paper paper;
+                if (Status status = makePaper(source, Serial{serial.first, serial.second}, paper); !status)
                     reason = status.message();
                 else
-                    keys.emplace(serial, key);
+                    keys.emplace(serial, paper.keyEntries());
             }
         }
         if (!reason.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "app/status.h"
 #include "database/gift.h"
+#include "papers/paper.h"
 #include "sheets/sheetreading.h"
 
 #include <QByteArray>
@@ -82,6 +83,8 @@ struct ScanResults
 // column, a sheet of another test, a missing or repeated page, two sheets with
 // the same student and serial. Pages that are not sheets of this test go to
 // unread. Then the item analysis over all sheets.
+Status gradeReadings(const PaperSource &source, const QList<PageReading> &pages, ScanResults &results);
+// The same against the loaded test, its questions read here.
 Status gradeReadings(AppState &state, const QList<PageReading> &pages, ScanResults &results);
 
 // The item analysis over graded sheets (also of answers typed by hand).

@@ -315,6 +315,11 @@ void drawRows(FramePen &pen, const SheetPage &page)
 
 } // namespace
 
+QList<SheetPage> layoutAnswerSheet(const TestHeader &header, const Paper &paper, int studentDigits)
+{
+    return layoutAnswerSheet(header, paper.serial.seed, paper.serial.count, paper.keyEntries(), studentDigits);
+}
+
 QList<SheetPage> layoutAnswerSheet(const TestHeader &header, qint16 seed, qint16 count, const QList<KeyEntry> &key,
                                    int studentDigits)
 {

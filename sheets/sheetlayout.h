@@ -1,6 +1,7 @@
 #pragma once
 
 #include "papers/keyentries.h"
+#include "papers/paper.h"
 #include "papers/surface.h"
 #include "sheets/sheetpayload.h"
 
@@ -74,6 +75,8 @@ struct SheetPage
 // (buildKeyEntries); studentDigits 0..kMaxStudentDigits.
 QList<SheetPage> layoutAnswerSheet(const TestHeader &header, qint16 seed, qint16 count,
                                    const QList<KeyEntry> &key, int studentDigits);
+// The answer sheet of a paper drawn already.
+QList<SheetPage> layoutAnswerSheet(const TestHeader &header, const Paper &paper, int studentDigits);
 
 // A QR code's modules, row by row; true is dark. size x size.
 struct CodeMatrix

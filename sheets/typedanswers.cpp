@@ -1,9 +1,75 @@
 #include "sheets/typedanswers.h"
 
-#include "papers/grading.h"
+#include "app/counttext.h"
 #include "papers/serial.h"
 
 namespace velmora {
+
+namespace {
+
+const QChar kUnanswered = QLatin1Char('-');
+
+QString kindDescription(gift::Kind kind)
+{
+    switch (kind) {
+    case gift::Kind::MultipleChoice:
+        return QStringLiteral("a multiple-choice question (A-D or -)");
+    case gift::Kind::TrueFalse:
+        return QStringLiteral("a True-False question (A, B or -)");
+    case gift::Kind::WriteIn:
+        break;
+    }
+    return QStringLiteral("a write-in question (-)");
+}
+
+} // namespace
+
+Status gradeAnswers(const QList<KeyEntry> &key, const QString &answers, GradedSheet &sheet)
+{
+    if (answers.size() != key.size()) {
+        return Status::error(QStringLiteral("The answers have %1, but the paper has %2: give one character per "
+                                            "question (- for a write-in or unanswered question).")
+                                 .arg(countText(answers.size(), QStringLiteral("character")),
+                                      countText(key.size(), QStringLiteral("question"))));
+    }
+    GradedSheet result;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const KeyEntry &entry = key[i];
+        const QChar typed = answers[i].toUpper();
+        // A letter question takes the letters of its answer values; a
+        // write-in is not typed.
+        QString given;
+        if (typed != kUnanswered && entry.kind != gift::Kind::WriteIn) {
+            for (int value = 1; given.isEmpty() && !answerLetter(entry.kind, value).isEmpty(); ++value) {
+                if (answerLetter(entry.kind, value) == QString(typed))
+                    given = typed;
+            }
+        }
+        if (typed != kUnanswered && given.isEmpty()) {
+            return Status::error(QStringLiteral("Position %1 holds \"%2\", but question %3 there is %4.")
+                                     .arg(entry.position)
+                                     .arg(answers[i])
+                                     .arg(entry.number)
+                                     .arg(kindDescription(entry.kind)));
+        }
+        SheetAnswer answer;
+        answer.position = entry.position;
+        answer.number = entry.number;
+        answer.kind = entry.kind;
+        answer.marked = given;
+        answer.correct = entry.kind == gift::Kind::WriteIn ? entry.answer : entry.letter;
+        answer.status = given.isEmpty() ? MarkStatus::Blank : MarkStatus::Ok;
+        if (entry.kind != gift::Kind::WriteIn) {
+            answer.right = isRightAnswer(entry, given);
+            ++result.outOf;
+        }
+        if (answer.right)
+            ++result.score;
+        result.answers.append(answer);
+    }
+    sheet = result;
+    return Status::ok();
+}
 
 Status TypedGrading::grade(const QString &student, const QString &serial, const QString &answers, GradedSheet &sheet)
 {
@@ -19,26 +85,11 @@ Status TypedGrading::grade(const QString &student, const QString &serial, const 
             return built;
         key = m_keys.insert(paper, entries);
     }
-    Grade grade;
-    if (Status graded = gradeAnswers(*key, answers, grade); !graded)
-        return graded;
-
     GradedSheet result;
+    if (Status graded = gradeAnswers(*key, answers, result); !graded)
+        return graded;
     result.serial = serialText(seed, count);
     result.student = student;
-    result.score = grade.right;
-    result.outOf = grade.total;
-    for (const GradedPosition &position : grade.positions) {
-        SheetAnswer answer;
-        answer.position = position.key.position;
-        answer.number = position.key.number;
-        answer.kind = position.key.kind;
-        answer.marked = position.given;
-        answer.correct = position.key.kind == gift::Kind::WriteIn ? position.key.answer : position.key.letter;
-        answer.status = position.given.isEmpty() ? MarkStatus::Blank : MarkStatus::Ok;
-        answer.right = position.right;
-        result.answers.append(answer);
-    }
     sheet = result;
     return Status::ok();
 }

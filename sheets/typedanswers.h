@@ -11,6 +11,16 @@
 
 namespace velmora {
 
+// Grades answers typed for a paper, one character per paper position: A-D
+// for multiple choice, A or B for True-False, "-" for a write-in or
+// unanswered position, letter case aside. A wrong length or character is
+// refused. sheet gets the serial of key's paper left empty, the score as the
+// right letter answers (isRightAnswer) out of the letter questions (write-ins
+// are not graded) and per position its kind, the letter given (empty for "-";
+// status Blank then, else Ok), the key's letter or, for a write-in, its
+// answer.
+Status gradeAnswers(const QList<KeyEntry> &key, const QString &answers, GradedSheet &sheet);
+
 // Grades papers whose answers are typed by hand, one paper at a time: the
 // serial number checked as Scoring checks it, the answers (one character per
 // paper position, as the grade command takes them) graded against the key of

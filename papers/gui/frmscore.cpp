@@ -1,5 +1,6 @@
 #include "papers/gui/frmscore.h"
 
+#include "papers/keyentries.h"
 #include "papers/render/paintersurface.h"
 #include "widgets/fonts.h"
 #include "widgets/twips.h"
@@ -20,11 +21,6 @@ constexpr double kPositionX = 10;
 constexpr double kNumberX = 40;
 constexpr double kLetterX = 85;
 constexpr double kTextX = 110;
-
-QString letter(int choice)
-{
-    return choice >= 1 && choice <= 4 ? QString(QChar(char16_t('A' + choice - 1))) : QString();
-}
 
 // Draws text at x on the current row and keeps Y on that row.
 void drawOnRow(Surface &surface, double x, const QString &text)
@@ -200,10 +196,8 @@ void FrmScore::Form_Paint(Surface &surface) const
             if (m_key.nQuesRow[q] == i) {
                 drawOnRow(surface, kPositionX, QString::number(q));
                 drawOnRow(surface, kNumberX, QStringLiteral("(%1)").arg(m_key.nQuesPicked[q]));
-                if ((flags & QUES_MULTI) != 0)
-                    drawOnRow(surface, kLetterX, letter(m_key.nCorrectChoice[q]));
-                if ((flags & QUES_TRUEFALSE) != 0)
-                    drawOnRow(surface, kLetterX, (flags & QUES_TRUE) != 0 ? QStringLiteral("A") : QStringLiteral("B"));
+                if ((flags & (QUES_MULTI | QUES_TRUEFALSE)) != 0)
+                    drawOnRow(surface, kLetterX, keyLetter(flags, m_key.nCorrectChoice[q]));
             }
             surface.setCurrentX((flags & QUES_WRITEIN) != 0 ? kLetterX : kTextX);
         }

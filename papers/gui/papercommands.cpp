@@ -11,7 +11,6 @@
 #include "papers/gui/paperdestination.h"
 #include "papers/layout.h"
 #include "papers/paperset.h"
-#include "papers/recordingsurface.h"
 #include "papers/render/paintersurface.h"
 #include "papers/serial.h"
 #include "widgets/dialogs.h"
@@ -145,16 +144,16 @@ void runPrintTest(MainWindowOps &main)
     }
     if (set.lowered)
         Dialogs::message(owner, kCountLoweredMessage);
-    const Serial paper = set.papers.first();
 
-    // A dry run reads every question of the paper first, so a damaged test
-    // file is reported without sending half a paper to the printer; the
-    // questions it read, from one consistent state of the file, are the
-    // ones printed.
-    KeptQuestions kept(state);
+    // The paper is drawn once, every question read from one consistent state
+    // of the file, before anything goes to the printer: a damaged test file
+    // is reported without sending half a paper, and the PDF offered when the
+    // printer fails is the same paper.
+    Paper paper;
     const Status readable = readConsistently(state, [&] {
-        RecordingSurface dryRun;
-        return printPaper(state, dryRun, paper.seed, paper.count);
+        if (Status checked = checkPaperCount(state, set.papers.first().count); !checked)
+            return checked;
+        return makePaper(state, set.papers.first(), paper);
     });
     if (!readable) {
         Dialogs::message(owner, readable.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
@@ -163,6 +162,7 @@ void runPrintTest(MainWindowOps &main)
     // A printer that fails is followed by the offer of a PDF file.
     PaperJob job;
     job.papers = set.papers;
+    job.drawn = {paper};
     const JobSent sent = JobSender(owner).print(state, job);
     if (sent.outcome == JobSent::Outcome::Saved) {
         Dialogs::message(owner, QStringLiteral("The test paper was saved as \"%1\".").arg(sent.path),

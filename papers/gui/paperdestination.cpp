@@ -3,6 +3,7 @@
 #include "papers/gui/papercommands.h"
 #include "papers/layout.h"
 #include "papers/render/paintersurface.h"
+#include "papers/render/parallelpapers.h"
 #include "papers/render/pdfpaper.h"
 #include "sheets/scan/scanlayer.h"
 
@@ -103,10 +104,37 @@ QString jobTitle(JobKind kind)
     return QStringLiteral("Answer Sheets");
 }
 
+namespace {
+
+// The papers of job, drawn: those it carries, else each drawn now.
+Status drawnPapers(AppState &state, const PaperJob &job, QList<Paper> &papers)
+{
+    if (!job.drawn.isEmpty()) {
+        papers = job.drawn;
+        return Status::ok();
+    }
+    papers.clear();
+    papers.reserve(job.papers.size());
+    for (const Serial &serial : job.papers) {
+        Paper paper;
+        if (Status checked = checkPaperCount(state, serial.count); !checked)
+            return checked;
+        if (Status drawn = makePaper(state, serial, paper); !drawn)
+            return drawn;
+        papers.append(std::move(paper));
+    }
+    return Status::ok();
+}
+
+} // namespace
+
 Status drawJob(AppState &state, Surface &surface, QSizeF areaMm, const PaperJob &job, const Progress &progress)
 {
-    if (job.content == JobContent::Papers)
+    if (job.content == JobContent::Papers) {
+        if (!job.drawn.isEmpty())
+            return printPapers(surface, job.drawn, progress);
         return printPapers(state, surface, job.papers, progress);
+    }
     return withScanLayer([&](const ScanLayer &scan) {
         return scan.printAnswerSheets(state, surface, areaMm, job.papers, job.studentDigits,
                                       job.content == JobContent::PapersWithSheets, progress);
@@ -118,7 +146,15 @@ Status saveJobAsPdf(AppState &state, const PaperJob &job, const QString &path, c
     const QPageLayout layout = defaultPaperPageLayout();
     return savePdfFile(path, [&](QIODevice &device) {
         return drawPdf(state, device, layout, [&](PainterSurface &surface) {
-            return drawJob(state, surface, layout.paintRect(QPageLayout::Millimeter).size(), job, progress);
+            if (job.content != JobContent::Papers)
+                return drawJob(state, surface, layout.paintRect(QPageLayout::Millimeter).size(), job, progress);
+            // Papers alone are laid out on every core, the document written in order.
+            QList<Paper> papers;
+            if (Status drawn = drawnPapers(state, job, papers); !drawn) {
+                surface.abortDoc();
+                return drawn;
+            }
+            return printPapersInParallel(surface, papers, progress);
         });
     });
 }
@@ -129,7 +165,16 @@ Status PaperDestination::printJob(AppState &state, const PaperJob &job, const Pr
         return Status::error(QStringLiteral("This destination cannot print answer sheets."));
     const auto total = int(job.papers.size());
     for (int i = 0; i < total; ++i) {
-        if (Status printed = print(state, job.papers[i].seed, job.papers[i].count); !printed)
+        Paper paper;
+        if (!job.drawn.isEmpty()) {
+            paper = job.drawn.at(i);
+        } else {
+            if (Status checked = checkPaperCount(state, job.papers[i].count); !checked)
+                return checked;
+            if (Status drawn = makePaper(state, job.papers[i], paper); !drawn)
+                return drawn;
+        }
+        if (Status printed = print(state, paper); !printed)
             return printed;
         if (progress && !progress(i + 1, total))
             return Status::error(kPrintingCancelled);
@@ -137,11 +182,10 @@ Status PaperDestination::printJob(AppState &state, const PaperJob &job, const Pr
     return Status::ok();
 }
 
-Status DefaultPrinterDestination::print(AppState &state, qint16 seed, qint16 count)
+Status DefaultPrinterDestination::print(AppState &state, const Paper &paper)
 {
-    PaperJob job;
-    job.papers = {Serial{seed, count}};
-    return printJob(state, job, {});
+    return printOnDefaultPrinter(paperDocumentTitle(state), jobNotPrinted(JobKind::TestPaper),
+                                 [&](Surface &surface, QSizeF) { return printPapers(surface, {paper}); });
 }
 
 Status DefaultPrinterDestination::printJob(AppState &state, const PaperJob &job, const Progress &progress)

@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "app/progress.h"
 #include "app/status.h"
+#include "papers/paper.h"
 #include "papers/serial.h"
 #include "sheets/sheetpayload.h"
 
@@ -35,6 +36,7 @@ enum class JobKind {
 struct PaperJob
 {
     QList<Serial> papers; // every count within 1..nQuesCount
+    QList<Paper> drawn;   // the papers already drawn, one per serial; empty: drawn when printed
     JobContent content = JobContent::Papers;
     int studentDigits = kDefaultStudentDigits; // answer sheets: digits of the student number grid
     JobKind kind = JobKind::TestPaper;
@@ -63,10 +65,10 @@ class PaperDestination
 public:
     virtual ~PaperDestination() = default;
 
-    // Prints the paper seed-count of the loaded test (count within
-    // 1..nQuesCount). Fails, with a message that says why the paper was not
-    // printed, when there is no printer or the printer reports an error.
-    virtual Status print(AppState &state, qint16 seed, qint16 count) = 0;
+    // Prints a paper of the loaded test, drawn already. Fails, with a message
+    // that says why the paper was not printed, when there is no printer or the
+    // printer reports an error.
+    virtual Status print(AppState &state, const Paper &paper) = 0;
 
     // Prints job as one print job, telling progress of each paper; when
     // progress asks to stop, nothing more is printed and the job fails. This
@@ -80,7 +82,7 @@ public:
 class DefaultPrinterDestination : public PaperDestination
 {
 public:
-    Status print(AppState &state, qint16 seed, qint16 count) override;
+    Status print(AppState &state, const Paper &paper) override;
     // One job: a cancelled job is dropped before anything reaches the printer.
     Status printJob(AppState &state, const PaperJob &job, const Progress &progress) override;
 };

@@ -262,4 +262,110 @@ void PainterSurface::abortDoc()
         m_painter->end();
 }
 
+namespace {
+
+// The metrics of a paint device, kept: fonts measure on it as on the device.
+class DeviceMetrics : public QPaintDevice
+{
+public:
+    explicit DeviceMetrics(const QPaintDevice &device)
+        : m_width(device.width())
+        , m_height(device.height())
+        , m_widthMM(device.widthMM())
+        , m_heightMM(device.heightMM())
+        , m_colorCount(device.colorCount())
+        , m_depth(device.depth())
+        , m_dpiX(device.logicalDpiX())
+        , m_dpiY(device.logicalDpiY())
+        , m_physicalDpiX(device.physicalDpiX())
+        , m_physicalDpiY(device.physicalDpiY())
+        , m_ratio(device.devicePixelRatio())
+    {
+    }
+
+    QPaintEngine *paintEngine() const override { return nullptr; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_width;
+        case PdmHeight:
+            return m_height;
+        case PdmWidthMM:
+            return m_widthMM;
+        case PdmHeightMM:
+            return m_heightMM;
+        case PdmNumColors:
+            return m_colorCount;
+        case PdmDepth:
+            return m_depth;
+        case PdmDpiX:
+            return m_dpiX;
+        case PdmDpiY:
+            return m_dpiY;
+        case PdmPhysicalDpiX:
+            return m_physicalDpiX;
+        case PdmPhysicalDpiY:
+            return m_physicalDpiY;
+        case PdmDevicePixelRatio:
+            return int(m_ratio);
+        case PdmDevicePixelRatioScaled:
+            return int(m_ratio * devicePixelRatioFScale());
+        default:
+            break;
+        }
+        return QPaintDevice::metric(metric);
+    }
+
+private:
+    int m_width, m_height, m_widthMM, m_heightMM, m_colorCount, m_depth, m_dpiX, m_dpiY, m_physicalDpiX,
+        m_physicalDpiY;
+    qreal m_ratio;
+};
+
+// Owns the metrics its measuring surface works on; constructed before it.
+struct MetricsHolder
+{
+    explicit MetricsHolder(const QPaintDevice &device)
+        : deviceMetrics(device)
+    {
+    }
+    DeviceMetrics deviceMetrics;
+};
+
+// A font of its own: a copy that shares nothing with the original's private
+// data, which another thread keeps using.
+QFont detachedFont(const QFont &font)
+{
+    QFont copy = font;
+    const qreal size = copy.pointSizeF();
+    copy.setPointSizeF(size + 1); // a change detaches; setting the same value would not
+    copy.setPointSizeF(size);
+    return copy;
+}
+
+} // namespace
+
+class MeasuringCopy : private MetricsHolder, public PainterSurface
+{
+public:
+    explicit MeasuringCopy(const PainterSurface &model)
+        : MetricsHolder(*model.m_device)
+        , PainterSurface(&deviceMetrics, model.m_area, detachedFont(model.m_font))
+    {
+        m_unitX = model.m_unitX;
+        m_unitY = model.m_unitY;
+        m_x = model.m_x;
+        m_y = model.m_y;
+        m_lineWidth = model.m_lineWidth;
+    }
+};
+
+std::unique_ptr<Surface> PainterSurface::measuringCopy() const
+{
+    return std::make_unique<MeasuringCopy>(*this);
+}
+
 } // namespace velmora

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QRectF>
+#include <memory>
 #include <optional>
 
 class QPagedPaintDevice;
@@ -79,7 +80,14 @@ public:
 
     const QFont &font() const { return m_font; }
 
+    // A surface that measures exactly as this one, in its present state, and
+    // draws nothing; it keeps its own copy of the device's metrics and of the
+    // font, so that it may lay out on another thread while this one draws.
+    std::unique_ptr<Surface> measuringCopy() const;
+
 private:
+    friend class MeasuringCopy;
+
     QPointF toDevice(double x, double y) const;
     double lineHeightUnits() const;
     void applyFont();

@@ -2,6 +2,7 @@
 
 #include "papers/layout.h"
 #include "papers/render/paintersurface.h"
+#include "papers/render/parallelpapers.h"
 
 #include <QMarginsF>
 #include <QPageSize>
@@ -32,8 +33,29 @@ Status drawPdf(const AppState &state, QIODevice &device, const QPageLayout &layo
 Status renderPapersToPdf(AppState &state, const QList<Serial> &papers, QIODevice &device, const QPageLayout &layout,
                          const Progress &progress)
 {
+    return drawPdf(state, device, layout, [&](PainterSurface &surface) {
+        QList<Paper> drawn;
+        drawn.reserve(papers.size());
+        for (const Serial &serial : papers) {
+            Paper paper;
+            Status made = checkPaperCount(state, serial.count);
+            if (made)
+                made = makePaper(state, serial, paper);
+            if (!made) {
+                surface.abortDoc();
+                return made;
+            }
+            drawn.append(std::move(paper));
+        }
+        return printPapersInParallel(surface, drawn, progress);
+    });
+}
+
+Status renderPapersToPdf(const AppState &state, const QList<Paper> &papers, QIODevice &device,
+                         const QPageLayout &layout, const Progress &progress)
+{
     return drawPdf(state, device, layout,
-                   [&](PainterSurface &surface) { return printPapers(state, surface, papers, progress); });
+                   [&](PainterSurface &surface) { return printPapersInParallel(surface, papers, progress); });
 }
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "app/progress.h"
 #include "app/status.h"
+#include "papers/paper.h"
 #include "papers/serial.h"
 
 #include <QList>
@@ -28,11 +29,15 @@ Status drawPdf(const AppState &state, QIODevice &device, const QPageLayout &layo
 // Renders the papers of the loaded test one after another into one PDF
 // document written to device (open for writing), each with the layout of a
 // printed paper and starting on a new page (printPapers on a PainterSurface
-// over a QPdfWriter). Every count must lie in 1..nQuesCount. On failure device
+// over a QPdfWriter), every paper drawn first and all laid out on every core
+// (printPapersInParallel). Every count must lie in 1..nQuesCount. On failure device
 // holds a partial document, which a caller writing a file drops (QSaveFile).
 // progress, when given, hears of every paper rendered and may stop the work
 // (see printPapers).
 Status renderPapersToPdf(AppState &state, const QList<Serial> &papers, QIODevice &device,
+                         const QPageLayout &layout = defaultPaperPageLayout(), const Progress &progress = {});
+// The same for papers already drawn.
+Status renderPapersToPdf(const AppState &state, const QList<Paper> &papers, QIODevice &device,
                          const QPageLayout &layout = defaultPaperPageLayout(), const Progress &progress = {});
 
 } // namespace velmora

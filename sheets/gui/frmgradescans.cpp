@@ -77,13 +77,17 @@ ScanReadout readScanFiles(const ScanLayer &scan, AppState &state, const QStringL
                           const std::function<void(int, int)> &progress, const std::atomic_bool &cancel)
 {
     ScanReadout out;
-    out.pages = scan.readScans(state, files, progress, &cancel);
+    auto source = std::make_shared<PaperSource>();
+    (void)readPaperSource(state, *source);
+    out.source = source;
+    const ScanLayouts ready = scanLayouts(out.source);
+    const LayoutLookup &layouts = ready.layouts;
+    out.pages = scan.readScans(files, ready, progress, &cancel);
     if (cancel.load()) {
         out.cancelled = true;
         return out;
     }
 
-    const LayoutLookup layouts = scan.sheetLayouts(state);
     QHash<QPair<QString, int>, QList<int>> wanted; // page of a file -> review entries
     QStringList sources;
     for (const ReviewPosition &at : positionsToReview(out.pages)) {
@@ -276,6 +280,7 @@ void FrmGradeScans::readingFinished()
     }
     prgReading->setValue(1);
     m_pages = std::move(readout.pages);
+    m_source = std::move(readout.source);
     m_review = std::move(readout.review);
     m_decisions = QList<int>(m_review.size(), kUndecided);
     showReview();
@@ -330,7 +335,9 @@ void FrmGradeScans::decide(int reviewRow, int choice)
 void FrmGradeScans::regrade()
 {
     ScanResults graded;
-    if (const Status status = gradeReadings(appState(), m_pages, graded); !status) {
+    const Status status = m_source ? gradeReadings(*m_source, m_pages, graded)
+                                   : gradeReadings(appState(), m_pages, graded);
+    if (!status) {
         Dialogs::message(this, status.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return;
     }

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QStringList>
 #include <atomic>
+#include <memory>
 
 class QLabel;
 class QListWidget;
@@ -31,6 +32,8 @@ struct ScanReadout
     };
     QList<PageReading> pages;
     QList<Review> review;
+    // What the pages were read against; grading draws its papers from it.
+    std::shared_ptr<const PaperSource> source;
     bool cancelled = false;
 };
 
@@ -94,6 +97,7 @@ private:
     QFutureWatcher<ScanReadout> m_watcher;
     std::atomic_bool m_cancel{false};
     QList<PageReading> m_pages;
+    std::shared_ptr<const PaperSource> m_source;
     QList<ScanReadout::Review> m_review;
     QList<int> m_decisions; // per review row: what was meant, or undecided
     ScanResults m_results;

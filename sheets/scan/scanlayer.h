@@ -37,7 +37,7 @@ class ScanLayer
 public:
     // Raised whenever the entry points below change, so that a module of
     // another build is refused rather than called.
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
 
     // Drawing and printing answer sheets (sheetpdf.h).
     virtual Status printAnswerSheets(AppState &state, Surface &surface, QSizeF areaMm, const QList<Serial> &papers,
@@ -48,10 +48,9 @@ public:
                                      const Progress &progress = {}) const = 0;
 
     // Reading scans (sheetreader.h, scanpages.h).
-    virtual QList<PageReading> readScans(AppState &state, const QStringList &files,
+    virtual QList<PageReading> readScans(const QStringList &files, const ScanLayouts &layouts,
                                          const std::function<void(int, int)> &progress = {},
                                          const std::atomic_bool *cancel = nullptr) const = 0;
-    virtual LayoutLookup sheetLayouts(AppState &state) const = 0;
     virtual void forEachScanPage(const QStringList &files,
                                  const std::function<void(ScanPage &&)> &visit) const = 0;
     // ScanFile::open and ScanFile::page.

@@ -24,14 +24,12 @@ public:
         return velmora::renderSheetsToPdf(state, papers, studentDigits, withPapers, device, layout, progress);
     }
 
-    QList<PageReading> readScans(AppState &state, const QStringList &files,
+    QList<PageReading> readScans(const QStringList &files, const ScanLayouts &layouts,
                                  const std::function<void(int, int)> &progress,
                                  const std::atomic_bool *cancel) const override
     {
-        return velmora::readScans(state, files, progress, cancel);
+        return velmora::readScans(files, layouts, progress, cancel);
     }
-
-    LayoutLookup sheetLayouts(AppState &state) const override { return velmora::sheetLayouts(state); }
 
     void forEachScanPage(const QStringList &files, const std::function<void(ScanPage &&)> &visit) const override
     {

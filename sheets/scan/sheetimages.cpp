@@ -85,7 +85,7 @@ QImage annotateSheetPage(const QImage &page, const std::array<double, 9> &frameT
             continue;
         // The right answer's bubble, on a wrong multiple-choice or True/False row.
         for (const Bubble &bubble : row.bubbles) {
-            if (bubble.role == BubbleRole::Choice && QString(QChar(u'A' + bubble.value - 1)) == answer->correct) {
+            if (bubble.role == BubbleRole::Choice && answerLetter(row.kind, bubble.value) == answer->correct) {
                 painter.setPen(QPen(red, 0.5));
                 painter.drawEllipse(bubble.center, kBubbleRadius + 0.9, kBubbleRadius + 0.9);
             }

@@ -1,6 +1,6 @@
 #include "sheets/scan/sheetpdf.h"
 
-#include "papers/keyentries.h"
+#include "papers/paper.h"
 #include "papers/layout.h"
 #include "papers/render/paintersurface.h"
 #include "sheets/scan/sheetcode.h"
@@ -27,13 +27,10 @@ namespace {
 
 // Draws the sheet pages of one paper, each but the document's first on a
 // new page.
-Status drawSheet(AppState &state, Surface &surface, QSizeF areaMm, const Serial &paper, int studentDigits,
+Status drawSheet(const TestHeader &header, Surface &surface, QSizeF areaMm, const Paper &paper, int studentDigits,
                  bool &firstPage)
 {
-    QList<KeyEntry> key;
-    if (Status built = buildKeyEntries(state, paper.seed, paper.count, key); !built)
-        return built;
-    for (const SheetPage &page : layoutAnswerSheet(state.recHeader, paper.seed, paper.count, key, studentDigits)) {
+    for (const SheetPage &page : layoutAnswerSheet(header, paper, studentDigits)) {
         const CodeMatrix code = encodeSheetCode(encodePayload(page.payload));
         if (code.size == 0)
             return Status::error(QStringLiteral("The code of the answer sheet could not be made."));
@@ -53,14 +50,17 @@ Status printAnswerSheets(AppState &state, Surface &surface, QSizeF areaMm, const
     Status status = checkAnswerSheets(state, areaMm, papers, studentDigits);
     bool firstPage = true;
     for (qsizetype i = 0; status && i < papers.size(); ++i) {
-        if (withPapers) {
+        // One draw serves the paper and its sheet.
+        Paper paper;
+        status = makePaper(state, papers[i], paper);
+        if (status && withPapers) {
             if (!firstPage)
                 surface.newPage();
             firstPage = false;
-            status = printPaper(state, surface, papers[i].seed, papers[i].count);
+            drawPaper(surface, paper);
         }
         if (status)
-            status = drawSheet(state, surface, areaMm, papers[i], studentDigits, firstPage);
+            status = drawSheet(state.recHeader, surface, areaMm, paper, studentDigits, firstPage);
         if (status && progress && !progress(int(i + 1), int(papers.size())))
             status = Status::error(kPrintingCancelled);
     }

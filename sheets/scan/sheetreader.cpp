@@ -1,13 +1,11 @@
 #include "sheets/scan/sheetreader.h"
 
-#include "papers/keyentries.h"
 #include "papers/serial.h"
 #include "sheets/marks.h"
 #include "sheets/scan/matview.h"
 #include "sheets/scan/sheetimages.h"
 
 #include <QHash>
-#include <QMutex>
 #include <QThread>
 #include <opencv2/imgproc.hpp>
 
@@ -17,10 +15,8 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <map>
 #include <mutex>
 #include <thread>
-#include <tuple>
 
 namespace velmora {
 
@@ -439,39 +435,8 @@ PageReading readSheetPage(const ScanPage &page, const QString &expectedTest, con
     return reading;
 }
 
-LayoutLookup sheetLayouts(AppState &state)
-{
-    struct Cache
-    {
-        QMutex mutex;
-        std::map<std::tuple<qint16, qint16, int>, QList<SheetPage>> pages;
-    };
-    auto cache = std::make_shared<Cache>();
-    const QString identity = testIdentity(state.recHeader);
-    return [&state, cache, identity](const SheetPayload &payload) -> std::optional<SheetPage> {
-        if (payload.test != identity || payload.seed < 1 || payload.count < 1 ||
-            payload.count > state.recHeader.nQuesCount || payload.studentDigits < 0 ||
-            payload.studentDigits > kMaxStudentDigits)
-            return std::nullopt;
-        QMutexLocker lock(&cache->mutex);
-        const auto key = std::make_tuple(payload.seed, payload.count, payload.studentDigits);
-        auto found = cache->pages.find(key);
-        if (found == cache->pages.end()) {
-            QList<KeyEntry> entries;
-            QList<SheetPage> pages;
-            if (buildKeyEntries(state, payload.seed, payload.count, entries))
-                pages = layoutAnswerSheet(state.recHeader, payload.seed, payload.count, entries, payload.studentDigits);
-            found = cache->pages.emplace(key, pages).first;
-        }
-        const QList<SheetPage> &pages = found->second;
-        if (pages.size() != payload.pages || payload.page < 1 || payload.page > pages.size())
-            return std::nullopt;
-        return pages[payload.page - 1];
-    };
-}
-
-QList<PageReading> readScans(AppState &state, const QStringList &files, const std::function<void(int, int)> &progress,
-                             const std::atomic_bool *cancel)
+QList<PageReading> readScans(const QStringList &files, const ScanLayouts &layouts,
+                             const std::function<void(int, int)> &progress, const std::atomic_bool *cancel)
 {
     std::vector<ScanFile> scans;
     std::vector<std::pair<int, int>> jobs; // file, page
@@ -484,8 +449,6 @@ QList<PageReading> readScans(AppState &state, const QStringList &files, const st
     if (progress)
         progress(0, total);
 
-    const LayoutLookup layouts = sheetLayouts(state);
-    const QString expected = testIdentity(state.recHeader);
     std::vector<std::optional<PageReading>> readings(jobs.size());
     std::mutex mutex;
     std::condition_variable changed;
@@ -502,7 +465,7 @@ QList<PageReading> readScans(AppState &state, const QStringList &files, const st
                 job = next++;
             }
             const ScanFile &scan = scans[size_t(jobs[size_t(job)].first)];
-            PageReading reading = readSheetPage(scan.page(jobs[size_t(job)].second), expected, layouts);
+            PageReading reading = readSheetPage(scan.page(jobs[size_t(job)].second), layouts.test, layouts.layouts);
             std::lock_guard lock(mutex);
             readings[size_t(job)] = std::move(reading);
             ++done;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "app/appstate.h"
-#include "app/status.h"
+#include "sheets/scanlayouts.h"
 #include "sheets/sheetlayout.h"
 #include "sheets/scan/scanpages.h"
 #include "sheets/sheetreading.h"
@@ -17,27 +16,17 @@
 
 namespace velmora {
 
-// The layout of a sheet page given its payload, or nullopt when the payload
-// does not belong to the test (foreign, serial beyond the test). Must be safe
-// to call from several threads at once.
-using LayoutLookup = std::function<std::optional<SheetPage>(const SheetPayload &)>;
-
 // Reads one page: finds the marks, turns an upside-down page, decodes the
 // code, and samples every bubble of its layout. Where it fails, the reading
 // carries the reason (unreadReason).
 PageReading readSheetPage(const ScanPage &page, const QString &expectedTest, const LayoutLookup &layouts);
 
-// The layouts of the sheets of the loaded test, built from the key of each
-// serial number on first use and kept; safe to call from several threads at
-// once (building a key reads the test file under a lock). state must outlive
-// the lookup.
-LayoutLookup sheetLayouts(AppState &state);
-
 // Reads all pages of files on every core; progress(done, total) is called from
 // the calling thread as pages are read (first with done 0, once every file is
 // opened); a set cancel flag stops early, leaving out the pages not read. The
-// readings are in file and page order.
-QList<PageReading> readScans(AppState &state, const QStringList &files,
+// readings are in file and page order. Pages are read against layouts
+// (scanLayouts) and nothing else of the test.
+QList<PageReading> readScans(const QStringList &files, const ScanLayouts &layouts,
                              const std::function<void(int, int)> &progress = {},
                              const std::atomic_bool *cancel = nullptr);
 

@@ -32,9 +32,9 @@ QString native(const QString &path)
 class RecordedPapers : public PaperDestination
 {
 public:
-    Status print(AppState & /*state*/, qint16 seed, qint16 count) override
+    Status print(AppState & /*state*/, const Paper &paper) override
     {
-        serials.append(serialText(seed, count));
+        serials.append(serialText(paper.serial.seed, paper.serial.count));
         return Status::ok();
     }
 

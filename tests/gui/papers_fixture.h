@@ -60,12 +60,12 @@ public:
 class RecordingDestination : public PaperDestination
 {
 public:
-    Status print(AppState &state, qint16 seed, qint16 count) override
+    Status print(AppState & /*state*/, const Paper &drawn) override
     {
         if (!failWith.isEmpty())
             return Status::error(failWith);
         auto paper = std::make_shared<RecordingSurface>();
-        const Status printed = printPapers(state, *paper, {Serial{seed, count}});
+        const Status printed = printPapers(*paper, {drawn});
         papers.append(paper);
         return printed;
     }

@@ -5,9 +5,13 @@
 #include "database/testfile.h"
 #include "papers/gui/papercommands.h"
 #include "papers/layout.h"
+#include "papers/render/paintersurface.h"
+#include "papers/render/parallelpapers.h"
+#include "papers/render/pdfpaper.h"
 #include "papers/serial.h"
 #include "papers_fixture.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -490,6 +494,62 @@ TEST_F(PrintTest, DamagedQuestionIsReportedBeforeAnythingIsPrinted)
     EXPECT_EQ(Dialogs::shown().first().icon, Dialogs::Icon::Critical);
     EXPECT_TRUE(destination.papers.isEmpty());
     EXPECT_EQ(appState().recHeader.nLastPrintNum, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A PDF's bytes with the time it was made blanked out.
+QByteArray withoutDate(QByteArray pdf)
+{
+    const qsizetype at = pdf.indexOf("/CreationDate (");
+    if (at >= 0) {
+        const qsizetype end = pdf.indexOf(')', at);
+        for (qsizetype i = at + 15; i < end; ++i)
+            pdf[i] = '0';
+    }
+    return pdf;
+}
+
+QByteArray classSetPdf(const QList<Paper> &papers, int threads, const Progress &progress = {},
+                       Status *status = nullptr)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const Status drawn = drawPdf(appState(), buffer, defaultPaperPageLayout(), [&](PainterSurface &surface) {
+        return printPapersInParallel(surface, papers, progress, threads);
+    });
+    if (status != nullptr)
+        *status = drawn;
+    EXPECT_TRUE(drawn || status != nullptr) << drawn.message().toStdString();
+    return withoutDate(buffer.data());
+}
+
+// Papers laid out on several threads make the document one thread makes, byte
+// for byte, and the document the serial numbers render to.
+TEST_F(PrintTest, ClassSetLaidOutOnEveryCoreIsTheOneThreadDocument)
+{
+    load(createTest(papertest::MixedQuestions(45) + papertest::WriteInQuestions(5)), STAT_ADMIN);
+    QList<Serial> serials;
+    for (int i = 0; i < 12; ++i)
+        serials.append(Serial{qint16(300 + 7 * i), qint16(i % 3 == 0 ? 50 : 40)});
+    QList<Paper> papers;
+    ASSERT_TRUE(makePapers(appState(), serials, papers));
+
+    const QByteArray alone = classSetPdf(papers, 1);
+    ASSERT_TRUE(alone.startsWith("%PDF"));
+    EXPECT_EQ(classSetPdf(papers, 2), alone);
+    EXPECT_EQ(classSetPdf(papers, 4), alone);
+    QBuffer rendered;
+    rendered.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(renderPapersToPdf(appState(), serials, rendered));
+    EXPECT_EQ(withoutDate(rendered.data()), alone);
+
+    // Stopped halfway, the document is dropped.
+    Status stopped;
+    classSetPdf(papers, 2, [](int done, int) { return done < 5; }, &stopped);
+    EXPECT_EQ(stopped.message(), kPrintingCancelled);
 }
 
 } // namespace

@@ -169,7 +169,7 @@ TEST_F(GradeScansTest, ScoresReviewListAndUnreadPagesFollowTheScan)
         if (listed != plantedReview) {
             const QString inOrder = tempPath(QStringLiteral("in-order.pdf"));
             ASSERT_TRUE(writeScanPdf(pages, inOrder));
-            const ScanScore score = scoreReadings(pages, readScans(appState(), {inOrder}));
+            const ScanScore score = scoreReadings(pages, readScans({inOrder}, scanLayouts(appState())));
             for (const QString &failure : score.failures)
                 ADD_FAILURE() << failure.toStdString();
         }
@@ -283,7 +283,7 @@ TEST_F(GradeScansTest, StatusCountsOpenPositionsAndNewScansAskFirst)
 TEST_F(GradeScansTest, SavedCsvFilesAreTheResultsOfTheCoreGrading)
 {
     ScanResults core;
-    ASSERT_TRUE(gradeReadings(appState(), readScans(appState(), {scanPdf}), core));
+    ASSERT_TRUE(gradeReadings(appState(), readScans({scanPdf}, scanLayouts(appState())), core));
     const QString results = tempPath(QStringLiteral("results.csv"));
     const QString items = tempPath(QStringLiteral("items.csv"));
     withWindow([&](FrmGradeScans &w) {

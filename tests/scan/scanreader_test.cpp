@@ -172,7 +172,7 @@ TEST_F(ScanReader, ReadsTheShuffledCorpusFromOnePdfNeverWrongWithoutAFlag)
     ASSERT_TRUE(test::writeScanPdf(corpus, path));
     QList<std::pair<int, int>> progress;
     const QList<PageReading> readings =
-        readScans(*state, {path}, [&](int done, int total) { progress.append({done, total}); });
+        readScans({path}, scanLayouts(*state), [&](int done, int total) { progress.append({done, total}); });
     ASSERT_EQ(readings.size(), corpus.size());
     for (int i = 0; i < readings.size(); ++i) {
         EXPECT_EQ(readings[i].source, path);
@@ -226,10 +226,31 @@ TEST_F(ScanReader, ReadsClearPencilAndPartlyFilledMarksWithoutNeedlessFlags)
     EXPECT_LE(score.needlessFlags * 1000, score.positions * 2);
 }
 
+// Scans are read against layouts made once from the test: the reading itself
+// reads nothing of the test file.
+TEST_F(ScanReader, ReadsScansAgainstLayoutsMadeBeforehand)
+{
+    const QString path = printedSheets({{41, 120}, {42, 20}});
+    const ScanLayouts layouts = scanLayouts(*state);
+    const PositionTable intact = state->lngQuesPos;
+    for (qint32 &position : state->lngQuesPos) {
+        if (position > 0)
+            position = 1 << 24; // no question can be read from here on
+    }
+    const QList<PageReading> readings = readScans({path}, layouts);
+    state->lngQuesPos = intact;
+    ASSERT_EQ(readings.size(), 3);
+    const int positions[] = {100, 20, 20};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(readings[i].payload) << qPrintable(readings[i].unreadReason);
+        EXPECT_EQ(readings[i].positions.size(), positions[i]);
+    }
+}
+
 TEST_F(ScanReader, ReadsThePrintedSheetsPdfItselfAsBlankSheets)
 {
     // Pages drawn rather than scanned are rendered, on every core.
-    const QList<PageReading> readings = readScans(*state, {printedSheets({{31, 120}, {32, 20}})});
+    const QList<PageReading> readings = readScans({printedSheets({{31, 120}, {32, 20}})}, scanLayouts(*state));
     ASSERT_EQ(readings.size(), 3);
     const int pages[] = {1, 2, 1};
     for (int i = 0; i < 3; ++i) {
@@ -258,7 +279,7 @@ TEST_F(ScanReader, ReadsImageFilesAndEveryFrameOfATiff)
         frames.push_back(matView(page.image).clone());
     ASSERT_TRUE(cv::imwritemulti(tiff.toStdString(), frames));
 
-    const QList<PageReading> readings = readScans(*state, {png, jpeg, tiff});
+    const QList<PageReading> readings = readScans({png, jpeg, tiff}, scanLayouts(*state));
     ASSERT_EQ(readings.size(), 5);
     const QList<GeneratedPage> expected{pages[0], pages[1], pages[0], pages[1], pages[2]};
     const int framesOf[] = {1, 1, 1, 2, 3};
@@ -412,7 +433,7 @@ TEST_F(ScanReader, DamagedFilesGiveAnUnreadPageEach)
         ASSERT_TRUE(testutil::WriteFileBytes(files.last(), c.bytes));
     }
     files.append(dir->filePath(QStringLiteral("missing.pdf")));
-    const QList<PageReading> readings = readScans(*state, files);
+    const QList<PageReading> readings = readScans(files, scanLayouts(*state));
     ASSERT_EQ(readings.size(), files.size());
     for (int i = 0; i < files.size(); ++i) {
         EXPECT_EQ(readings[i].source, files[i]);
@@ -426,7 +447,7 @@ TEST_F(ScanReader, CancelStopsReading)
     const QString path = printedSheets({{51, 10}, {52, 10}, {53, 10}, {54, 10}, {55, 10}, {56, 10}});
     std::atomic_bool cancel = false;
     const QList<PageReading> readings = readScans(
-        *state, {path}, [&](int done, int) { cancel = done >= 1; }, &cancel);
+        {path}, scanLayouts(*state), [&](int done, int) { cancel = done >= 1; }, &cancel);
     EXPECT_GE(readings.size(), 1);
     EXPECT_LT(readings.size(), 6);
     for (const PageReading &reading : readings)
