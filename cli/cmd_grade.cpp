@@ -1,3 +1,4 @@
+#include "app/jsontext.h"
 #include "cli/access.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
@@ -7,9 +8,6 @@
 #include "papers/grading.h"
 #include "papers/serial.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace velmora::cli {
 
@@ -20,17 +18,16 @@ QJsonValue letterOrNull(const QString &letter)
     return letter.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(letter);
 }
 
-QJsonObject toJson(const GradedPosition &position)
+QByteArray toJson(const GradedPosition &position)
 {
-    QJsonObject object{{QStringLiteral("position"), position.key.position},
-                       {QStringLiteral("number"), position.key.number},
-                       {QStringLiteral("kind"), kindName(position.key.kind)},
-                       {QStringLiteral("given"), letterOrNull(position.given)}};
-    if (position.graded) {
-        object.insert(QStringLiteral("correct"), position.key.letter);
-        object.insert(QStringLiteral("right"), position.right);
-    }
-    return object;
+    JsonObjectText object;
+    object.add("position", position.key.position)
+        .add("number", position.key.number)
+        .add("kind", kindName(position.key.kind))
+        .add("given", letterOrNull(position.given));
+    if (position.graded)
+        object.add("correct", position.key.letter).add("right", position.right);
+    return object.text();
 }
 
 void writeText(QTextStream &out, const Grade &grade)
@@ -86,15 +83,17 @@ int runGrade(const QStringList &args, Console &console)
         return console.fail(status);
 
     if (parser.isSet(json)) {
-        QJsonArray positions;
+        QList<QByteArray> positions;
         for (const GradedPosition &position : grade.positions)
             positions.append(toJson(position));
-        const QJsonObject object{{QStringLiteral("test"), trimTrailing(state.recHeader.strTestName)},
-                                 {QStringLiteral("serial"), serialText(seed, count)},
-                                 {QStringLiteral("right"), grade.right},
-                                 {QStringLiteral("total"), grade.total},
-                                 {QStringLiteral("positions"), positions}};
-        console.out() << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
+        console.out() << JsonObjectText()
+                             .add("test", trimTrailing(state.recHeader.strTestName))
+                             .add("serial", serialText(seed, count))
+                             .add("right", grade.right)
+                             .add("total", grade.total)
+                             .addRaw("positions", jsonArrayText(positions))
+                             .text()
+                      << '\n';
         return kExitOk;
     }
     writeText(console.out(), grade);

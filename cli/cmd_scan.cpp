@@ -1,7 +1,9 @@
 #include "cli/access.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
+#include "cli/pdffile.h"
 #include "cli/terminal.h"
+#include "database/wholefile.h"
 #include "database/freshread.h"
 #include "sheets/scan/scanpages.h"
 #include "sheets/scan/sheetimages.h"
@@ -9,7 +11,6 @@
 #include "sheets/sheetgrading.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <limits>
 #include <map>
 
@@ -17,22 +18,16 @@ namespace velmora::cli {
 
 namespace {
 
-Status writeFile(const QString &path, const QByteArray &bytes)
-{
-    const QString shown = QDir::toNativeSeparators(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Status::error(QStringLiteral("Cannot write %1: %2").arg(shown, file.errorString()));
-    return Status::ok();
-}
-
 Status writeImage(const QString &path, const QImage &image)
 {
-    const QString shown = QDir::toNativeSeparators(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
-        return Status::error(QStringLiteral("Cannot write %1: %2").arg(shown, file.errorString()));
-    return Status::ok();
+    return writeWholeFile(
+        path,
+        [&](QIODevice &file) {
+            if (image.save(&file, "PNG"))
+                return Status::ok();
+            return Status::error(cannotWriteMessage(path, file.errorString()));
+        },
+        cannotWriteMessage);
 }
 
 // One PNG per page of every sheet, named by the sheet's place in the
@@ -111,10 +106,11 @@ int runScan(const QStringList &args, Console &console)
         return code;
     }
 
-    std::function<void(int, int)> progress;
+    Progress progress;
     if (stderrIsTerminal()) {
         progress = [&console](int done, int total) {
             console.prompt(QStringLiteral("\rReading page %1 of %2").arg(done).arg(total));
+            return true;
         };
     }
     const QList<PageReading> readings = readScans(state, positional.mid(1), progress);
@@ -122,14 +118,20 @@ int runScan(const QStringList &args, Console &console)
         console.prompt(QStringLiteral("\n"));
 
     ScanResults results;
-    if (Status status = readConsistently(state, [&] { return gradeReadings(state, readings, results); }); !status)
+    const auto grade = [&] {
+        results = gradeReadings(state, readings);
+        return Status::ok();
+    };
+    if (Status status = readConsistently(state, grade); !status)
         return console.fail(status);
     if (parser.isSet(csv)) {
-        if (Status status = writeFile(parser.value(csv), sheetsCsv(results.sheets, results.unread)); !status)
+        if (Status status = writeWholeFile(parser.value(csv), sheetsCsv(results.sheets, results.unread),
+                                           cannotWriteMessage);
+            !status)
             return console.fail(status);
     }
     if (parser.isSet(items)) {
-        if (Status status = writeFile(parser.value(items), itemsCsv(results.items)); !status)
+        if (Status status = writeWholeFile(parser.value(items), itemsCsv(results.items), cannotWriteMessage); !status)
             return console.fail(status);
     }
     if (parser.isSet(annotate)) {

@@ -1,7 +1,7 @@
 #include "app/gui/frmmain.h"
 
 #include "access/gui/frmnewtest.h"
-#include "access/passwords.h"
+#include "access/gui/grantaccess.h"
 #include "app/appstate.h"
 #include "database/gui/frmcheckfile.h"
 #include "database/opentest.h"
@@ -364,20 +364,11 @@ void FrmMain::openTestFrom(const QString &path, OpenFrom from)
 void FrmMain::grantOpenedTest(const QString &namedFile)
 {
     // Opening a test is for editing it.
-    if (refuseReadOnly()) {
-        discardTest();
-        return;
-    }
-    const Status granted = checkAccess(appState(), Access::Administrator, [this, &namedFile](const QString &prompt) {
-        return Dialogs::password(this,
-                                 namedFile.isEmpty() ? prompt : QStringLiteral("%1 for %2").arg(prompt, namedFile));
-    });
-    if (!granted) {
-        Dialogs::message(this, granted.message());
-        discardTest();
-        return;
-    }
-    showOpenedTest(true);
+    grantAccess(*this, {.needed = Access::Administrator,
+                        .forChange = true,
+                        .enableEditing = true,
+                        .justOpened = true,
+                        .shownFile = namedFile});
 }
 
 void FrmMain::showOpenedTest(bool enableEditing)

@@ -83,8 +83,8 @@ Status PaperDestination::printSet(AppState &state, const QList<Serial> &papers, 
     for (int i = 0; i < total; ++i) {
         if (Status printed = print(state, papers[i].seed, papers[i].count); !printed)
             return printed;
-        if (progress && !progress(i + 1, total))
-            return Status::error(kPrintingCancelled);
+        if (stopAsked(progress, i + 1, total))
+            return Status::cancelled(kPrintingCancelled);
     }
     return Status::ok();
 }

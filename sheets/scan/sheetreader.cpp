@@ -470,8 +470,7 @@ LayoutLookup sheetLayouts(AppState &state)
     };
 }
 
-QList<PageReading> readScans(AppState &state, const QStringList &files, const std::function<void(int, int)> &progress,
-                             const std::atomic_bool *cancel)
+QList<PageReading> readScans(AppState &state, const QStringList &files, const Progress &progress)
 {
     std::vector<ScanFile> scans;
     std::vector<std::pair<int, int>> jobs; // file, page
@@ -481,8 +480,8 @@ QList<PageReading> readScans(AppState &state, const QStringList &files, const st
             jobs.emplace_back(int(scans.size()) - 1, page);
     }
     const int total = int(jobs.size());
-    if (progress)
-        progress(0, total);
+    if (stopAsked(progress, 0, total))
+        return {};
 
     const LayoutLookup layouts = sheetLayouts(state);
     const QString expected = testIdentity(state.recHeader);
@@ -491,13 +490,14 @@ QList<PageReading> readScans(AppState &state, const QStringList &files, const st
     std::condition_variable changed;
     int next = 0;
     int done = 0;
+    bool stopped = false;
     int running = std::clamp(QThread::idealThreadCount(), 1, std::max(1, total));
     const auto work = [&] {
         for (;;) {
             int job;
             {
                 std::lock_guard lock(mutex);
-                if (next >= total || (cancel && *cancel))
+                if (next >= total || stopped)
                     break;
                 job = next++;
             }
@@ -524,8 +524,9 @@ QList<PageReading> readScans(AppState &state, const QStringList &files, const st
             if (done != reported && progress) {
                 reported = done;
                 lock.unlock();
-                progress(reported, total);
+                const bool stop = stopAsked(progress, reported, total);
                 lock.lock();
+                stopped = stopped || stop;
             }
             reported = done;
         }

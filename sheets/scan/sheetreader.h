@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/appstate.h"
+#include "app/progress.h"
 #include "app/status.h"
 #include "sheets/sheetlayout.h"
 #include "sheets/scan/scanpages.h"
@@ -11,7 +12,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -35,10 +35,8 @@ LayoutLookup sheetLayouts(AppState &state);
 
 // Reads all pages of files on every core; progress(done, total) is called from
 // the calling thread as pages are read (first with done 0, once every file is
-// opened); a set cancel flag stops early, leaving out the pages not read. The
-// readings are in file and page order.
-QList<PageReading> readScans(AppState &state, const QStringList &files,
-                             const std::function<void(int, int)> &progress = {},
-                             const std::atomic_bool *cancel = nullptr);
+// opened); when it asks to stop, no further page is begun and the pages not
+// read are left out. The readings are in file and page order.
+QList<PageReading> readScans(AppState &state, const QStringList &files, const Progress &progress = {});
 
 } // namespace velmora

@@ -122,9 +122,7 @@ protected:
 
     ScanResults grade(const QList<PageReading> &pages)
     {
-        ScanResults results;
-        EXPECT_TRUE(gradeReadings(state, pages, results));
-        return results;
+        return gradeReadings(state, pages);
     }
 
     QTemporaryDir dir;

@@ -7,6 +7,7 @@
 #include "sheets/scan/sheetreader.h"
 #include "sheets/sheetgrading.h"
 #include "tests/support/scangenerator.h"
+#include "widgets/workprogress.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -282,8 +283,7 @@ TEST_F(GradeScansTest, StatusCountsOpenPositionsAndNewScansAskFirst)
 
 TEST_F(GradeScansTest, SavedCsvFilesAreTheResultsOfTheCoreGrading)
 {
-    ScanResults core;
-    ASSERT_TRUE(gradeReadings(appState(), readScans(appState(), {scanPdf}), core));
+    const ScanResults core = gradeReadings(appState(), readScans(appState(), {scanPdf}));
     const QString results = tempPath(QStringLiteral("results.csv"));
     const QString items = tempPath(QStringLiteral("items.csv"));
     withWindow([&](FrmGradeScans &w) {
@@ -309,8 +309,8 @@ TEST_F(GradeScansTest, CancelLeavesNoResults)
         w.btnChooseScans->click();
         EXPECT_TRUE(w.isReading());
         EXPECT_FALSE(w.btnChooseScans->isEnabled());
-        ASSERT_TRUE(w.btnCancel->isEnabled());
-        w.btnCancel->click();
+        ASSERT_TRUE(w.workProgress->btnCancelWork->isEnabled());
+        w.workProgress->btnCancelWork->click();
         ASSERT_TRUE(ended.wait(120000));
         EXPECT_EQ(w.tblStudents->rowCount(), 0);
         EXPECT_EQ(w.tblReview->rowCount(), 0);
