@@ -128,6 +128,14 @@ Status checkMagic(AppState &state, const QString &path, bool &isTestFile)
     return Status::ok();
 }
 
+Status checkTestFile(AppState &state, const QString &path)
+{
+    bool isTestFile = false;
+    if (Status s = checkMagic(state, path, isTestFile); !s)
+        return s;
+    return isTestFile ? Status::ok() : Status::error(notTestFileMessage(path));
+}
+
 namespace {
 
 // Reads the header and index once (loadTest without what comes before); the

@@ -19,8 +19,12 @@ bool isTestFileMagic(const QByteArray &bytes);
 // the file cannot be read at all; a short file is simply not a test file.
 Status checkMagic(AppState &state, const QString &path, bool &isTestFile);
 
-// Whether loadTest reads and checks the magic, or the caller has just done so
-// (checkMagic) for the same open.
+// That the file at path is a test file: fails with notTestFileMessage when it
+// does not start with the magic, or with why it could not be read.
+Status checkTestFile(AppState &state, const QString &path);
+
+// Whether opening reads and checks the magic, or the caller has just done so
+// (checkTestFile) for the same open.
 enum class MagicCheck { Read, Checked };
 
 // Loads the header (and, when it has questions, the index) of the file at

@@ -16,11 +16,11 @@ bool refreshLoadedTest(QWidget *owner)
     return true;
 }
 
-bool grantAccess(MainWindowOps &main, const AccessRequest &request)
+bool grantAccess(MainWindowOps &main, Access needed, AccessOptions options, const QString &shownFile)
 {
     AppState &state = appState();
     QWidget *owner = main.window();
-    const bool chosenHere = request.justOpened || !state.hasStatus(STAT_LOADED);
+    const bool chosenHere = options.testFlag(AccessOption::JustOpened) || !state.hasStatus(STAT_LOADED);
     if (!state.hasStatus(STAT_LOADED) && !main.ChooseTestFile())
         return false;
     const auto giveUp = [&] {
@@ -28,23 +28,20 @@ bool grantAccess(MainWindowOps &main, const AccessRequest &request)
             main.discardTest();
         return false;
     };
-    if (request.forChange && state.isReadOnly()) {
+    if (options.testFlag(AccessOption::ForChange) && state.isReadOnly()) {
         Dialogs::message(owner, state.readOnlyReason, Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return giveUp();
     }
-    if (!chosenHere && (request.needed == Access::AdministratorOrProctor || state.hasStatus(STAT_ADMIN))) {
-        return !request.refreshLoaded || refreshLoadedTest(owner);
-    }
-    const Status granted = checkAccess(state, request.needed, [&](const QString &prompt) {
-        return Dialogs::password(owner, request.shownFile.isEmpty()
-                                            ? prompt
-                                            : QStringLiteral("%1 for %2").arg(prompt, request.shownFile));
+    if (!chosenHere && (needed == Access::AdministratorOrProctor || state.hasStatus(STAT_ADMIN)))
+        return !options.testFlag(AccessOption::RefreshLoaded) || refreshLoadedTest(owner);
+    const Status granted = checkAccess(state, needed, [&](const QString &prompt) {
+        return Dialogs::password(owner, shownFile.isEmpty() ? prompt : QStringLiteral("%1 for %2").arg(prompt, shownFile));
     });
     if (!granted) {
         Dialogs::message(owner, granted.message());
         return giveUp();
     }
-    main.showOpenedTest(request.enableEditing && state.hasStatus(STAT_ADMIN));
+    main.showOpenedTest(options.testFlag(AccessOption::EnableEditing) && state.hasStatus(STAT_ADMIN));
     return true;
 }
 

@@ -9,7 +9,9 @@ namespace velmora {
 
 bool ensureAdministrator(MainWindowOps &main, bool forChange)
 {
-    return grantAccess(main, {.needed = Access::Administrator, .forChange = forChange, .enableEditing = true});
+    AccessOptions options = AccessOption::EnableEditing;
+    options.setFlag(AccessOption::ForChange, forChange);
+    return grantAccess(main, Access::Administrator, options);
 }
 
 void runImportQuestions(MainWindowOps &main)

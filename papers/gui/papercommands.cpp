@@ -64,9 +64,9 @@ void saveCsvFile(QWidget *owner, const QString &title, const QByteArray &csv)
 
 bool ensureAccess(MainWindowOps &main, bool enableEditing)
 {
-    return grantAccess(main, {.needed = Access::AdministratorOrProctor,
-                              .enableEditing = enableEditing,
-                              .refreshLoaded = true});
+    AccessOptions options = AccessOption::RefreshLoaded;
+    options.setFlag(AccessOption::EnableEditing, enableEditing);
+    return grantAccess(main, Access::AdministratorOrProctor, options);
 }
 
 bool hasQuestions(MainWindowOps &main)

@@ -261,7 +261,7 @@ TEST_F(CliGrade, JsonKeysComeInTheOrderTheyAreWritten)
         QStringList keys;
         for (auto match = key.globalMatch(result.out); match.hasNext() && keys.size() < c.keys.size();)
             keys.append(match.next().captured(1));
-        EXPECT_EQ(keys, c.keys) << result.out.left(300).toStdString();
+        EXPECT_EQ(keys.join(QLatin1Char(',')).toStdString(), c.keys.join(QLatin1Char(',')).toStdString());
     }
 }
 
