@@ -8,4 +8,11 @@ namespace velmora {
 // returning false asks the work to stop, leaving what it writes as it was.
 using Progress = std::function<bool(int done, int total)>;
 
+// Reports done of total to progress, when there is one; true when it asked
+// the work to stop.
+inline bool stopAsked(const Progress &progress, int done, int total)
+{
+    return progress && !progress(done, total);
+}
+
 } // namespace velmora

@@ -21,14 +21,23 @@ public:
     static Status damaged(QString message)
     {
         Status status(std::move(message));
-        status.m_damaged = true;
+        status.m_kind = Kind::Damaged;
+        return status;
+    }
+    // An error because the user asked the work to stop (through its
+    // Progress): nothing was changed, and windows show no error box for it.
+    static Status cancelled(QString message)
+    {
+        Status status(std::move(message));
+        status.m_kind = Kind::Cancelled;
         return status;
     }
 
     bool isOk() const { return !m_failed; }
     explicit operator bool() const { return !m_failed; }
     const QString &message() const { return m_message; }
-    bool isDamage() const { return m_damaged; }
+    bool isDamage() const { return m_kind == Kind::Damaged; }
+    bool isCancelled() const { return m_kind == Kind::Cancelled; }
 
 private:
     explicit Status(QString message)
@@ -37,8 +46,10 @@ private:
     {
     }
 
+    enum class Kind { Failed, Damaged, Cancelled };
+
     bool m_failed = false;
-    bool m_damaged = false;
+    Kind m_kind = Kind::Failed;
     QString m_message;
 };
 

@@ -1,11 +1,11 @@
 // Papers rendered to PDF files, with the layout of a printed paper.
 
 #include "bench/benchenv.h"
+#include "database/wholefile.h"
 #include "papers/render/parallelpapers.h"
 #include "papers/render/pdfpaper.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <benchmark/benchmark.h>
 
 namespace velmora::bench {
@@ -21,17 +21,10 @@ void Pdf(benchmark::State &state, const QString &fixture, qint16 count)
     }
     const QString path = ScratchPath(QStringLiteral("paper-%1.pdf").arg(count));
     for (auto _ : state) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            SkipWithError(state, file.errorString());
-            break;
-        }
-        if (Status s = renderPapersToPdf(test, {Serial{238, count}}, file); !s) {
-            SkipWithError(state, s.message());
-            break;
-        }
-        if (!file.commit()) {
-            SkipWithError(state, file.errorString());
+        const Status written = writeWholeFile(
+            path, [&](QIODevice &file) { return renderPapersToPdf(test, {Serial{238, count}}, file); });
+        if (!written) {
+            SkipWithError(state, written.message());
             break;
         }
     }

@@ -2,13 +2,14 @@
 #include "cli/access.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
+#include "cli/pdffile.h"
 #include "database/testfile.h"
+#include "database/wholefile.h"
 #include "editor/exchange.h"
 #include "editor/questionbank.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace velmora::cli {
 
@@ -91,11 +92,8 @@ int runExport(const QStringList &args, Console &console)
         return console.fail(written.leftOut.join(QLatin1Char('\n')) +
                             QStringLiteral("\nNothing was written; --skip-unfit writes the other questions."));
     }
-    QSaveFile file(outPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(written.contents) < 0 || !file.commit()) {
-        return console.fail(
-            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(outPath), file.errorString()));
-    }
+    if (Status status = writeWholeFile(outPath, written.contents, cannotWriteMessage); !status)
+        return console.fail(status);
     for (const QString &line : written.leftOut)
         console.error(line);
     console.out() << "Exported " << countText(written.count, QStringLiteral("question")) << ".\n";

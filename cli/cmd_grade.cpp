@@ -1,3 +1,4 @@
+#include "app/jsontext.h"
 #include "cli/access.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
@@ -6,10 +7,6 @@
 #include "database/testfile.h"
 #include "papers/serial.h"
 #include "sheets/typedanswers.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace velmora::cli {
 
@@ -26,17 +23,16 @@ bool isGraded(const SheetAnswer &answer)
     return answer.kind != gift::Kind::WriteIn;
 }
 
-QJsonObject toJson(const SheetAnswer &answer)
+QByteArray toJson(const SheetAnswer &answer)
 {
-    QJsonObject object{{QStringLiteral("position"), answer.position},
-                       {QStringLiteral("number"), answer.number},
-                       {QStringLiteral("kind"), kindName(answer.kind)},
-                       {QStringLiteral("given"), letterOrNull(answer.marked)}};
-    if (isGraded(answer)) {
-        object.insert(QStringLiteral("correct"), answer.correct);
-        object.insert(QStringLiteral("right"), answer.right);
-    }
-    return object;
+    JsonObjectText object;
+    object.add("position", answer.position)
+        .add("number", answer.number)
+        .add("kind", kindName(answer.kind))
+        .add("given", letterOrNull(answer.marked));
+    if (isGraded(answer))
+        object.add("correct", answer.correct).add("right", answer.right);
+    return object.text();
 }
 
 void writeText(QTextStream &out, const GradedSheet &grade)
@@ -92,15 +88,17 @@ int runGrade(const QStringList &args, Console &console)
         return console.fail(status);
 
     if (parser.isSet(json)) {
-        QJsonArray positions;
+        QList<QByteArray> positions;
         for (const SheetAnswer &answer : grade.answers)
             positions.append(toJson(answer));
-        const QJsonObject object{{QStringLiteral("test"), trimTrailing(state.recHeader.strTestName)},
-                                 {QStringLiteral("serial"), serialText(seed, count)},
-                                 {QStringLiteral("right"), grade.score},
-                                 {QStringLiteral("total"), grade.outOf},
-                                 {QStringLiteral("positions"), positions}};
-        console.out() << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
+        console.out() << JsonObjectText()
+                             .add("test", trimTrailing(state.recHeader.strTestName))
+                             .add("serial", serialText(seed, count))
+                             .add("right", grade.score)
+                             .add("total", grade.outOf)
+                             .addRaw("positions", jsonArrayText(positions))
+                             .text()
+                      << '\n';
         return kExitOk;
     }
     writeText(console.out(), grade);

@@ -1,4 +1,5 @@
 #include "app/csvtext.h"
+#include "app/jsontext.h"
 #include "cli/access.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
@@ -8,34 +9,31 @@
 #include "database/testfile.h"
 #include "papers/serial.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace velmora::cli {
 
 namespace {
 
-QJsonObject toJson(const KeyEntry &entry)
+QByteArray toJson(const KeyEntry &entry)
 {
-    QJsonObject object{{QStringLiteral("position"), entry.position},
-                       {QStringLiteral("number"), entry.number},
-                       {QStringLiteral("kind"), kindName(entry.kind)}};
+    JsonObjectText object;
+    object.add("position", entry.position).add("number", entry.number).add("kind", kindName(entry.kind));
     if (entry.kind == gift::Kind::WriteIn)
-        object.insert(QStringLiteral("answer"), entry.answer);
+        object.add("answer", entry.answer);
     else
-        object.insert(QStringLiteral("letter"), entry.letter);
+        object.add("letter", entry.letter);
     if (!entry.reference.isEmpty())
-        object.insert(QStringLiteral("reference"), entry.reference);
-    return object;
+        object.add("reference", entry.reference);
+    return object.text();
 }
 
 void writeCsv(QTextStream &out, const QList<KeyEntry> &entries)
 {
-    out << "position,number,kind,letter,answer,reference\r\n";
+    out << csvRecord({QStringLiteral("position"), QStringLiteral("number"), QStringLiteral("kind"),
+                      QStringLiteral("letter"), QStringLiteral("answer"), QStringLiteral("reference")});
     for (const KeyEntry &entry : entries) {
-        out << entry.position << ',' << entry.number << ',' << kindName(entry.kind) << ',' << entry.letter << ','
-            << csvField(entry.answer) << ',' << csvField(entry.reference) << "\r\n";
+        out << csvRecord({QString::number(entry.position), QString::number(entry.number), kindName(entry.kind),
+                          entry.letter, entry.answer, entry.reference});
     }
 }
 
@@ -90,13 +88,15 @@ int runKey(const QStringList &args, Console &console)
     const QString testName = trimTrailing(state.recHeader.strTestName);
     const QString serial = serialText(seed, count);
     if (parser.isSet(json)) {
-        QJsonArray questions;
+        QList<QByteArray> questions;
         for (const KeyEntry &entry : entries)
             questions.append(toJson(entry));
-        const QJsonObject object{{QStringLiteral("test"), testName},
-                                 {QStringLiteral("serial"), serial},
-                                 {QStringLiteral("questions"), questions}};
-        console.out() << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
+        console.out() << JsonObjectText()
+                             .add("test", testName)
+                             .add("serial", serial)
+                             .addRaw("questions", jsonArrayText(questions))
+                             .text()
+                      << '\n';
     } else if (parser.isSet(csv)) {
         writeCsv(console.out(), entries);
     } else {

@@ -1,3 +1,4 @@
+#include "app/jsontext.h"
 #include "cli/access.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
@@ -6,8 +7,6 @@
 #include "database/testfile.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace velmora::cli {
 
@@ -18,20 +17,19 @@ QString truthName(bool truth)
     return truth ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-QJsonObject toJson(const gift::Question &question)
+QByteArray toJson(const gift::Question &question)
 {
-    QJsonObject object{{QStringLiteral("number"), question.number},
-                       {QStringLiteral("kind"), kindName(question.kind)},
-                       {QStringLiteral("question"), question.text}};
+    JsonObjectText object;
+    object.add("number", question.number).add("kind", kindName(question.kind)).add("question", question.text);
     if (question.kind == gift::Kind::TrueFalse)
-        object.insert(QStringLiteral("answer"), truthName(question.truth));
+        object.add("answer", truthName(question.truth));
     else
-        object.insert(QStringLiteral("answer"), question.answer);
+        object.add("answer", question.answer);
     if (question.kind == gift::Kind::MultipleChoice)
-        object.insert(QStringLiteral("wrong"), QJsonArray::fromStringList(question.wrong));
+        object.add("wrong", QJsonArray::fromStringList(question.wrong));
     if (!question.title.isEmpty())
-        object.insert(QStringLiteral("reference"), question.title);
-    return object;
+        object.add("reference", question.title);
+    return object.text();
 }
 
 void writeText(QTextStream &out, const gift::Question &question)
@@ -76,12 +74,14 @@ int runList(const QStringList &args, Console &console)
     }
 
     if (parser.isSet(json)) {
-        QJsonArray questions;
+        QList<QByteArray> questions;
         for (const StoredQuestion &question : stored)
             questions.append(toJson(toGift(question)));
-        const QJsonObject object{{QStringLiteral("test"), trimTrailing(state.recHeader.strTestName)},
-                                 {QStringLiteral("questions"), questions}};
-        console.out() << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
+        console.out() << JsonObjectText()
+                             .add("test", trimTrailing(state.recHeader.strTestName))
+                             .addRaw("questions", jsonArrayText(questions))
+                             .text()
+                      << '\n';
         return exitCode;
     }
     for (const StoredQuestion &question : stored)

@@ -3,6 +3,7 @@
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/pdffile.h"
+#include "database/wholefile.h"
 #include "database/freshread.h"
 #include "database/testfile.h"
 #include "papers/layout.h"
@@ -125,13 +126,13 @@ int runPaper(const QStringList &args, Console &console)
     const bool sheets = parser.isSet(withSheets);
     // Written again whole when another copy changed the test meanwhile.
     const auto write = [&] {
-        return writePdfFile(parser.value(output), [&](QIODevice &device) {
+        return writeWholeFile(parser.value(output), [&](QIODevice &device) {
             if (!sheets)
                 return renderPapersToPdf(state, papers, device);
             return withScanLayer([&](const ScanLayer &scan) {
                 return scan.renderSheetsToPdf(state, papers, studentDigits, true, device);
             });
-        });
+        }, cannotWriteMessage);
     };
     if (Status status = readConsistently(state, write); !status) {
         return console.fail(status);

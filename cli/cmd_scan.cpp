@@ -1,13 +1,14 @@
 #include "cli/access.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
+#include "cli/pdffile.h"
 #include "cli/terminal.h"
+#include "database/wholefile.h"
 #include "database/freshread.h"
 #include "sheets/scan/scanlayer.h"
 #include "sheets/sheetgrading.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <limits>
 #include <map>
 
@@ -15,22 +16,16 @@ namespace velmora::cli {
 
 namespace {
 
-Status writeFile(const QString &path, const QByteArray &bytes)
-{
-    const QString shown = QDir::toNativeSeparators(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Status::error(QStringLiteral("Cannot write %1: %2").arg(shown, file.errorString()));
-    return Status::ok();
-}
-
 Status writeImage(const QString &path, const QImage &image)
 {
-    const QString shown = QDir::toNativeSeparators(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
-        return Status::error(QStringLiteral("Cannot write %1: %2").arg(shown, file.errorString()));
-    return Status::ok();
+    return writeWholeFile(
+        path,
+        [&](QIODevice &file) {
+            if (image.save(&file, "PNG"))
+                return Status::ok();
+            return Status::error(cannotWriteMessage(path, file.errorString()));
+        },
+        cannotWriteMessage);
 }
 
 // One PNG per page of every sheet, named by the sheet's place in the
@@ -111,10 +106,11 @@ int runScan(const QStringList &args, Console &console)
     const ScanLayer *scan = nullptr;
     if (Status loaded = loadScanLayer(scan); !loaded)
         return console.fail(loaded);
-    std::function<void(int, int)> progress;
+    Progress progress;
     if (stderrIsTerminal()) {
         progress = [&console](int done, int total) {
             console.prompt(QStringLiteral("\rReading page %1 of %2").arg(done).arg(total));
+            return true;
         };
     }
     // The test is read once; reading, grading and annotating the sheets draw
@@ -127,15 +123,15 @@ int runScan(const QStringList &args, Console &console)
     if (progress)
         console.prompt(QStringLiteral("\n"));
 
-    ScanResults results;
-    if (Status status = gradeReadings(*source, readings, results); !status)
-        return console.fail(status);
+    const ScanResults results = gradeReadings(*source, readings);
     if (parser.isSet(csv)) {
-        if (Status status = writeFile(parser.value(csv), sheetsCsv(results.sheets, results.unread)); !status)
+        if (Status status = writeWholeFile(parser.value(csv), sheetsCsv(results.sheets, results.unread),
+                                           cannotWriteMessage);
+            !status)
             return console.fail(status);
     }
     if (parser.isSet(items)) {
-        if (Status status = writeFile(parser.value(items), itemsCsv(results.items)); !status)
+        if (Status status = writeWholeFile(parser.value(items), itemsCsv(results.items), cannotWriteMessage); !status)
             return console.fail(status);
     }
     if (parser.isSet(annotate)) {

@@ -2,6 +2,7 @@
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/pdffile.h"
+#include "database/wholefile.h"
 #include "database/freshread.h"
 #include "papers/keyentries.h"
 #include "papers/serial.h"
@@ -53,11 +54,11 @@ int runSheets(const QStringList &args, Console &console)
         papers.append(paper);
     }
     const auto write = [&] {
-        return writePdfFile(parser.value(output), [&](QIODevice &device) {
+        return writeWholeFile(parser.value(output), [&](QIODevice &device) {
             return withScanLayer([&](const ScanLayer &scan) {
                 return scan.renderSheetsToPdf(state, papers, studentDigits, false, device);
             });
-        });
+        }, cannotWriteMessage);
     };
     if (Status status = readConsistently(state, write); !status) {
         return console.fail(status);

@@ -4,21 +4,12 @@
 
 #include <QDir>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace velmora::cli {
 
-Status writePdfFile(const QString &path, const std::function<Status(QIODevice &)> &render)
+QString cannotWriteMessage(const QString &path, const QString &reason)
 {
-    const QString shown = QDir::toNativeSeparators(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::error(QStringLiteral("Cannot write %1: %2").arg(shown, file.errorString()));
-    if (Status rendered = render(file); !rendered)
-        return rendered;
-    if (!file.commit())
-        return Status::error(QStringLiteral("Cannot write %1: %2").arg(shown, file.errorString()));
-    return Status::ok();
+    return QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
 Status parseStudentDigits(const QString &text, int &digits)

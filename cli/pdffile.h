@@ -3,15 +3,12 @@
 #include "app/status.h"
 
 #include <QString>
-#include <functional>
-
-class QIODevice;
 
 namespace velmora::cli {
 
-// Writes the PDF document that render draws into the file at path, whole or
-// not at all: a failed render leaves the file as it was.
-Status writePdfFile(const QString &path, const std::function<Status(QIODevice &)> &render);
+// How the commands word a file they could not write (writeWholeFile's
+// failure): "Cannot write PATH: REASON".
+QString cannotWriteMessage(const QString &path, const QString &reason);
 
 // Reads --student-digits: a number 0..10 (kStudentDigitsMessage otherwise).
 Status parseStudentDigits(const QString &text, int &digits);

@@ -1,5 +1,7 @@
 #include "database/aiken.h"
 
+#include "app/textlines.h"
+
 #include <QRegularExpression>
 
 namespace velmora::aiken {
@@ -19,12 +21,6 @@ const QRegularExpression &answerPattern()
     static const QRegularExpression pattern(QStringLiteral("^ANSWER:\\s*(\\S+)$"),
                                             QRegularExpression::CaseInsensitiveOption);
     return pattern;
-}
-
-QStringList splitLines(const QString &text)
-{
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    return text.split(lineBreak);
 }
 
 // Reads one question after another, line by line.
@@ -162,7 +158,7 @@ gift::ParseResult parse(const QString &source)
 {
     gift::ParseResult result;
     Reader reader(result);
-    const QStringList lines = splitLines(source);
+    const QStringList lines = splitTextLines(source);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
         if (i == 0 && line.startsWith(QChar(0xFEFF)))
@@ -178,7 +174,7 @@ bool looksLikeAiken(const QString &text)
     // The reader's own line patterns, on the lines as it reads them.
     bool answer = false;
     bool choice = false;
-    for (const QString &line : splitLines(text)) {
+    for (const QString &line : splitTextLines(text)) {
         const QString trimmed = line.trimmed();
         answer = answer || answerPattern().match(trimmed).hasMatch();
         choice = choice || choicePattern().match(trimmed).hasMatch();
@@ -190,7 +186,7 @@ bool looksLikeAiken(const QString &text)
 
 QString oneLine(const QString &text)
 {
-    return splitLines(text).join(QLatin1Char(' ')).simplified();
+    return splitTextLines(text).join(QLatin1Char(' ')).simplified();
 }
 
 QString unfitReason(const gift::Question &question)

@@ -1,6 +1,7 @@
 #include "database/fileaccess.h"
 
 #include "database/filesync.h"
+#include "database/wholefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -90,13 +91,8 @@ bool DiskFileAccess::commit(QIODevice &device, const QString &path, QString *err
     auto *file = qobject_cast<QSaveFile *>(&device);
     if (!file)
         return FileAccess::commit(device, path, error);
-    if (file->commit()) {
-        // The rename is part of the change: without the folder's entry on
-        // disk a power cut could bring back the old file. Some file systems
-        // (network shares) cannot sync a folder; the file itself is complete.
-        syncFolderToDisk(QFileInfo(path).absolutePath());
+    if (commitWholeFile(*file))
         return true;
-    }
     if (error)
         *error = fileErrorMessage(path, file->errorString());
     return false;

@@ -87,7 +87,7 @@ private:
         const bool read = readAt(qdb::kMagicPos, sizeof(qdb::kMagic), magic);
         if (!m_readStatus)
             return false;
-        if (!read || magic != QByteArray(qdb::kMagic, sizeof(qdb::kMagic))) {
+        if (!read || !isTestFileMagic(magic)) {
             add(QStringLiteral("magic: the file does not start with \"XYZ\" and the byte 0x1A; it is not a test file"));
             return false;
         }

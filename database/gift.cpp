@@ -1,5 +1,6 @@
 #include "database/gift.h"
 
+#include "app/textlines.h"
 #include "database/cp1252.h"
 #include "database/qdbformat.h"
 #include "database/textformat.h"
@@ -87,8 +88,7 @@ struct Block
 
 QList<Block> splitBlocks(const QString &source)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lines = source.split(lineBreak);
+    const QStringList lines = splitTextLines(source);
     QList<Block> blocks;
     bool open = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "database/moodlexml.h"
 
 #include "app/counttext.h"
+#include "app/textlines.h"
 #include "database/textformat.h"
 
 #include <QRegularExpression>
@@ -57,10 +58,7 @@ QString plainText(const RichText &rich, Findings *found = nullptr)
         }
         return plain.text;
     }
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    QString text = rich.text.trimmed();
-    text.replace(lineBreak, QStringLiteral("\r\n"));
-    return text;
+    return splitTextLines(rich.text.trimmed()).join(QStringLiteral("\r\n"));
 }
 
 bool hasText(const RichText &rich)

@@ -11,6 +11,8 @@ namespace velmora {
 
 namespace {
 
+const QString kNothingWritten = QStringLiteral("Cancelled; nothing was written.");
+
 // Gives the record at position the lowest free slot (slot 0 in an empty
 // test) as a new question and raises the count.
 void takeFreeSlot(AppState &state, qint32 position)
@@ -117,8 +119,8 @@ Status addQuestions(AppState &state, const QList<QuestionRecord> &questions, QLi
         position = next;
     }
     for (int i = 0; i < total; ++i) {
-        if (progress && !progress(i, total))
-            return restore(Status::error(QStringLiteral("Cancelled; nothing was written.")));
+        if (stopAsked(progress, i, total))
+            return restore(Status::cancelled(kNothingWritten));
         if (state.recHeader.nQuesCount >= kMaxQuestions)
             return restore(fullTest());
         if (position > std::numeric_limits<qint32>::max()) {
@@ -137,8 +139,8 @@ Status addQuestions(AppState &state, const QList<QuestionRecord> &questions, QLi
         given.append(state.nCurQues);
         position += state.recQuestion.info.nRecordLen + qdb::kAppendGap;
     }
-    if (progress && !progress(total, total))
-        return restore(Status::error(QStringLiteral("Cancelled; nothing was written.")));
+    if (stopAsked(progress, total, total))
+        return restore(Status::cancelled(kNothingWritten));
     if (Status s = storeRecordsWithIndex(state, records); !s)
         return restore(s);
     if (added)

@@ -40,8 +40,8 @@ Status removeCurrentQuestion(AppState &state);
 // lowest free slot after the last record. The records are prepared first;
 // then they and the header and index that list them are written as one
 // change, so the test gains all of them or none. added, when given, receives
-// the slot of each. A progress that returns false ends it with an error and
-// the test and state as they were.
+// the slot of each. A progress that returns false ends it with a cancelled
+// Status (Status::isCancelled) and the test and state as they were.
 Status addQuestions(AppState &state, const QList<QuestionRecord> &questions, QList<qint16> *added = nullptr,
                     const Progress &progress = {});
 

@@ -24,6 +24,20 @@ QByteArray magicBytes()
     return QByteArray(qdb::kMagic, sizeof(qdb::kMagic));
 }
 
+// Reads the magic of an open test file and checks it (isTestFileMagic). A
+// file too short for the magic is no test file; a read that fails is a failed
+// read.
+Status readMagic(QIODevice &dev, const QString &path, bool &isTestFile)
+{
+    QByteArray bytes;
+    if (dev.size() >= qint64(sizeof(qdb::kMagic))) {
+        if (Status s = qdb::readAt(dev, qdb::kMagicPos, sizeof(qdb::kMagic), bytes, path); !s)
+            return s;
+    }
+    isTestFile = isTestFileMagic(bytes);
+    return Status::ok();
+}
+
 constexpr int kMaxNoticeFindings = 10;
 
 // What loadTest tells the user about a damaged header or index it has
@@ -97,40 +111,50 @@ QString notTestFileMessage(const QString &path)
            QStringLiteral(" is not a Velmora .QDB file.");
 }
 
+bool isTestFileMagic(const QByteArray &bytes)
+{
+    return bytes.startsWith(magicBytes());
+}
+
 Status checkMagic(AppState &state, const QString &path, bool &isTestFile)
 {
     QString error;
     auto dev = state.fileAccess().open(path, QIODevice::ReadOnly, &error);
     if (!dev)
         return Status::error(error.isEmpty() ? fileErrorMessage(path, QStringLiteral("cannot open")) : error);
-    // A file too short for the magic is no test file; a read that fails is a failed read.
-    QByteArray bytes;
-    if (dev->size() >= qint64(sizeof(qdb::kMagic))) {
-        if (Status s = qdb::readAt(*dev, qdb::kMagicPos, sizeof(qdb::kMagic), bytes, path); !s)
-            return s;
-    }
-    isTestFile = bytes == magicBytes();
+    if (Status s = readMagic(*dev, path, isTestFile); !s)
+        return s;
     dev->close();
     return Status::ok();
 }
 
+Status checkTestFile(AppState &state, const QString &path)
+{
+    bool isTestFile = false;
+    if (Status s = checkMagic(state, path, isTestFile); !s)
+        return s;
+    return isTestFile ? Status::ok() : Status::error(notTestFileMessage(path));
+}
+
 namespace {
 
-// Reads the header and index once (loadTest without what comes before).
-Status readHeaderAndIndex(AppState &state, const QString &path, QString *notice)
+// Reads the header and index once (loadTest without what comes before); the
+// magic too, unless the caller has just checked it.
+Status readHeaderAndIndex(AppState &state, const QString &path, QString *notice, MagicCheck magic)
 {
     QString error;
     auto dev = state.fileAccess().open(path, QIODevice::ReadOnly, &error);
     if (!dev)
         return Status::error(error.isEmpty() ? fileErrorMessage(path, QStringLiteral("cannot open")) : error);
 
+    if (magic == MagicCheck::Read) {
+        bool isTestFile = false;
+        if (Status s = readMagic(*dev, path, isTestFile); !s)
+            return s;
+        if (!isTestFile)
+            return Status::error(notTestFileMessage(path));
+    }
     QByteArray bytes;
-    if (dev->size() < qint64(sizeof(qdb::kMagic)))
-        return Status::error(notTestFileMessage(path));
-    if (Status s = qdb::readAt(*dev, qdb::kMagicPos, sizeof(qdb::kMagic), bytes, path); !s)
-        return s;
-    if (bytes != magicBytes())
-        return Status::error(notTestFileMessage(path));
     if (Status s = qdb::readAt(*dev, qdb::kHeaderPos, qdb::kHeaderSize, bytes, path); !s)
         return s;
     TestHeader header = qdb::decodeHeader(bytes);
@@ -178,7 +202,7 @@ Status readHeaderAndIndex(AppState &state, const QString &path, QString *notice)
 
 } // namespace
 
-Status loadTest(AppState &state, const QString &path, QString *notice)
+Status loadTest(AppState &state, const QString &path, QString *notice, MagicCheck magic)
 {
     bool busy = false;
     QString undone;
@@ -191,7 +215,7 @@ Status loadTest(AppState &state, const QString &path, QString *notice)
     if (!state.sharedReading) {
         if (Status s = undoInterruptedChange(state, path, busy, undone); !s)
             return s;
-        return withUndone(readHeaderAndIndex(state, path, notice));
+        return withUndone(readHeaderAndIndex(state, path, notice, magic));
     }
     // Another program may be changing the test: what is read counts only
     // when no change was under way and the file stayed as it was meanwhile.
@@ -204,7 +228,7 @@ Status loadTest(AppState &state, const QString &path, QString *notice)
         QByteArray before;
         if (Status s = readTestStamp(state, path, before); !s)
             return s;
-        const Status loaded = readHeaderAndIndex(state, path, notice);
+        const Status loaded = readHeaderAndIndex(state, path, notice, magic);
         // A change by another program never makes the header or index
         // unreadable (the magic stays, the file only grows): a failure is
         // the file's own.

@@ -11,12 +11,24 @@ namespace velmora {
 // "The file: <path> is not a Velmora .QDB file."
 QString notTestFileMessage(const QString &path);
 
+// Whether bytes (a file's first bytes) start with the test-file magic: the
+// one check of it, wherever a file is opened or checked.
+bool isTestFileMagic(const QByteArray &bytes);
+
 // Whether the file at path starts with the test-file magic. Fails only when
 // the file cannot be read at all; a short file is simply not a test file.
 Status checkMagic(AppState &state, const QString &path, bool &isTestFile);
 
+// That the file at path is a test file: fails with notTestFileMessage when it
+// does not start with the magic, or with why it could not be read.
+Status checkTestFile(AppState &state, const QString &path);
+
+// Whether opening reads and checks the magic, or the caller has just done so
+// (checkTestFile) for the same open.
+enum class MagicCheck { Read, Checked };
+
 // Loads the header (and, when it has questions, the index) of the file at
-// path into state (the magic is checked again), after undoing a change that a
+// path into state (checking the magic, unless magic says the caller has), after undoing a change that a
 // crash interrupted (database/writejournal.h) when no other program is
 // writing the test, sets strTestPath and STAT_LOADED and rebuilds the sorted
 // positions. A file too short for its header or index, or that cannot be
@@ -33,7 +45,8 @@ Status checkMagic(AppState &state, const QString &path, bool &isTestFile);
 // the file changed while it was read, loading waits briefly and reads again,
 // and after a few tries fails with testBeingChangedMessage
 // (database/freshread.h).
-Status loadTest(AppState &state, const QString &path, QString *notice = nullptr);
+Status loadTest(AppState &state, const QString &path, QString *notice = nullptr,
+                MagicCheck magic = MagicCheck::Read);
 
 // Writes recHeader at 5 and, when nQuesCount >= 1, the index at 885. A header
 // text that Windows-1252 cannot hold is refused before anything is written; a

@@ -232,17 +232,9 @@ Status importQuestions(AppState &state, const QList<gift::Question> &questions, 
     QList<QuestionRecord> records;
     for (const gift::Question &question : questions)
         records.append(toRecord(question));
-    bool cancelled = false;
-    Progress watch;
-    if (progress) {
-        watch = [&](int done, int total) {
-            cancelled = !progress(done, total);
-            return !cancelled;
-        };
-    }
     QList<qint16> added;
-    if (Status status = addQuestions(state, records, &added, watch); !status)
-        return cancelled ? Status::error(importCancelledMessage()) : status;
+    if (Status status = addQuestions(state, records, &added, progress); !status)
+        return status.isCancelled() ? Status::cancelled(importCancelledMessage()) : status;
     numbers.clear();
     for (const qint16 slot : added)
         numbers.append(qint16(slot + 1));

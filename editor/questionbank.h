@@ -72,7 +72,7 @@ QString importCancelledMessage();
 // the lowest free slot and its record is appended after the last one. The
 // records, the header and the index are written last, as one change, so the
 // test gains all of them or none; a cancelled import writes nothing and
-// fails with importCancelledMessage(). numbers receives the question numbers
+// fails with a cancelled Status of importCancelledMessage(). numbers receives the question numbers
 // given; progress counts the questions prepared. Run checkImport (or
 // planImport) first.
 Status importQuestions(AppState &state, const QList<gift::Question> &questions, QList<qint16> &numbers,

@@ -257,9 +257,9 @@ Status printPapers(AppState &state, Surface &surface, const QList<Serial> &paper
             surface.abortDoc();
             return printed;
         }
-        if (progress && !progress(i + 1, total)) {
+        if (stopAsked(progress, i + 1, total)) {
             surface.abortDoc();
-            return Status::error(kPrintingCancelled);
+            return Status::cancelled(kPrintingCancelled);
         }
     }
     return surface.endDoc();

@@ -76,7 +76,8 @@ Status printPaper(AppState &state, Surface &surface, qint16 seed, qint16 count);
 // printed the document is dropped (abortDoc), so no part of it reaches the
 // destination, and the paper's error is returned; otherwise the result of
 // endDoc. progress, when given, hears of every paper printed; when it asks to
-// stop, the document is dropped as well and kPrintingCancelled is returned.
+// stop, the document is dropped as well and a cancelled Status of
+// kPrintingCancelled is returned.
 Status printPapers(AppState &state, Surface &surface, const QList<Serial> &papers, const Progress &progress = {});
 // The same for papers already drawn: nothing is read, so only progress can
 // stop the document.

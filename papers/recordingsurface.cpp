@@ -1,6 +1,6 @@
 #include "papers/recordingsurface.h"
 
-#include "papers/textlines.h"
+#include "app/textlines.h"
 
 #include <algorithm>
 

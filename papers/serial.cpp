@@ -1,5 +1,6 @@
 #include "papers/serial.h"
 
+#include "app/csvtext.h"
 #include "app/rng.h"
 
 #include <QLocale>
@@ -53,10 +54,10 @@ QList<qint16> freshSeeds(Rng &rng, int copies)
 
 QByteArray serialsCsv(const QList<Serial> &papers)
 {
-    QByteArray csv("Paper,Serial number\r\n");
+    QString csv = csvRecord({QStringLiteral("Paper"), QStringLiteral("Serial number")});
     for (qsizetype i = 0; i < papers.size(); ++i)
-        csv += QByteArray::number(i + 1) + ',' + serialText(papers[i].seed, papers[i].count).toLatin1() + "\r\n";
-    return csv;
+        csv += csvRecord({QString::number(i + 1), serialText(papers[i].seed, papers[i].count)});
+    return csv.toLatin1();
 }
 
 bool isNumeric(const QString &text)

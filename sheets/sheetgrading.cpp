@@ -1,14 +1,12 @@
 #include "sheets/sheetgrading.h"
 
 #include "app/csvtext.h"
+#include "app/jsontext.h"
 #include "database/testfile.h"
 #include "papers/keyentries.h"
 #include "papers/paper.h"
 #include "papers/serial.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonValue>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -306,35 +304,6 @@ QString numberText(double value)
     return QString::number(rounded(value));
 }
 
-// Ordered JSON text: values are written by QJsonDocument, keys in the order
-// they are added.
-class JsonObjectText
-{
-public:
-    JsonObjectText &add(const char *key, const QJsonValue &value) { return addRaw(key, valueText(value)); }
-    JsonObjectText &addRaw(const char *key, const QByteArray &json)
-    {
-        m_text += m_text.isEmpty() ? "{" : ",";
-        m_text += '"' + QByteArray(key) + "\":" + json;
-        return *this;
-    }
-    QByteArray text() const { return m_text.isEmpty() ? QByteArray("{}") : m_text + '}'; }
-
-    static QByteArray valueText(const QJsonValue &value)
-    {
-        const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-        return array.mid(1, array.size() - 2);
-    }
-
-private:
-    QByteArray m_text;
-};
-
-QByteArray jsonArray(const QList<QByteArray> &elements)
-{
-    return '[' + elements.join(',') + ']';
-}
-
 QByteArray answerJson(const SheetAnswer &answer)
 {
     return JsonObjectText()
@@ -353,7 +322,7 @@ QByteArray sheetJson(const GradedSheet &sheet)
         answers << answerJson(answer);
     QList<QByteArray> review;
     for (const QString &reason : sheet.review)
-        review << JsonObjectText::valueText(reason);
+        review << jsonValueText(reason);
     return JsonObjectText()
         .add("source", sheet.source)
         .add("page", sheet.sourcePage)
@@ -361,8 +330,8 @@ QByteArray sheetJson(const GradedSheet &sheet)
         .add("student", sheet.student)
         .add("score", sheet.score)
         .add("out_of", sheet.outOf)
-        .addRaw("answers", jsonArray(answers))
-        .addRaw("review", jsonArray(review))
+        .addRaw("answers", jsonArrayText(answers))
+        .addRaw("review", jsonArrayText(review))
         .text();
 }
 
@@ -423,10 +392,11 @@ Status gradeReadings(AppState &state, const QList<PageReading> &pages, ScanResul
     PaperSource source;
     if (Status read = readPaperSource(state, source); !read)
         return read;
-    return gradeReadings(source, pages, results);
+    results = gradeReadings(source, pages);
+    return Status::ok();
 }
 
-Status gradeReadings(const PaperSource &source, const QList<PageReading> &pages, ScanResults &results)
+ScanResults gradeReadings(const PaperSource &source, const QList<PageReading> &pages)
 {
     ScanResults graded;
     graded.testName = trimTrailing(source.header.strTestName);
@@ -458,8 +428,7 @@ Status gradeReadings(const PaperSource &source, const QList<PageReading> &pages,
         graded.sheets.append(gradeCopy(copy, pages, keys.at({copy.seed, copy.count})));
     listDuplicates(copies, pages, graded.sheets);
     graded.items = analyzeItems(graded.sheets);
-    results = graded;
-    return Status::ok();
+    return graded;
 }
 
 QList<ItemStats> analyzeItems(const QList<GradedSheet> &sheets)
@@ -538,9 +507,9 @@ QByteArray resultsJson(const ScanResults &results)
         items << itemJson(item);
     return JsonObjectText()
         .add("test", results.testName)
-        .addRaw("sheets", jsonArray(sheets))
-        .addRaw("unread", jsonArray(unread))
-        .addRaw("items", jsonArray(items))
+        .addRaw("sheets", jsonArrayText(sheets))
+        .addRaw("unread", jsonArrayText(unread))
+        .addRaw("items", jsonArrayText(items))
         .text();
 }
 

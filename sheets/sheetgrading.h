@@ -82,9 +82,11 @@ struct ScanResults
 // position neither one clear answer nor clearly blank, an unreadable student
 // column, a sheet of another test, a missing or repeated page, two sheets with
 // the same student and serial. Pages that are not sheets of this test go to
-// unread. Then the item analysis over all sheets.
-Status gradeReadings(const PaperSource &source, const QList<PageReading> &pages, ScanResults &results);
-// The same against the loaded test, its questions read here.
+// unread (a key that cannot be rebuilt too, with the reason). Then the item
+// analysis over all sheets.
+ScanResults gradeReadings(const PaperSource &source, const QList<PageReading> &pages);
+// The same against the loaded test, its questions read here; fails only when
+// they cannot be read.
 Status gradeReadings(AppState &state, const QList<PageReading> &pages, ScanResults &results);
 
 // The item analysis over graded sheets (also of answers typed by hand).

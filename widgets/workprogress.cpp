@@ -24,18 +24,45 @@ WorkProgress::WorkProgress(QWidget *parent)
     setVisible(false);
 }
 
-Progress WorkProgress::start(int total)
+void WorkProgress::begin(int total)
 {
     m_running = true;
     m_cancelled = false;
-    prgWork->setRange(0, qMax(total, 1));
+    prgWork->setRange(0, total);
     prgWork->setValue(0);
     btnCancelWork->setEnabled(true);
     setVisible(true);
+}
+
+void WorkProgress::show(int done, int total)
+{
+    prgWork->setRange(0, qMax(total, 1));
+    prgWork->setValue(done);
+}
+
+Progress WorkProgress::start(int total)
+{
+    begin(qMax(total, 1));
     return [this](int done, int all) {
-        prgWork->setRange(0, qMax(all, 1));
-        prgWork->setValue(done);
+        show(done, all);
         QCoreApplication::processEvents();
+        return !m_cancelled;
+    };
+}
+
+Progress WorkProgress::startFromWorker()
+{
+    begin(0); // busy until the first report counts the work
+    return [this](int done, int total) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, done, total] {
+                if (!m_running)
+                    return;
+                show(done, total);
+                emit reported(done, total);
+            },
+            Qt::QueuedConnection);
         return !m_cancelled;
     };
 }

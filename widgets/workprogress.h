@@ -4,15 +4,18 @@
 
 #include <QWidget>
 
+#include <atomic>
+
 class QProgressBar;
 class QPushButton;
 
 namespace velmora {
 
-// The progress bar and Cancel button of a window's long work. The work runs
-// in the window's own thread and reports through the Progress that start()
-// returns; each report redraws the bar and handles waiting events, so a click
-// on Cancel is seen at the next report, which then asks the work to stop.
+// The progress bar and Cancel button of a window's long work. Work in the
+// window's own thread reports through the Progress that start() returns; each
+// report redraws the bar and handles waiting events, so a click on Cancel is
+// seen at the next report, which then asks the work to stop. Work on another
+// thread reports through the Progress of startFromWorker() instead.
 class WorkProgress : public QWidget
 {
     Q_OBJECT
@@ -22,6 +25,11 @@ public:
 
     // Shows the bar at 0 of total and returns what the work reports to.
     Progress start(int total);
+    // Shows the bar busy until the first report and returns what work on
+    // another thread reports to: it may be called from any thread, moves the
+    // bar (and emits reported) in this widget's thread, and asks the work to
+    // stop once Cancel was clicked. The widget must outlive the work.
+    Progress startFromWorker();
     // Hides the bar again once the work has ended.
     void finish();
     // Asks running work to stop at its next report.
@@ -33,9 +41,16 @@ public:
     QProgressBar *prgWork = nullptr;
     QPushButton *btnCancelWork = nullptr;
 
+signals:
+    // A report of work on another thread has reached the bar.
+    void reported(int done, int total);
+
 private:
+    void begin(int total);
+    void show(int done, int total);
+
     bool m_running = false;
-    bool m_cancelled = false;
+    std::atomic_bool m_cancelled = false;
 };
 
 } // namespace velmora

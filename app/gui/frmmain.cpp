@@ -1,7 +1,7 @@
 #include "app/gui/frmmain.h"
 
 #include "access/gui/frmnewtest.h"
-#include "access/passwords.h"
+#include "access/gui/grantaccess.h"
 #include "app/appstate.h"
 #include "database/gui/frmcheckfile.h"
 #include "database/opentest.h"
@@ -316,12 +316,12 @@ bool FrmMain::ChooseTestFile()
     return loadTestFile(path);
 }
 
-bool FrmMain::loadTestFile(const QString &path)
+bool FrmMain::loadTestFile(const QString &path, MagicCheck magic)
 {
     AppState &state = appState();
     state.strTestPath = path;
     QString notice;
-    if (const Status status = openTestFile(state, path, OpenMode::Lock, &notice); !status) {
+    if (const Status status = openTestFile(state, path, OpenMode::Lock, &notice, magic); !status) {
         Dialogs::message(this, status.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return false;
     }
@@ -349,35 +349,19 @@ void FrmMain::mnuOpenTest_Click()
 void FrmMain::openTestFrom(const QString &path, OpenFrom from)
 {
     // Checked before the open test is closed, so that a wrong file costs nothing.
-    bool isTestFile = false;
-    Status usable = checkMagic(appState(), path, isTestFile);
-    if (usable && !isTestFile)
-        usable = Status::error(notTestFileMessage(path));
-    if (!usable) {
+    if (const Status usable = checkTestFile(appState(), path); !usable) {
         Dialogs::message(this, usable.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return;
     }
-    if (closeTestChecked() && loadTestFile(path))
+    if (closeTestChecked() && loadTestFile(path, MagicCheck::Checked))
         grantOpenedTest(from == OpenFrom::OtherCopy ? QFileInfo(path).fileName() : QString());
 }
 
 void FrmMain::grantOpenedTest(const QString &namedFile)
 {
     // Opening a test is for editing it.
-    if (refuseReadOnly()) {
-        discardTest();
-        return;
-    }
-    const Status granted = checkAccess(appState(), Access::Administrator, [this, &namedFile](const QString &prompt) {
-        return Dialogs::password(this,
-                                 namedFile.isEmpty() ? prompt : QStringLiteral("%1 for %2").arg(prompt, namedFile));
-    });
-    if (!granted) {
-        Dialogs::message(this, granted.message());
-        discardTest();
-        return;
-    }
-    showOpenedTest(true);
+    grantAccess(*this, Access::Administrator,
+                AccessOption::ForChange | AccessOption::EnableEditing | AccessOption::JustOpened, namedFile);
 }
 
 void FrmMain::showOpenedTest(bool enableEditing)

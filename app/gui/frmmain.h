@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/testfile.h"
 #include "widgets/mainwindowops.h"
 
 #include <QMainWindow>
@@ -115,7 +116,8 @@ private:
     // For a test loaded read-only: shows why it cannot be changed and returns true.
     bool refuseReadOnly();
     // Loads the test at path, telling what went wrong or was repaired.
-    bool loadTestFile(const QString &path);
+    // magic: whether the caller has just checked it (checkTestFile).
+    bool loadTestFile(const QString &path, MagicCheck magic = MagicCheck::Read);
     // Open Test once a test is loaded: the Administrator password, then the
     // summary. namedFile, when given, is named in the password prompt.
     void grantOpenedTest(const QString &namedFile = QString());

@@ -2,8 +2,8 @@
 
 #include "app/appstate.h"
 #include "app/counttext.h"
-#include "database/fileaccess.h"
 #include "database/testfile.h"
+#include "database/wholefile.h"
 #include "editor/exchange.h"
 #include "editor/questionbank.h"
 #include "widgets/controls.h"
@@ -82,7 +82,7 @@ void FrmExportQues::btnExport_Click()
         if (Dialogs::message(this, question, Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes)
             return;
     }
-    if (const Status saved = writeNewFile(diskFileAccess(), path, written.contents); !saved) {
+    if (const Status saved = writeWholeFile(path, written.contents); !saved) {
         Dialogs::message(this, saved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return;
     }

@@ -164,10 +164,9 @@ void FrmImportQues::btnImport_Click()
     setEntriesEnabled(false);
     QList<qint16> numbers;
     const Status imported = importQuestions(state, plan.fit, numbers, workProgress->start(int(plan.fit.size())));
-    const bool cancelled = workProgress->wasCancelled();
     workProgress->finish();
     setEntriesEnabled(true);
-    if (cancelled) {
+    if (imported.isCancelled()) {
         lblResult->setText(QStringLiteral("Cancelled: no question was imported."));
         return;
     }

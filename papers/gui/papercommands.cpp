@@ -1,9 +1,9 @@
 #include "papers/gui/papercommands.h"
 
-#include "access/passwords.h"
+#include "access/gui/grantaccess.h"
 #include "app/appstate.h"
-#include "database/fileaccess.h"
 #include "database/freshread.h"
+#include "database/wholefile.h"
 #include "papers/answerkey.h"
 #include "papers/gui/frmprinttest.h"
 #include "papers/gui/frmscore.h"
@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
-#include <QSaveFile>
 
 namespace velmora {
 
@@ -32,16 +31,18 @@ QPointer<FrmScore> g_scoreWindow;
 
 } // namespace
 
+namespace {
+
+QString cannotBeWritten(const QString &path, const QString &reason)
+{
+    return QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, reason);
+}
+
+} // namespace
+
 Status savePdfFile(const QString &path, const std::function<Status(QIODevice &device)> &render)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
-    if (Status rendered = render(file); !rendered)
-        return rendered;
-    if (!file.commit())
-        return Status::error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
-    return Status::ok();
+    return writeWholeFile(path, render, cannotBeWritten);
 }
 
 void saveCsvFile(QWidget *owner, const QString &title, const QByteArray &csv)
@@ -49,42 +50,15 @@ void saveCsvFile(QWidget *owner, const QString &title, const QByteArray &csv)
     const QString path = Dialogs::saveFile(owner, title, QStringLiteral("CSV Files (*.csv)"), QStringLiteral("csv"));
     if (path.isEmpty())
         return;
-    if (const Status saved = writeNewFile(diskFileAccess(), path, csv); !saved)
+    if (const Status saved = writeWholeFile(path, csv); !saved)
         Dialogs::message(owner, saved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
 }
 
-namespace {
-
-// A test open read-only may have been changed by another copy since it was
-// loaded: its header and index are read again first when it was.
-bool refreshed(QWidget *owner)
-{
-    if (const Status fresh = refreshTest(appState()); !fresh) {
-        Dialogs::message(owner, fresh.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 bool ensureAccess(MainWindowOps &main, bool enableEditing)
 {
-    AppState &state = appState();
-    if (state.hasStatus(STAT_LOADED))
-        return refreshed(main.window());
-    if (!main.ChooseTestFile())
-        return false;
-    QWidget *owner = main.window();
-    const Status granted = checkAccess(state, Access::AdministratorOrProctor,
-                                       [owner](const QString &prompt) { return Dialogs::password(owner, prompt); });
-    if (!granted) {
-        Dialogs::message(owner, granted.message());
-        main.discardTest();
-        return false;
-    }
-    main.showOpenedTest(enableEditing && state.hasStatus(STAT_ADMIN));
-    return true;
+    AccessOptions options = AccessOption::RefreshLoaded;
+    options.setFlag(AccessOption::EnableEditing, enableEditing);
+    return grantAccess(main, Access::AdministratorOrProctor, options);
 }
 
 bool hasQuestions(MainWindowOps &main)
@@ -135,7 +109,7 @@ void runPrintTest(MainWindowOps &main)
     delete g_printDialog; // printing starts the next command with a fresh dialog
 
     // The dialog may have stayed open for a while.
-    if (!refreshed(owner))
+    if (!refreshLoadedTest(owner))
         return;
     PaperSet set;
     if (const Status resolved = resolvePaperSet(state, request, set); !resolved) {

@@ -176,8 +176,8 @@ Status PaperDestination::printJob(AppState &state, const PaperJob &job, const Pr
         }
         if (Status printed = print(state, paper); !printed)
             return printed;
-        if (progress && !progress(i + 1, total))
-            return Status::error(kPrintingCancelled);
+        if (stopAsked(progress, i + 1, total))
+            return Status::cancelled(kPrintingCancelled);
     }
     return Status::ok();
 }

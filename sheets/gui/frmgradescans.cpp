@@ -8,6 +8,7 @@
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
 #include "widgets/windowstyle.h"
+#include "widgets/workprogress.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -73,8 +73,7 @@ QTableWidgetItem *cell(const QString &text)
 // Reads the scans, then lists the positions to review with their layout rows
 // and crops (the pages concerned are read once more for the crops). Runs on a
 // worker thread while the window waits, so the test stays as it is meanwhile.
-ScanReadout readScanFiles(const ScanLayer &scan, AppState &state, const QStringList &files,
-                          const std::function<void(int, int)> &progress, const std::atomic_bool &cancel)
+ScanReadout readScanFiles(const ScanLayer &scan, AppState &state, const QStringList &files, const Progress &progress)
 {
     ScanReadout out;
     auto source = std::make_shared<PaperSource>();
@@ -82,11 +81,12 @@ ScanReadout readScanFiles(const ScanLayer &scan, AppState &state, const QStringL
     out.source = source;
     const ScanLayouts ready = scanLayouts(out.source);
     const LayoutLookup &layouts = ready.layouts;
-    out.pages = scan.readScans(files, ready, progress, &cancel);
-    if (cancel.load()) {
-        out.cancelled = true;
+    out.pages = scan.readScans(files, ready, [&](int done, int total) {
+        out.cancelled = out.cancelled || !progress(done, total);
+        return !out.cancelled;
+    });
+    if (out.cancelled)
         return out;
-    }
 
     QHash<QPair<QString, int>, QList<int>> wanted; // page of a file -> review entries
     QStringList sources;
@@ -127,12 +127,7 @@ FrmGradeScans::FrmGradeScans(QWidget *owner)
     resize(900, 700);
 
     btnChooseScans = MakeNamed<QPushButton>(this, QStringLiteral("btnChooseScans"), QStringLiteral("Choose Scans…"));
-    prgReading = MakeNamed<QProgressBar>(this, QStringLiteral("prgReading"));
-    prgReading->setRange(0, 1);
-    prgReading->setValue(0);
-    btnCancel = MakeNamed<QPushButton>(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
-    btnCancel->setEnabled(false);
-    btnCancel->setAutoDefault(false);
+    workProgress = new WorkProgress(this);
     lblStatus = MakeNamed<QLabel>(this, QStringLiteral("lblStatus"), QStringLiteral("Choose the scanned sheets."));
 
     tblStudents = MakeNamed<QTableWidget>(this, QStringLiteral("tblStudents"), 0, int(StudentColumns));
@@ -158,8 +153,7 @@ FrmGradeScans::FrmGradeScans(QWidget *owner)
 
     auto *reading = new QHBoxLayout;
     reading->addWidget(btnChooseScans);
-    reading->addWidget(prgReading, 1);
-    reading->addWidget(btnCancel);
+    reading->addWidget(workProgress, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnSaveResults);
@@ -180,7 +174,7 @@ FrmGradeScans::FrmGradeScans(QWidget *owner)
     layout->addLayout(buttons);
 
     connect(btnChooseScans, &QPushButton::clicked, this, &FrmGradeScans::btnChooseScans_Click);
-    connect(btnCancel, &QPushButton::clicked, this, &FrmGradeScans::btnCancel_Click);
+    connect(workProgress, &WorkProgress::reported, this, &FrmGradeScans::showProgress);
     connect(btnSaveResults, &QPushButton::clicked, this, &FrmGradeScans::btnSaveResults_Click);
     connect(btnSaveItems, &QPushButton::clicked, this, &FrmGradeScans::btnSaveItems_Click);
     connect(btnClose, &QPushButton::clicked, this, &FrmGradeScans::reject);
@@ -191,7 +185,7 @@ FrmGradeScans::FrmGradeScans(QWidget *owner)
 FrmGradeScans::~FrmGradeScans()
 {
     // The worker uses the test; it must end before the window does.
-    m_cancel = true;
+    workProgress->cancel();
     m_watcher.waitForFinished();
 }
 
@@ -226,41 +220,23 @@ void FrmGradeScans::startReading(const QStringList &files)
         return;
     }
     clearResults();
-    m_cancel = false;
     btnChooseScans->setEnabled(false);
-    btnCancel->setEnabled(true);
-    prgReading->setRange(0, 0); // busy until the first page is counted
     lblStatus->setText(QStringLiteral("Reading %1…").arg(countText(files.size(), QStringLiteral("file"))));
     AppState *state = &appState();
-    auto progress = [this](int done, int total) {
-        QMetaObject::invokeMethod(
-            this, [this, done, total] { showProgress(done, total); }, Qt::QueuedConnection);
-    };
-    m_watcher.setFuture(
-        QtConcurrent::run([scan, state, files, progress, this] {
-            return readScanFiles(*scan, *state, files, progress, m_cancel);
-        }));
+    const Progress progress = workProgress->startFromWorker();
+    m_watcher.setFuture(QtConcurrent::run(
+        [scan, state, files, progress] { return readScanFiles(*scan, *state, files, progress); }));
 }
 
 void FrmGradeScans::showProgress(int done, int total)
 {
-    if (!isReading())
-        return;
-    prgReading->setRange(0, qMax(total, 1));
-    prgReading->setValue(done);
     lblStatus->setText(QStringLiteral("Reading page %1 of %2…").arg(done).arg(total));
-}
-
-void FrmGradeScans::btnCancel_Click()
-{
-    m_cancel = true;
-    btnCancel->setEnabled(false);
 }
 
 void FrmGradeScans::reject()
 {
     if (isReading()) {
-        m_cancel = true;
+        workProgress->cancel();
         m_watcher.waitForFinished();
     }
     QDialog::reject();
@@ -269,16 +245,13 @@ void FrmGradeScans::reject()
 void FrmGradeScans::readingFinished()
 {
     ScanReadout readout = m_watcher.result();
+    workProgress->finish();
     btnChooseScans->setEnabled(true);
-    btnCancel->setEnabled(false);
-    prgReading->setRange(0, 1);
-    if (readout.cancelled || m_cancel) {
-        prgReading->setValue(0);
+    if (readout.cancelled || workProgress->wasCancelled()) {
         lblStatus->setText(QStringLiteral("Reading was cancelled; nothing was graded."));
         emit readingEnded();
         return;
     }
-    prgReading->setValue(1);
     m_pages = std::move(readout.pages);
     m_source = std::move(readout.source);
     m_review = std::move(readout.review);
@@ -335,9 +308,9 @@ void FrmGradeScans::decide(int reviewRow, int choice)
 void FrmGradeScans::regrade()
 {
     ScanResults graded;
-    const Status status = m_source ? gradeReadings(*m_source, m_pages, graded)
-                                   : gradeReadings(appState(), m_pages, graded);
-    if (!status) {
+    if (m_source) {
+        graded = gradeReadings(*m_source, m_pages);
+    } else if (const Status status = gradeReadings(appState(), m_pages, graded); !status) {
         Dialogs::message(this, status.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return;
     }

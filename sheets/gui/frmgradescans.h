@@ -9,16 +9,16 @@
 #include <QImage>
 #include <QList>
 #include <QStringList>
-#include <atomic>
 #include <memory>
 
 class QLabel;
 class QListWidget;
-class QProgressBar;
 class QPushButton;
 class QTableWidget;
 
 namespace velmora {
+
+class WorkProgress;
 
 // What reading the scans gives the window: the pages read and, for every
 // position that waits for review, its row of the layout and its crop.
@@ -56,8 +56,7 @@ public:
     enum ReviewColumn { ColSheet, ColPosition, ColQuestion, ColReason, ColScan, ColMeant, ReviewColumns };
 
     QPushButton *btnChooseScans = nullptr;
-    QProgressBar *prgReading = nullptr;
-    QPushButton *btnCancel = nullptr;
+    WorkProgress *workProgress = nullptr;
     QLabel *lblStatus = nullptr;
     QTableWidget *tblStudents = nullptr;
     QTableWidget *tblReview = nullptr;
@@ -67,7 +66,6 @@ public:
     QPushButton *btnClose = nullptr;
 
     void btnChooseScans_Click();
-    void btnCancel_Click();
     void btnSaveResults_Click();
     void btnSaveItems_Click();
 
@@ -95,7 +93,6 @@ private:
     int settledCount() const;
 
     QFutureWatcher<ScanReadout> m_watcher;
-    std::atomic_bool m_cancel{false};
     QList<PageReading> m_pages;
     std::shared_ptr<const PaperSource> m_source;
     QList<ScanReadout::Review> m_review;

@@ -23,7 +23,6 @@
 #include <QStringList>
 
 #include <array>
-#include <atomic>
 #include <functional>
 
 class QIODevice;
@@ -37,7 +36,7 @@ class ScanLayer
 public:
     // Raised whenever the entry points below change, so that a module of
     // another build is refused rather than called.
-    static constexpr int kVersion = 2;
+    static constexpr int kVersion = 3;
 
     // Drawing and printing answer sheets (sheetpdf.h).
     virtual Status printAnswerSheets(AppState &state, Surface &surface, QSizeF areaMm, const QList<Serial> &papers,
@@ -49,8 +48,7 @@ public:
 
     // Reading scans (sheetreader.h, scanpages.h).
     virtual QList<PageReading> readScans(const QStringList &files, const ScanLayouts &layouts,
-                                         const std::function<void(int, int)> &progress = {},
-                                         const std::atomic_bool *cancel = nullptr) const = 0;
+                                         const Progress &progress = {}) const = 0;
     virtual void forEachScanPage(const QStringList &files,
                                  const std::function<void(ScanPage &&)> &visit) const = 0;
     // ScanFile::open and ScanFile::page.

@@ -25,10 +25,9 @@ public:
     }
 
     QList<PageReading> readScans(const QStringList &files, const ScanLayouts &layouts,
-                                 const std::function<void(int, int)> &progress,
-                                 const std::atomic_bool *cancel) const override
+                                 const Progress &progress) const override
     {
-        return velmora::readScans(files, layouts, progress, cancel);
+        return velmora::readScans(files, layouts, progress);
     }
 
     void forEachScanPage(const QStringList &files, const std::function<void(ScanPage &&)> &visit) const override

@@ -61,8 +61,8 @@ Status printAnswerSheets(AppState &state, Surface &surface, QSizeF areaMm, const
         }
         if (status)
             status = drawSheet(state.recHeader, surface, areaMm, paper, studentDigits, firstPage);
-        if (status && progress && !progress(int(i + 1), int(papers.size())))
-            status = Status::error(kPrintingCancelled);
+        if (status && stopAsked(progress, int(i + 1), int(papers.size())))
+            status = Status::cancelled(kPrintingCancelled);
     }
     if (!status) {
         surface.abortDoc();

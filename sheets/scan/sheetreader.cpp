@@ -435,8 +435,7 @@ PageReading readSheetPage(const ScanPage &page, const QString &expectedTest, con
     return reading;
 }
 
-QList<PageReading> readScans(const QStringList &files, const ScanLayouts &layouts,
-                             const std::function<void(int, int)> &progress, const std::atomic_bool *cancel)
+QList<PageReading> readScans(const QStringList &files, const ScanLayouts &layouts, const Progress &progress)
 {
     std::vector<ScanFile> scans;
     std::vector<std::pair<int, int>> jobs; // file, page
@@ -446,21 +445,22 @@ QList<PageReading> readScans(const QStringList &files, const ScanLayouts &layout
             jobs.emplace_back(int(scans.size()) - 1, page);
     }
     const int total = int(jobs.size());
-    if (progress)
-        progress(0, total);
+    if (stopAsked(progress, 0, total))
+        return {};
 
     std::vector<std::optional<PageReading>> readings(jobs.size());
     std::mutex mutex;
     std::condition_variable changed;
     int next = 0;
     int done = 0;
+    bool stopped = false;
     int running = std::clamp(QThread::idealThreadCount(), 1, std::max(1, total));
     const auto work = [&] {
         for (;;) {
             int job;
             {
                 std::lock_guard lock(mutex);
-                if (next >= total || (cancel && *cancel))
+                if (next >= total || stopped)
                     break;
                 job = next++;
             }
@@ -487,8 +487,9 @@ QList<PageReading> readScans(const QStringList &files, const ScanLayouts &layout
             if (done != reported && progress) {
                 reported = done;
                 lock.unlock();
-                progress(reported, total);
+                const bool stop = stopAsked(progress, reported, total);
                 lock.lock();
+                stopped = stopped || stop;
             }
             reported = done;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/progress.h"
 #include "sheets/scanlayouts.h"
 #include "sheets/sheetlayout.h"
 #include "sheets/scan/scanpages.h"
@@ -10,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -23,11 +23,9 @@ PageReading readSheetPage(const ScanPage &page, const QString &expectedTest, con
 
 // Reads all pages of files on every core; progress(done, total) is called from
 // the calling thread as pages are read (first with done 0, once every file is
-// opened); a set cancel flag stops early, leaving out the pages not read. The
-// readings are in file and page order. Pages are read against layouts
-// (scanLayouts) and nothing else of the test.
-QList<PageReading> readScans(const QStringList &files, const ScanLayouts &layouts,
-                             const std::function<void(int, int)> &progress = {},
-                             const std::atomic_bool *cancel = nullptr);
+// opened); when it asks to stop, no further page is begun and the pages not
+// read are left out. The readings are in file and page order. Pages are read
+// against layouts (scanLayouts) and nothing else of the test.
+QList<PageReading> readScans(const QStringList &files, const ScanLayouts &layouts, const Progress &progress = {});
 
 } // namespace velmora

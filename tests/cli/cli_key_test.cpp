@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 using namespace velmora;
 using namespace velmora::clitest;
@@ -223,6 +224,45 @@ TEST_F(CliGrade, ScoresTheLetterQuestions)
 
     const CliResult text = runProctor({QStringLiteral("grade"), m_multi, serial, two});
     EXPECT_TRUE(text.out.startsWith(QStringLiteral("Score: 10/12\n"))) << text.out.toStdString();
+}
+
+// Every command's JSON names its keys in one order, the one they are written
+// in: what names a thing first, its details after (as scan --json does).
+TEST_F(CliGrade, JsonKeysComeInTheOrderTheyAreWritten)
+{
+    const QString serial = QStringLiteral("238-12");
+    const QString answers = rightAnswers(m_multi, serial);
+    const struct
+    {
+        const char *name;
+        QStringList args;
+        bool admin;
+        QStringList keys; // the first keys of the text, in order
+    } cases[] = {
+        {"key", {QStringLiteral("key"), m_multi, serial, QStringLiteral("--json")}, false,
+         {QStringLiteral("test"), QStringLiteral("serial"), QStringLiteral("questions"), QStringLiteral("position"),
+          QStringLiteral("number"), QStringLiteral("kind"), QStringLiteral("letter")}},
+        {"key, write-in", {QStringLiteral("key"), m_writeIn, QStringLiteral("31-5"), QStringLiteral("--json")}, false,
+         {QStringLiteral("test"), QStringLiteral("serial"), QStringLiteral("questions"), QStringLiteral("position"),
+          QStringLiteral("number"), QStringLiteral("kind"), QStringLiteral("answer")}},
+        {"grade", {QStringLiteral("grade"), m_multi, serial, answers, QStringLiteral("--json")}, false,
+         {QStringLiteral("test"), QStringLiteral("serial"), QStringLiteral("right"), QStringLiteral("total"),
+          QStringLiteral("positions"), QStringLiteral("position"), QStringLiteral("number"), QStringLiteral("kind"),
+          QStringLiteral("given"), QStringLiteral("correct"), QStringLiteral("right")}},
+        {"list", {QStringLiteral("list"), m_multi, QStringLiteral("--json")}, true,
+         {QStringLiteral("test"), QStringLiteral("questions"), QStringLiteral("number"), QStringLiteral("kind"),
+          QStringLiteral("question"), QStringLiteral("answer"), QStringLiteral("wrong")}},
+    };
+    static const QRegularExpression key(QStringLiteral("\"([a-z_]+)\":"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliResult result = c.admin ? runAdmin(c.args) : runProctor(c.args);
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+        QStringList keys;
+        for (auto match = key.globalMatch(result.out); match.hasNext() && keys.size() < c.keys.size();)
+            keys.append(match.next().captured(1));
+        EXPECT_EQ(keys.join(QLatin1Char(',')).toStdString(), c.keys.join(QLatin1Char(',')).toStdString());
+    }
 }
 
 TEST_F(CliGrade, WriteInPositionsAreNotCounted)

@@ -95,6 +95,7 @@ TEST_F(ImportPlanTest, CancellingAtAnyPointWritesNothing)
         const Status status =
             importQuestions(state, parsed.questions, numbers, [stopAt](int done, int) { return done < stopAt; });
         ASSERT_FALSE(status);
+        EXPECT_TRUE(status.isCancelled());
         EXPECT_EQ(status.message(), importCancelledMessage());
         EXPECT_TRUE(numbers.isEmpty());
         EXPECT_EQ(ReadBytes(file), original);

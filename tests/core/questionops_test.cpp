@@ -51,6 +51,7 @@ TEST(QuestionOps, AFullTestRefusesAnotherQuestion)
             more.append(Numbered(c.stored + n));
         const Status added = addQuestions(state, more);
         ASSERT_FALSE(added);
+        EXPECT_FALSE(added.isCancelled());
         EXPECT_EQ(added.message(), fullMessage);
         EXPECT_EQ(state.recHeader.nQuesCount, c.stored);
         EXPECT_EQ(state.lngQuesPos, index);
@@ -62,6 +63,31 @@ TEST(QuestionOps, AFullTestRefusesAnotherQuestion)
             EXPECT_EQ(state.recHeader.nQuesCount, c.stored);
         }
         ASSERT_TRUE(closeTestFile(state));
+    }
+}
+
+// A progress that asks to stop, before the first question or after the last
+// one prepared, ends the addition as a cancel: its own kind of Status, not a
+// failure, with the test as it was.
+TEST(QuestionOps, AStopAskedByTheProgressIsACancel)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("stop.qdb"));
+    AppState state;
+    ASSERT_TRUE(testutil::CreateTest(state, path, {Numbered(1), Numbered(2)}));
+    const QByteArray bytes = testutil::ReadFileBytes(path);
+    for (const int stopAt : {0, 3}) {
+        SCOPED_TRACE(stopAt);
+        const Status added =
+            addQuestions(state, {Numbered(3), Numbered(4), Numbered(5)}, nullptr,
+                         [stopAt](int done, int) { return done < stopAt; });
+        ASSERT_FALSE(added);
+        EXPECT_TRUE(added.isCancelled());
+        EXPECT_FALSE(added.isDamage());
+        EXPECT_EQ(added.message(), QStringLiteral("Cancelled; nothing was written."));
+        EXPECT_EQ(state.recHeader.nQuesCount, 2);
+        EXPECT_EQ(testutil::ReadFileBytes(path), bytes);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "database/fileaccess.h"
+#include "database/opentest.h"
 #include "database/qdbformat.h"
 #include "database/store.h"
 #include "database/testfile.h"
@@ -7,6 +8,7 @@
 #include "tests/support/memoryfileaccess.h"
 #include "tests/support/testutil.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <functional>
@@ -541,6 +543,25 @@ TEST_F(TestFileTest, EveryOperationOpensAndClosesTheFile)
     ASSERT_TRUE(testutil::WriteFileBytes(path, base));
     EXPECT_TRUE(ReadQuestion(state, 5014));
     EXPECT_EQ(state.recQuestion.strQuestion, QStringLiteral("second"));
+}
+
+// Opening a test reads its first bytes (the magic) once, whatever the lock
+// taken; the magic is then not read again for the header.
+TEST_F(TestFileTest, OpeningReadsTheMagicOnce)
+{
+    const QRegularExpression readAtStart(QStringLiteral("^read \\d+ at 1$"));
+    for (const OpenMode mode : {OpenMode::NoLock, OpenMode::Lock, OpenMode::LockForChange}) {
+        SCOPED_TRACE(int(mode));
+        test::FaultyFileAccess files;
+        AppState state;
+        state.files = &files;
+        // A shared read also reads the whole preamble to see whether it changed meanwhile.
+        ASSERT_TRUE(openTestFile(state, path, mode));
+        const QStringList reads = files.log().filter(readAtStart);
+        EXPECT_EQ(reads.size(), state.sharedReading ? 3 : 1) << qPrintable(files.log().join(QLatin1Char('\n')));
+        EXPECT_EQ(state.recHeader.nQuesCount, 2);
+        ASSERT_TRUE(closeTestFile(state));
+    }
 }
 
 TEST(TestFileMutations, CorruptedBytesNeverBreakTheReader)

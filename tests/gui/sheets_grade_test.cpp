@@ -7,6 +7,7 @@
 #include "sheets/scan/sheetreader.h"
 #include "sheets/sheetgrading.h"
 #include "tests/support/scangenerator.h"
+#include "widgets/workprogress.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -309,8 +310,8 @@ TEST_F(GradeScansTest, CancelLeavesNoResults)
         w.btnChooseScans->click();
         EXPECT_TRUE(w.isReading());
         EXPECT_FALSE(w.btnChooseScans->isEnabled());
-        ASSERT_TRUE(w.btnCancel->isEnabled());
-        w.btnCancel->click();
+        ASSERT_TRUE(w.workProgress->btnCancelWork->isEnabled());
+        w.workProgress->btnCancelWork->click();
         ASSERT_TRUE(ended.wait(120000));
         EXPECT_EQ(w.tblStudents->rowCount(), 0);
         EXPECT_EQ(w.tblReview->rowCount(), 0);

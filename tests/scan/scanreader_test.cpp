@@ -172,7 +172,10 @@ TEST_F(ScanReader, ReadsTheShuffledCorpusFromOnePdfNeverWrongWithoutAFlag)
     ASSERT_TRUE(test::writeScanPdf(corpus, path));
     QList<std::pair<int, int>> progress;
     const QList<PageReading> readings =
-        readScans({path}, scanLayouts(*state), [&](int done, int total) { progress.append({done, total}); });
+        readScans({path}, scanLayouts(*state), [&](int done, int total) {
+            progress.append({done, total});
+            return true;
+        });
     ASSERT_EQ(readings.size(), corpus.size());
     for (int i = 0; i < readings.size(); ++i) {
         EXPECT_EQ(readings[i].source, path);
@@ -445,9 +448,8 @@ TEST_F(ScanReader, DamagedFilesGiveAnUnreadPageEach)
 TEST_F(ScanReader, CancelStopsReading)
 {
     const QString path = printedSheets({{51, 10}, {52, 10}, {53, 10}, {54, 10}, {55, 10}, {56, 10}});
-    std::atomic_bool cancel = false;
-    const QList<PageReading> readings = readScans(
-        {path}, scanLayouts(*state), [&](int done, int) { cancel = done >= 1; }, &cancel);
+    const QList<PageReading> readings =
+        readScans({path}, scanLayouts(*state), [&](int done, int) { return done < 1; });
     EXPECT_GE(readings.size(), 1);
     EXPECT_LT(readings.size(), 6);
     for (const PageReading &reading : readings)

@@ -5,8 +5,9 @@
 
 namespace velmora {
 
-// The lines of a printed text: a carriage return + line feed pair, a lone
-// carriage return and a lone line feed each end a line. A text without line
+// The lines of a text, as printing and the exchange formats read them: a
+// carriage return + line feed pair, a lone carriage return and a lone line
+// feed each end a line. A text without line
 // breaks is one line; "" is one empty line.
 QStringList splitTextLines(const QString &text);
 

@@ -1,4 +1,4 @@
-#include "papers/textlines.h"
+#include "app/textlines.h"
 
 #include <QRegularExpression>
 
