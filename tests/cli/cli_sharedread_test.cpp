@@ -12,7 +12,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace velmora;
@@ -57,7 +59,9 @@ TEST_F(CliSharedRead, ListingWhileAnotherProgramChangesTheTest)
 
     // The writer, as a copy of the program editing the test: generation by
     // generation it rewrites every question in slot order, and deletes the
-    // last one and adds it again.
+    // last one and adds it again. Like a person editing, it pauses now and
+    // then: a writer that never stops would keep any reader waiting, however
+    // fast the reader is, and so would the test on a busy machine.
     AppState writer;
     ASSERT_TRUE(openTestFile(writer, file, OpenMode::LockForChange));
     std::atomic<bool> stop = false;
@@ -73,7 +77,15 @@ TEST_F(CliSharedRead, ListingWhileAnotherProgramChangesTheTest)
             writerFailed = writerFailed || !removeCurrentQuestion(writer);
             writerFailed = writerFailed || !addQuestions(writer, {Question(kQuestions - 1, gen)});
             generation = gen;
+            if (gen % 2 == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
         }
+    });
+    // The writer stops also when an assertion below ends the test early.
+    const auto stopWriting = qScopeGuard([&] {
+        stop = true;
+        if (writing.joinable())
+            writing.join();
     });
 
     static const QRegularExpression textPattern(QStringLiteral("^Q(\\d+) gen (\\d+) \\.*$"));

@@ -1,4 +1,4 @@
-// Screenshot.* tests save a PNG of each window of the program shell when
+// AppScreenshot.* tests save a PNG of each window of the program shell when
 // VELMORA_SCREENSHOT_DIR is set (scripts/screenshots.sh); otherwise they only
 // check that the window renders.
 
@@ -21,7 +21,7 @@
 namespace velmora::test {
 namespace {
 
-class Screenshot : public GuiTest
+class AppScreenshot : public GuiTest
 {
 protected:
     // Shows window, renders it and saves it as name.png.
@@ -34,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(Screenshot, Splash)
+TEST_F(AppScreenshot, Splash)
 {
     SingleCopyGuard guard(QStringLiteral("velmora-shot-") + QUuid::createUuid().toString(QUuid::Id128).left(12));
     FrmSplash splash;
@@ -42,7 +42,7 @@ TEST_F(Screenshot, Splash)
     capture(&splash, QStringLiteral("app_splash"));
 }
 
-TEST_F(Screenshot, MainWindow)
+TEST_F(AppScreenshot, MainWindow)
 {
     FrmMain main;
     main.setExitHandler([] {});
@@ -56,7 +56,7 @@ TEST_F(Screenshot, MainWindow)
     main.CloseTest();
 }
 
-TEST_F(Screenshot, PasswordPrompt)
+TEST_F(AppScreenshot, PasswordPrompt)
 {
     FrmPassword prompt;
     prompt.txtPrompt->setPlainText(QStringLiteral("Enter the Administrator Password"));
@@ -64,7 +64,7 @@ TEST_F(Screenshot, PasswordPrompt)
     capture(&prompt, QStringLiteral("access_password"));
 }
 
-TEST_F(Screenshot, NewTest)
+TEST_F(AppScreenshot, NewTest)
 {
     FrmNewTest window;
     capture(&window, QStringLiteral("access_newtest_empty"));
@@ -84,7 +84,7 @@ TEST_F(Screenshot, NewTest)
     capture(&window, QStringLiteral("access_newtest_filled"));
 }
 
-TEST_F(Screenshot, QuietMessage)
+TEST_F(AppScreenshot, QuietMessage)
 {
     FrmQuietMsg window;
     window.lblMsg->setText(QStringLiteral("Question number 12 does not exist."));

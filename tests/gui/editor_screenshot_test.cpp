@@ -5,11 +5,11 @@
 namespace velmora::test {
 namespace {
 
-class Screenshot : public EditorTest
+class EditorScreenshot : public EditorTest
 {
 };
 
-TEST_F(Screenshot, QuestionEditorMultipleChoice)
+TEST_F(EditorScreenshot, QuestionEditorMultipleChoice)
 {
     createTest({testutil::MultipleChoice(QStringLiteral("Which planet is known as the Red Planet?"),
                                          QStringLiteral("Mars"), QStringLiteral("Venus"), QStringLiteral("Jupiter"),
@@ -20,7 +20,7 @@ TEST_F(Screenshot, QuestionEditorMultipleChoice)
     saveScreenshot(editor(), QStringLiteral("frmQuestionEdit_multiple_choice"));
 }
 
-TEST_F(Screenshot, QuestionEditorTrueFalse)
+TEST_F(EditorScreenshot, QuestionEditorTrueFalse)
 {
     createTest({testutil::TrueFalse(QStringLiteral("Water boils at 100 degrees Celsius at sea level."), true,
                                     QStringLiteral("Physics, p. 12"))});
@@ -30,7 +30,7 @@ TEST_F(Screenshot, QuestionEditorTrueFalse)
     saveScreenshot(editor(), QStringLiteral("frmQuestionEdit_true_false"));
 }
 
-TEST_F(Screenshot, QuestionEditorWriteIn)
+TEST_F(EditorScreenshot, QuestionEditorWriteIn)
 {
     createTest({testutil::WriteIn(QStringLiteral("Name the largest ocean on Earth."), QStringLiteral("Pacific"),
                                   QStringLiteral("Geography, unit 2"))},

@@ -14,11 +14,11 @@ using namespace velmora::test;
 
 namespace {
 
-class Screenshot : public PapersTest
+class PapersScreenshot : public PapersTest
 {
 };
 
-TEST_F(Screenshot, PrintDialog)
+TEST_F(PapersScreenshot, PrintDialog)
 {
     load(createTest(papertest::MixedQuestions(10)), STAT_ADMIN);
     appState().recHeader.nLastPrintNum = 10;
@@ -34,7 +34,7 @@ TEST_F(Screenshot, PrintDialog)
     EXPECT_TRUE(dialogSeen);
 }
 
-TEST_F(Screenshot, LongAnswerKey)
+TEST_F(PapersScreenshot, LongAnswerKey)
 {
     load(createTest(papertest::MixedQuestions(60)), STAT_ADMIN);
     Dialogs::setNextText(QStringLiteral("238-60"));
@@ -50,7 +50,7 @@ TEST_F(Screenshot, LongAnswerKey)
     EXPECT_NE(top, bottom); // scrolling shows other rows
 }
 
-TEST_F(Screenshot, PaperPage)
+TEST_F(PapersScreenshot, PaperPage)
 {
     load(createTest(papertest::MixedQuestions(30)), STAT_ADMIN);
     const QString pdf = tempPath(QStringLiteral("paper.pdf"));
