@@ -2,10 +2,10 @@
 
 #include "app/appstate.h"
 #include "app/counttext.h"
+#include "database/setnumber.h"
 #include "papers/gui/papercommands.h"
 #include "papers/gui/paperdestination.h"
 #include "papers/layout.h"
-#include "papers/setnumber.h"
 #include "sheets/scan/sheetpdf.h"
 #include "sheets/sheetpayload.h"
 #include "widgets/controls.h"

@@ -4,6 +4,7 @@
 #include "app/appstate.h"
 #include "database/fileaccess.h"
 #include "database/freshread.h"
+#include "database/setnumber.h"
 #include "papers/answerkey.h"
 #include "papers/gui/frmprinttest.h"
 #include "papers/gui/frmscore.h"
@@ -13,7 +14,6 @@
 #include "papers/render/paintersurface.h"
 #include "papers/render/pdfpaper.h"
 #include "papers/serial.h"
-#include "papers/setnumber.h"
 #include "widgets/dialogs.h"
 #include "widgets/mainwindowops.h"
 
