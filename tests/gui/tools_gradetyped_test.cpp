@@ -1,5 +1,5 @@
 #include "app/csvtext.h"
-#include "papers/gui/frmgradetyped.h"
+#include "sheets/gui/frmgradetyped.h"
 #include "tests/core/papers_fixtures.h"
 #include "tests/gui/tools_fixture.h"
 
