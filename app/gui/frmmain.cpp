@@ -428,7 +428,7 @@ void FrmMain::mnuGradeScans_Click()
 
 void FrmMain::mnuPrintClassSet_Click()
 {
-    runPrintClassSet(*this);
+    runPrintClassSet(*this, classSetSheets());
 }
 
 void FrmMain::mnuCheckFile_Click()

@@ -6,8 +6,6 @@
 #include "papers/gui/papercommands.h"
 #include "papers/gui/paperdestination.h"
 #include "papers/layout.h"
-#include "sheets/scan/sheetpdf.h"
-#include "sheets/sheetpayload.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
 #include "widgets/mainwindowops.h"
@@ -33,8 +31,9 @@ const QString kPdfFilter = QStringLiteral("PDF Files (*.pdf)");
 
 } // namespace
 
-FrmClassSet::FrmClassSet(QWidget *owner)
+FrmClassSet::FrmClassSet(QWidget *owner, ClassSetSheets sheets)
     : QDialog(owner, kFixedDialogFlags)
+    , m_sheets(std::move(sheets))
 {
     setObjectName(QStringLiteral("frmClassSet"));
     setWindowTitle(QStringLiteral("Print Class Set"));
@@ -54,8 +53,8 @@ FrmClassSet::FrmClassSet(QWidget *owner)
     lblStudentDigits =
         MakeNamed<QLabel>(this, QStringLiteral("lblStudentDigits"), QStringLiteral("Digits of the student number:"));
     txtStudentDigits = MakeNamed<QSpinBox>(this, QStringLiteral("txtStudentDigits"));
-    txtStudentDigits->setRange(0, kMaxStudentDigits);
-    txtStudentDigits->setValue(kDefaultStudentDigits);
+    txtStudentDigits->setRange(0, m_sheets.maxStudentDigits);
+    txtStudentDigits->setValue(m_sheets.defaultStudentDigits);
     txtStudentDigits->setEnabled(false);
     optPrinter = MakeNamed<QRadioButton>(this, QStringLiteral("optPrinter"), QStringLiteral("Default printer"));
     optPdf = MakeNamed<QRadioButton>(this, QStringLiteral("optPdf"), QStringLiteral("PDF file"));
@@ -158,12 +157,11 @@ void FrmClassSet::btnPrint_Click()
     const Progress progress = workProgress->start(int(papers.size()));
     Status made;
     if (path.isEmpty()) {
-        made = sheets ? paperDestination().printSetWithSheets(state, papers, digits, progress)
+        made = sheets ? paperDestination().printSetWithSheets(state, papers, digits, m_sheets, progress)
                       : paperDestination().printSet(state, papers, progress);
     } else if (sheets) {
-        made = savePdfFile(path, [&](QIODevice &device) {
-            return renderSheetsToPdf(state, papers, digits, true, device, defaultPaperPageLayout(), progress);
-        });
+        made = savePdfFile(
+            path, [&](QIODevice &device) { return m_sheets.renderPdf(state, papers, digits, device, progress); });
     } else {
         made = savePapersAsPdf(state, papers, path, progress);
     }
@@ -213,11 +211,11 @@ void FrmClassSet::reject()
     QDialog::reject();
 }
 
-void runPrintClassSet(MainWindowOps &main)
+void runPrintClassSet(MainWindowOps &main, const ClassSetSheets &sheets)
 {
     if (!ensureAccess(main, false) || !hasQuestions(main))
         return;
-    FrmClassSet window(main.window());
+    FrmClassSet window(main.window(), sheets);
     window.exec();
 }
 

@@ -2,7 +2,6 @@
 
 #include "papers/layout.h"
 #include "papers/render/paintersurface.h"
-#include "sheets/scan/sheetpdf.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -89,7 +88,8 @@ Status PaperDestination::printSet(AppState &state, const QList<Serial> &papers, 
     return Status::ok();
 }
 
-Status PaperDestination::printSetWithSheets(AppState &, const QList<Serial> &, int, const Progress &)
+Status PaperDestination::printSetWithSheets(AppState &, const QList<Serial> &, int, const ClassSetSheets &,
+                                            const Progress &)
 {
     return Status::error(QStringLiteral("This destination cannot print answer sheets."));
 }
@@ -102,12 +102,11 @@ Status DefaultPrinterDestination::printSet(AppState &state, const QList<Serial> 
 }
 
 Status DefaultPrinterDestination::printSetWithSheets(AppState &state, const QList<Serial> &papers, int studentDigits,
-                                                     const Progress &progress)
+                                                     const ClassSetSheets &sheets, const Progress &progress)
 {
     return printOnDefaultPrinter(paperDocumentTitle(state), QStringLiteral("the class set was not printed"),
                                  [&](Surface &surface, QSizeF areaMm) {
-                                     return printAnswerSheets(state, surface, areaMm, papers, studentDigits, true,
-                                                              progress);
+                                     return sheets.draw(state, surface, areaMm, papers, studentDigits, progress);
                                  });
 }
 

@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "app/progress.h"
 #include "app/status.h"
+#include "papers/gui/classsetsheets.h"
 #include "papers/serial.h"
 
 #include <QList>
@@ -34,10 +35,10 @@ public:
     // one prints them one by one with print().
     virtual Status printSet(AppState &state, const QList<Serial> &papers, const Progress &progress);
     // Prints each paper with its answer sheet right after it (studentDigits
-    // columns in its student number), as one print job. This one cannot print
-    // answer sheets and says so.
+    // columns in its student number), as one print job, the sheets drawn by
+    // sheets.draw. This one cannot print answer sheets and says so.
     virtual Status printSetWithSheets(AppState &state, const QList<Serial> &papers, int studentDigits,
-                                      const Progress &progress);
+                                      const ClassSetSheets &sheets, const Progress &progress);
 };
 
 // The system's default printer (CUPS on Linux, the spooler on Windows), through
@@ -49,7 +50,7 @@ public:
     // One job: a cancelled set is dropped before anything reaches the printer.
     Status printSet(AppState &state, const QList<Serial> &papers, const Progress &progress) override;
     Status printSetWithSheets(AppState &state, const QList<Serial> &papers, int studentDigits,
-                              const Progress &progress) override;
+                              const ClassSetSheets &sheets, const Progress &progress) override;
 };
 
 class Surface;

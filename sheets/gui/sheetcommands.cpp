@@ -5,6 +5,8 @@
 #include "papers/layout.h"
 #include "sheets/gui/frmgradescans.h"
 #include "sheets/gui/frmprintsheets.h"
+#include "sheets/scan/sheetpdf.h"
+#include "sheets/sheetpayload.h"
 #include "widgets/dialogs.h"
 #include "widgets/mainwindowops.h"
 
@@ -36,6 +38,22 @@ void runGradeScans(MainWindowOps &main)
     // Modal: while pages are read the test must stay loaded as it is.
     FrmGradeScans window(main.window());
     window.exec();
+}
+
+ClassSetSheets classSetSheets()
+{
+    ClassSetSheets sheets;
+    sheets.defaultStudentDigits = kDefaultStudentDigits;
+    sheets.maxStudentDigits = kMaxStudentDigits;
+    sheets.draw = [](AppState &state, Surface &surface, QSizeF areaMm, const QList<Serial> &papers, int studentDigits,
+                     const Progress &progress) {
+        return printAnswerSheets(state, surface, areaMm, papers, studentDigits, true, progress);
+    };
+    sheets.renderPdf = [](AppState &state, const QList<Serial> &papers, int studentDigits, QIODevice &device,
+                          const Progress &progress) {
+        return renderSheetsToPdf(state, papers, studentDigits, true, device, defaultPaperPageLayout(), progress);
+    };
+    return sheets;
 }
 
 } // namespace velmora
