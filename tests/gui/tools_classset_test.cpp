@@ -57,7 +57,7 @@ TEST_P(ClassSetPdfTest, ReadsAsTheCommandLinePapers)
     const QString test = tempPath(QStringLiteral("set.qdb"));
     {
         AppState made;
-        ASSERT_TRUE(testutil::CreateTest(made, test, papertest::MixedQuestions(12), options));
+        ASSERT_TRUE(testutil::CreateTest(made, test, testutil::MixedQuestions(12), options));
     }
     const QString pdf = tempPath(QStringLiteral("set.pdf"));
     const QString csv = tempPath(QStringLiteral("serials.csv"));
@@ -110,7 +110,7 @@ class ClassSetTest : public PapersTest
 protected:
     QString mixedTest(int questions = 6, const testutil::TestOptions &options = {})
     {
-        return createTest(papertest::MixedQuestions(questions), options);
+        return createTest(testutil::MixedQuestions(questions), options);
     }
 };
 
