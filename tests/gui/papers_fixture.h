@@ -9,6 +9,7 @@
 #include "papers/gui/paperdestination.h"
 #include "papers/layout.h"
 #include "papers/recordingsurface.h"
+#include "tests/core/papers_fixtures.h"
 #include "tests/gui/base/guitestbase.h"
 #include "tests/support/testutil.h"
 #include "widgets/mainwindowops.h"

@@ -1,6 +1,7 @@
 #include "papers/gui/frmclassset.h"
 #include "papers/gui/papercommands.h"
 #include "papers_fixture.h"
+#include "sheets/gui/sheetcommands.h"
 #include "tests/gui/tools_fixture.h"
 #include "widgets/workprogress.h"
 
@@ -143,7 +144,7 @@ TEST_P(ClassSetPrinterTest, PrintsEveryPaperWithItsListedSerial)
         w.btnPrint->click();
         serials = listed(w.lstSerials);
     });
-    runPrintClassSet(main);
+    runPrintClassSet(main, classSetSheets());
     ASSERT_EQ(destination.papers.size(), c.copies);
     QStringList printed;
     for (const auto &paper : destination.papers)
@@ -175,7 +176,7 @@ TEST_F(ClassSetTest, ProctorGetsTheFixedNumber)
         w.btnPrint->click();
         EXPECT_FALSE(w.txtQuesNum->isEnabled());
     });
-    runPrintClassSet(main);
+    runPrintClassSet(main, classSetSheets());
     ASSERT_EQ(destination.papers.size(), 2);
     EXPECT_TRUE(SerialOf(*destination.papers.first()).endsWith(QStringLiteral("-3")));
 }
@@ -209,7 +210,7 @@ TEST_P(ClassSetCancelTest, LeavesNoFile)
         EXPECT_TRUE(w.btnPrint->isEnabled());
         EXPECT_FALSE(w.workProgress->isVisible());
     });
-    runPrintClassSet(main);
+    runPrintClassSet(main, classSetSheets());
     EXPECT_EQ(reached, 3);
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_EQ(QDir(m_tempDir.path()).entryList({QStringLiteral("cancelled*")}, QDir::Files), QStringList{});
@@ -230,7 +231,7 @@ TEST_F(ClassSetTest, PrinterFailureIsToldAndNothingIsListed)
         EXPECT_EQ(w.lstSerials->count(), 0);
         EXPECT_FALSE(w.btnSaveSerials->isEnabled());
     });
-    runPrintClassSet(main);
+    runPrintClassSet(main, classSetSheets());
     ASSERT_EQ(Dialogs::shown().size(), 1);
     EXPECT_EQ(Dialogs::shown().first().text, destination.failWith);
     EXPECT_EQ(Dialogs::shown().first().icon, Dialogs::Icon::Critical);
