@@ -1,10 +1,10 @@
 #include "access/newtest.h"
 
 #include "access/passwords.h"
+#include "app/numbertext.h"
 #include "database/qdbformat.h"
+#include "database/setnumber.h"
 #include "database/testfile.h"
-#include "papers/serial.h"
-#include "papers/setnumber.h"
 
 #include <QFileInfo>
 

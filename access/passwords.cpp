@@ -4,7 +4,6 @@
 #include "database/scramble.h"
 #include "database/testfile.h"
 
-#include <cmath>
 #include <limits>
 
 namespace velmora {
@@ -34,12 +33,6 @@ Status EncodePassword(const QString &password, const char *key, Rng &rng, Stored
     out.code = qint16((length + kPasswordCodeBase) * kPasswordCodeBase);
     out.field = field;
     return Status::ok();
-}
-
-int passwordLengthFromCode(qint16 code)
-{
-    // Halves round to the even integer (default rounding mode of nearbyint).
-    return int(std::nearbyint(double(code) / kPasswordCodeBase - kPasswordCodeBase));
 }
 
 QString DecodePassword(qint16 code, const QByteArray &field, const char *key)

@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/status.h"
+#include "database/passwordcode.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,10 +19,6 @@ inline const QString kAccessPrompt = QStringLiteral("Enter Administrator OR Proc
 inline const QString kAdminRefused = QStringLiteral("You must provide a correct Administrator Password.");
 inline const QString kAccessRefused = QStringLiteral("A valid Administrator OR Proctor password must be supplied.");
 
-// A stored password's length code is (L + 38) * 38 for a password of L
-// characters.
-inline constexpr int kPasswordCodeBase = 38;
-
 struct StoredPassword
 {
     qint16 code = 0;
@@ -36,10 +33,6 @@ Status checkPasswordStorable(const QString &password, const QString &which = {})
 // Stored form of a password: length code (L + 38) * 38 and the scrambled
 // 20-character field. Fails for a password Windows-1252 cannot hold.
 Status EncodePassword(const QString &password, const char *key, Rng &rng, StoredPassword &out);
-
-// The password length that a length code gives; a code that is no multiple
-// of 38 is rounded (halves to even) as DecodePassword reads it.
-int passwordLengthFromCode(qint16 code);
 
 // Restores a stored password (trailing spaces removed).
 QString DecodePassword(qint16 code, const QByteArray &field, const char *key);

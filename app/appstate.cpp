@@ -1,13 +1,6 @@
 #include "app/appstate.h"
 
-#include "database/fileaccess.h"
-
 namespace velmora {
-
-FileAccess &AppState::fileAccess() const
-{
-    return files ? *files : diskFileAccess();
-}
 
 AppState &appState()
 {

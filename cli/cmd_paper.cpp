@@ -1,16 +1,17 @@
 #include "app/counttext.h"
+#include "app/numbertext.h"
 #include "cli/access.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/pdffile.h"
 #include "database/wholefile.h"
 #include "database/freshread.h"
+#include "database/setnumber.h"
 #include "database/testfile.h"
 #include "papers/layout.h"
 #include "papers/paperset.h"
 #include "papers/render/pdfpaper.h"
 #include "papers/serial.h"
-#include "papers/setnumber.h"
 #include "sheets/scan/scanlayer.h"
 
 namespace velmora::cli {

@@ -1,5 +1,6 @@
 #include "database/fileaccess.h"
 
+#include "app/appstate.h"
 #include "database/filesync.h"
 #include "database/wholefile.h"
 
@@ -102,6 +103,13 @@ DiskFileAccess &diskFileAccess()
 {
     static DiskFileAccess access;
     return access;
+}
+
+// Defined here rather than beside AppState, which sits below the files it
+// reaches through FileAccess.
+FileAccess &AppState::fileAccess() const
+{
+    return files ? *files : diskFileAccess();
 }
 
 Status writeNewFile(FileAccess &files, const QString &path, const QByteArray &bytes)

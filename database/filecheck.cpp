@@ -1,16 +1,16 @@
 #include "database/filecheck.h"
 
-#include "access/passwords.h"
 #include "app/appstate.h"
 #include "app/counttext.h"
 #include "database/fileaccess.h"
 #include "database/freshread.h"
 #include "database/indexreview.h"
+#include "database/passwordcode.h"
 #include "database/qdbformat.h"
+#include "database/setnumber.h"
 #include "database/testfile.h"
 #include "database/testlock.h"
 #include "database/writejournal.h"
-#include "papers/setnumber.h"
 
 #include <QDir>
 #include <QFile>

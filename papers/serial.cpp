@@ -1,13 +1,10 @@
 #include "papers/serial.h"
 
 #include "app/csvtext.h"
+#include "app/numbertext.h"
 #include "app/rng.h"
 
-#include <QLocale>
-#include <QRegularExpression>
 #include <QSet>
-#include <cmath>
-#include <limits>
 
 namespace velmora {
 
@@ -58,28 +55,6 @@ QByteArray serialsCsv(const QList<Serial> &papers)
     for (qsizetype i = 0; i < papers.size(); ++i)
         csv += csvRecord({QString::number(i + 1), serialText(papers[i].seed, papers[i].count)});
     return csv.toLatin1();
-}
-
-bool isNumeric(const QString &text)
-{
-    static const QRegularExpression numeric(QStringLiteral(R"(^ *[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)? *$)"));
-    return numeric.match(text).hasMatch();
-}
-
-bool toInt16(const QString &text, qint16 &value)
-{
-    if (!isNumeric(text))
-        return false;
-    bool ok = false;
-    const double number = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(number))
-        return false;
-    // nearbyint rounds halves to the even integer in the default rounding mode.
-    const double rounded = std::nearbyint(number);
-    if (rounded < std::numeric_limits<qint16>::min() || rounded > std::numeric_limits<qint16>::max())
-        return false;
-    value = qint16(rounded);
-    return true;
 }
 
 bool ParseSerial(const QString &text, qint16 &seed, qint16 &count)

@@ -43,12 +43,6 @@ QByteArray serialsCsv(const QList<Serial> &papers);
 // kInvalidSerialMessage.
 bool ParseSerial(const QString &text, qint16 &seed, qint16 &count);
 
-// The platform's numeric test and conversion to a 16-bit integer (rounding
-// halves to even). Returns false when text is not numeric or the value does
-// not fit 16 bits.
-bool isNumeric(const QString &text);
-bool toInt16(const QString &text, qint16 &value);
-
 // True when value equals any entry at indexes 1..size-1 of array (index 0 unused).
 bool IsInArray(qint16 value, const QList<qint16> &array);
 

@@ -14,6 +14,17 @@
 # by their module: core takes QtCore only, render, scan and cli no more than
 # QtGui (scan also QtConcurrent).
 #
+# Across the layers the subsystems keep their own order:
+#
+#   ground < database < access < editor < papers < sheets
+#
+# A file of a subsystem (its core files, windows in gui/, render/, scan/) may
+# include files of its own subsystem and of those before it, never of one
+# after it: papers/gui/ may use database/ and papers/, sheets/gui/ may use
+# papers/gui/, but not the other way. The ground (state, status, progress,
+# random generator, text helpers) comes before every subsystem. The shell,
+# the widget kit and the command-line tool belong to no subsystem.
+#
 #   cmake -DSOURCE_DIR=<checkout> [-DQT_HEADERS=<Qt include folder>] -P scripts/check-layers.cmake
 #
 # Without QT_HEADERS only module-qualified Qt includes (<QtGui/QFont>) are
@@ -25,6 +36,15 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(_subsystems app database access editor papers sheets)
+
+# The ground's files, as a pattern on the path in the checkout. Today they
+# sit directly in app/ (app/main.cpp is the shell, matched first). When they
+# move to a folder of their own, change this pattern (for example "^base/")
+# and add the folder to _subsystems above.
+set(_ground "^app/[^/]+$")
+
+# The subsystems from the bottom up, the ground first.
+set(_order ground database access editor papers sheets)
 set(_rank_core 0)
 set(_rank_render 1)
 set(_rank_scan 2)
@@ -59,6 +79,23 @@ function(layer_of path out)
   set(${out} "${_layer}" PARENT_SCOPE)
 endfunction()
 
+# The subsystem of a file or include path (see _order), empty for the shell,
+# the widget kit, the command-line tool and anything outside the product.
+function(subsystem_of path out)
+  set(_subsystem "")
+  if(path STREQUAL "app/main.cpp" OR path MATCHES "^app/gui/")
+    set(_subsystem "")
+  elseif(path MATCHES "${_ground}")
+    set(_subsystem ground)
+  elseif(path MATCHES "^([a-z]+)/")
+    list(FIND _order "${CMAKE_MATCH_1}" _index)
+    if(_index GREATER_EQUAL 0)
+      set(_subsystem "${CMAKE_MATCH_1}")
+    endif()
+  endif()
+  set(${out} "${_subsystem}" PARENT_SCOPE)
+endfunction()
+
 # The Qt module of an angle-bracket include, empty when it is not Qt's.
 function(qt_module_of header out)
   set(_module "")
@@ -88,6 +125,8 @@ foreach(_file IN LISTS _files)
   if(NOT _layer)
     continue()
   endif()
+  subsystem_of("${_file}" _subsystem)
+  list(FIND _order "${_subsystem}" _rank)
   file(STRINGS "${SOURCE_DIR}/${_file}" _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
   foreach(_line IN LISTS _lines)
     set(_wrong "")
@@ -103,6 +142,13 @@ foreach(_file IN LISTS _files)
         endif()
       elseif(_target STREQUAL "cli" OR _rank_${_target} GREATER _rank_${_layer})
         set(_wrong "${_layer} includes ${_target}")
+      endif()
+      subsystem_of("${_included}" _target_subsystem)
+      if(NOT _wrong AND _subsystem AND _target_subsystem)
+        list(FIND _order "${_target_subsystem}" _target_rank)
+        if(_target_rank GREATER _rank)
+          set(_wrong "${_subsystem} includes ${_target_subsystem}")
+        endif()
       endif()
     elseif(_line MATCHES "<([^>]+)>")
       set(_included "${CMAKE_MATCH_1}")
@@ -129,4 +175,4 @@ list(LENGTH _files _count)
 if(_problems GREATER 0)
   message(FATAL_ERROR "${_problems} include(s) against the layers")
 endif()
-message("layers: ${_count} files, every include runs downwards")
+message("layers: ${_count} files, every include runs downwards and down the subsystems")

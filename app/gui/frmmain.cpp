@@ -9,8 +9,8 @@
 #include "editor/gui/exchangecommands.h"
 #include "editor/gui/questioneditor.h"
 #include "papers/gui/frmclassset.h"
-#include "papers/gui/frmgradetyped.h"
 #include "papers/gui/papercommands.h"
+#include "sheets/gui/frmgradetyped.h"
 #include "sheets/gui/sheetcommands.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
@@ -412,7 +412,7 @@ void FrmMain::mnuGradeScans_Click()
 
 void FrmMain::mnuPrintClassSet_Click()
 {
-    runPrintClassSet(*this);
+    runPrintClassSet(*this, sheetDrawing());
 }
 
 void FrmMain::mnuCheckFile_Click()

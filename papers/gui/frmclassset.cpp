@@ -2,13 +2,12 @@
 
 #include "app/appstate.h"
 #include "app/counttext.h"
+#include "database/setnumber.h"
 #include "papers/gui/jobsender.h"
 #include "papers/gui/papercommands.h"
 #include "papers/gui/paperdestination.h"
 #include "papers/layout.h"
 #include "papers/paperset.h"
-#include "papers/setnumber.h"
-#include "sheets/sheetpayload.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
 #include "widgets/mainwindowops.h"
@@ -28,8 +27,9 @@
 
 namespace velmora {
 
-FrmClassSet::FrmClassSet(QWidget *owner)
+FrmClassSet::FrmClassSet(QWidget *owner, SheetDrawing sheets)
     : QDialog(owner, kFixedDialogFlags)
+    , m_sheets(std::move(sheets))
 {
     setObjectName(QStringLiteral("frmClassSet"));
     setWindowTitle(QStringLiteral("Print Class Set"));
@@ -49,8 +49,8 @@ FrmClassSet::FrmClassSet(QWidget *owner)
     lblStudentDigits =
         MakeNamed<QLabel>(this, QStringLiteral("lblStudentDigits"), QStringLiteral("Digits of the student number:"));
     txtStudentDigits = MakeNamed<QSpinBox>(this, QStringLiteral("txtStudentDigits"));
-    txtStudentDigits->setRange(0, kMaxStudentDigits);
-    txtStudentDigits->setValue(kDefaultStudentDigits);
+    txtStudentDigits->setRange(0, m_sheets.maxStudentDigits);
+    txtStudentDigits->setValue(m_sheets.defaultStudentDigits);
     txtStudentDigits->setEnabled(false);
     optPrinter = MakeNamed<QRadioButton>(this, QStringLiteral("optPrinter"), QStringLiteral("Default printer"));
     optPdf = MakeNamed<QRadioButton>(this, QStringLiteral("optPdf"), QStringLiteral("PDF file"));
@@ -131,6 +131,7 @@ void FrmClassSet::btnPrint_Click()
     job.content = chkAnswerSheets->isChecked() ? JobContent::PapersWithSheets : JobContent::Papers;
     job.studentDigits = txtStudentDigits->value();
     job.kind = JobKind::ClassSet;
+    job.sheets = m_sheets;
     JobSender sender(this, workProgress, [this](bool busy) { setEntriesEnabled(!busy); });
     const JobSent sent = optPdf->isChecked() ? sender.saveAsPdf(state, job) : sender.print(state, job);
     if (sent.outcome == JobSent::Outcome::Cancelled)
@@ -173,11 +174,11 @@ void FrmClassSet::reject()
     QDialog::reject();
 }
 
-void runPrintClassSet(MainWindowOps &main)
+void runPrintClassSet(MainWindowOps &main, const SheetDrawing &sheets)
 {
     if (!ensureAccess(main, false) || !hasQuestions(main))
         return;
-    FrmClassSet window(main.window());
+    FrmClassSet window(main.window(), sheets);
     window.exec();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "papers/gui/sheetdrawing.h"
 #include "papers/serial.h"
 
 #include <QDialog>
@@ -25,7 +26,8 @@ class FrmClassSet : public QDialog
     Q_OBJECT
 
 public:
-    explicit FrmClassSet(QWidget *owner);
+    // sheets: the answer sheets that the set may carry.
+    FrmClassSet(QWidget *owner, SheetDrawing sheets);
 
     // The papers of the last set printed or saved (none before).
     const QList<Serial> &papers() const { return m_papers; }
@@ -56,11 +58,12 @@ private:
     void setEntriesEnabled(bool enabled);
     void showPapers(const QList<Serial> &papers, const QString &result);
 
+    SheetDrawing m_sheets;
     QList<Serial> m_papers;
 };
 
 // The main window's Print Class Set command: the access of Print Test, then
-// the class set window.
-void runPrintClassSet(MainWindowOps &main);
+// the class set window, its answer sheets drawn by sheets.
+void runPrintClassSet(MainWindowOps &main, const SheetDrawing &sheets);
 
 } // namespace velmora

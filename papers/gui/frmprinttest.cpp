@@ -1,8 +1,9 @@
 #include "papers/gui/frmprinttest.h"
 
+#include "app/numbertext.h"
+#include "database/setnumber.h"
 #include "papers/layout.h"
 #include "papers/serial.h"
-#include "papers/setnumber.h"
 #include "widgets/dialogs.h"
 #include "widgets/fonts.h"
 #include "widgets/twips.h"

@@ -3,6 +3,7 @@
 #include "access/gui/grantaccess.h"
 #include "app/appstate.h"
 #include "database/freshread.h"
+#include "database/setnumber.h"
 #include "database/wholefile.h"
 #include "papers/answerkey.h"
 #include "papers/gui/frmprinttest.h"

@@ -5,7 +5,6 @@
 #include "papers/render/paintersurface.h"
 #include "papers/render/parallelpapers.h"
 #include "papers/render/pdfpaper.h"
-#include "sheets/scan/scanlayer.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -135,10 +134,12 @@ Status drawJob(AppState &state, Surface &surface, QSizeF areaMm, const PaperJob 
             return printPapers(surface, job.drawn, progress);
         return printPapers(state, surface, job.papers, progress);
     }
-    return withScanLayer([&](const ScanLayer &scan) {
-        return scan.printAnswerSheets(state, surface, areaMm, job.papers, job.studentDigits,
-                                      job.content == JobContent::PapersWithSheets, progress);
-    });
+    if (!job.sheets.draw) {
+        surface.abortDoc();
+        return Status::error(QStringLiteral("This destination cannot print answer sheets."));
+    }
+    return job.sheets.draw(state, surface, areaMm, job.papers, job.studentDigits,
+                           job.content == JobContent::PapersWithSheets, progress);
 }
 
 Status saveJobAsPdf(AppState &state, const PaperJob &job, const QString &path, const Progress &progress)

@@ -3,9 +3,9 @@
 #include "app/appstate.h"
 #include "app/progress.h"
 #include "app/status.h"
+#include "papers/gui/sheetdrawing.h"
 #include "papers/paper.h"
 #include "papers/serial.h"
-#include "sheets/sheetpayload.h"
 
 #include <QList>
 #include <QSizeF>
@@ -38,7 +38,8 @@ struct PaperJob
     QList<Serial> papers; // every count within 1..nQuesCount
     QList<Paper> drawn;   // the papers already drawn, one per serial; empty: drawn when printed
     JobContent content = JobContent::Papers;
-    int studentDigits = kDefaultStudentDigits; // answer sheets: digits of the student number grid
+    int studentDigits = 0;   // answer sheets: digits of the student number grid
+    SheetDrawing sheets;     // answer sheets: how they are drawn
     JobKind kind = JobKind::TestPaper;
 };
 

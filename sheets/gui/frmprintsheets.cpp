@@ -2,12 +2,14 @@
 
 #include "app/appstate.h"
 #include "app/counttext.h"
+#include "app/numbertext.h"
+#include "database/setnumber.h"
 #include "papers/gui/jobsender.h"
 #include "papers/gui/papercommands.h"
 #include "papers/keyentries.h"
 #include "papers/layout.h"
 #include "papers/paperset.h"
-#include "papers/setnumber.h"
+#include "sheets/gui/sheetcommands.h"
 #include "sheets/sheetpayload.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
@@ -245,6 +247,7 @@ QString FrmPrintSheets::send(const QList<Serial> &papers)
     job.content = withPapers ? JobContent::PapersWithSheets : JobContent::Sheets;
     job.studentDigits = spnStudentDigits->value();
     job.kind = JobKind::AnswerSheets;
+    job.sheets = sheetDrawing();
     JobSender sender(this, workProgress, [this](bool busy) { setEntriesEnabled(!busy); });
     AppState &state = appState();
     const JobSent sent = optPdf->isChecked() ? sender.saveAsPdf(state, job) : sender.print(state, job);

@@ -2,9 +2,10 @@
 
 #include "app/appstate.h"
 #include "papers/gui/papercommands.h"
-#include "papers/layout.h"
 #include "sheets/gui/frmgradescans.h"
 #include "sheets/gui/frmprintsheets.h"
+#include "sheets/scan/scanlayer.h"
+#include "sheets/sheetpayload.h"
 #include "widgets/dialogs.h"
 #include "widgets/mainwindowops.h"
 
@@ -36,6 +37,20 @@ void runGradeScans(MainWindowOps &main)
     // Modal: while pages are read the test must stay loaded as it is.
     FrmGradeScans window(main.window());
     window.exec();
+}
+
+SheetDrawing sheetDrawing()
+{
+    SheetDrawing sheets;
+    sheets.defaultStudentDigits = kDefaultStudentDigits;
+    sheets.maxStudentDigits = kMaxStudentDigits;
+    sheets.draw = [](AppState &state, Surface &surface, QSizeF areaMm, const QList<Serial> &papers, int studentDigits,
+                     bool withPapers, const Progress &progress) {
+        return withScanLayer([&](const ScanLayer &scan) {
+            return scan.printAnswerSheets(state, surface, areaMm, papers, studentDigits, withPapers, progress);
+        });
+    };
+    return sheets;
 }
 
 } // namespace velmora

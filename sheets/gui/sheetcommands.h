@@ -1,5 +1,7 @@
 #pragma once
 
+#include "papers/gui/sheetdrawing.h"
+
 namespace velmora {
 
 class MainWindowOps;
@@ -8,5 +10,7 @@ class MainWindowOps;
 void runPrintSheets(MainWindowOps &main);
 // The main window's "Grade Scanned Sheets…" command.
 void runGradeScans(MainWindowOps &main);
+// The answer sheets that Print Class Set puts after each paper.
+SheetDrawing sheetDrawing();
 
 } // namespace velmora

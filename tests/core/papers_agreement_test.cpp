@@ -110,9 +110,9 @@ protected:
 TEST_F(AgreementTest, KeyMatchesThePrintedPaper)
 {
     const TestFile files[] = {
-        {"mixed.qdb", papertest::MixedQuestions(30), TYPE_MULTI},
-        {"writein.qdb", papertest::WriteInQuestions(8), TYPE_WRITEIN},
-        {"single.qdb", papertest::MixedQuestions(1), TYPE_MULTI},
+        {"mixed.qdb", testutil::MixedQuestions(30), TYPE_MULTI},
+        {"writein.qdb", testutil::WriteInQuestions(8), TYPE_WRITEIN},
+        {"single.qdb", testutil::MixedQuestions(1), TYPE_MULTI},
     };
     const std::pair<qint16, qint16> serials[] = {{238, 40}, {1, 1}, {9999, 10}, {10000, 5}, {4711, 30}, {77, 8}};
     for (const TestFile &file : files) {
@@ -139,7 +139,7 @@ TEST_F(AgreementTest, KeyMatchesThePrintedPaper)
 // operation, whatever the generator did in between.
 TEST_F(AgreementTest, ReprintEqualsFirstPrint)
 {
-    AppState state = load({"mixed.qdb", papertest::MixedQuestions(25), TYPE_MULTI});
+    AppState state = load({"mixed.qdb", testutil::MixedQuestions(25), TYPE_MULTI});
     for (const auto &[seed, count] : {std::pair<qint16, qint16>{238, 20}, {3, 25}, {10000, 1}}) {
         RecordingSurface first;
         ASSERT_TRUE(printPaper(state, first, seed, count));
@@ -170,7 +170,7 @@ RecordingSurface::Op DocumentOp(OpKind kind, int page)
 // printed on its own, and the document ends after the last.
 TEST_F(AgreementTest, PapersFollowOneAnotherInOneDocument)
 {
-    AppState state = load({"mixed.qdb", papertest::MixedQuestions(25), TYPE_MULTI});
+    AppState state = load({"mixed.qdb", testutil::MixedQuestions(25), TYPE_MULTI});
     const QList<Serial> serials = {{238, 20}, {3, 25}, {10000, 1}};
     QList<RecordingSurface::Op> expected;
     int pages = 0;
@@ -200,7 +200,7 @@ TEST_F(AgreementTest, PapersFollowOneAnotherInOneDocument)
 // and reprints the same paper.
 TEST_F(AgreementTest, PaperOfAThousandQuestionsIsScoredAndReprintedFromItsSerial)
 {
-    const QList<QuestionRecord> questions = papertest::MixedQuestions(1000);
+    const QList<QuestionRecord> questions = testutil::MixedQuestions(1000);
     AppState state = load({"thousand.qdb", questions, TYPE_MULTI});
     ASSERT_EQ(state.recHeader.nQuesCount, 1000);
     constexpr qint16 kSeed = 6245;
@@ -235,7 +235,7 @@ TEST_F(AgreementTest, PaperOfAThousandQuestionsIsScoredAndReprintedFromItsSerial
 
 TEST_F(AgreementTest, PaperRefusesCountsOutsideTheTest)
 {
-    AppState state = load({"mixed.qdb", papertest::MixedQuestions(3), TYPE_MULTI});
+    AppState state = load({"mixed.qdb", testutil::MixedQuestions(3), TYPE_MULTI});
     for (const qint16 count : {qint16(0), qint16(-1), qint16(4)}) {
         RecordingSurface paper;
         EXPECT_FALSE(printPaper(state, paper, 5, count)) << count;
@@ -245,7 +245,7 @@ TEST_F(AgreementTest, PaperRefusesCountsOutsideTheTest)
 
 TEST_F(AgreementTest, UnreadableQuestionAbortsThePaper)
 {
-    AppState state = load({"mixed.qdb", papertest::MixedQuestions(3), TYPE_MULTI});
+    AppState state = load({"mixed.qdb", testutil::MixedQuestions(3), TYPE_MULTI});
     // Point every occupied slot past the end of the file.
     for (qint32 &position : state.lngQuesPos) {
         if (position > 0)

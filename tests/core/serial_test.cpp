@@ -1,3 +1,4 @@
+#include "app/numbertext.h"
 #include "app/rng.h"
 #include "papers/serial.h"
 

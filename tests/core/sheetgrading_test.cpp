@@ -3,7 +3,6 @@
 
 #include "papers/keyentries.h"
 #include "sheets/sheetgrading.h"
-#include "tests/core/papers_fixtures.h"
 #include "tests/support/testutil.h"
 
 #include <QJsonArray>
@@ -204,7 +203,7 @@ void checkPositions(const PositionCase (&cases)[N], const QList<KeyEntry> &key, 
 
 TEST_F(SheetGradingTest, GradesEachWayAPositionCanBeRead)
 {
-    makeTest(papertest::MixedQuestions(20));
+    makeTest(testutil::MixedQuestions(20));
     constexpr qint16 count = std::size(kLetterCases);
     const QList<KeyEntry> key = keyOf(31, count);
     const ScanResults results = grade({page(QStringLiteral("scan.pdf"), 1, 31, count, 1, QStringLiteral("1234"),
@@ -229,7 +228,7 @@ TEST_F(SheetGradingTest, TrueFalseIsReadAsAOrB)
 
 TEST_F(SheetGradingTest, GradesWriteInsFromTheGradersBubbles)
 {
-    makeTest(papertest::WriteInQuestions(10), TYPE_WRITEIN);
+    makeTest(testutil::WriteInQuestions(10), TYPE_WRITEIN);
     constexpr qint16 count = std::size(kWriteInCases);
     const QList<KeyEntry> key = keyOf(8, count);
     const ScanResults results = grade({page(QStringLiteral("scan.pdf"), 1, 8, count, 1, QStringLiteral("77"),
@@ -241,7 +240,7 @@ TEST_F(SheetGradingTest, GradesWriteInsFromTheGradersBubbles)
 
 TEST_F(SheetGradingTest, PutsThePagesOfAPaperTogetherInAnyOrder)
 {
-    makeTest(papertest::MixedQuestions(130));
+    makeTest(testutil::MixedQuestions(130));
     const QString student = QStringLiteral("20261234");
     // Page 2 first, and on page 2 one student column could not be read: the
     // digit read on page 1 stands for it.
@@ -282,7 +281,7 @@ class SheetGroupingTest : public SheetGradingTest, public ::testing::WithParamIn
 
 TEST_P(SheetGroupingTest, ListsWhatDoesNotAddUp)
 {
-    makeTest(papertest::MixedQuestions(130));
+    makeTest(testutil::MixedQuestions(130));
     QList<PageReading> pages;
     int sourcePage = 0;
     for (const QString &line : GetParam().pages) {
@@ -344,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SheetGradingTest, PagesThatAreNoSheetOfTheTestGoUnread)
 {
-    makeTest(papertest::MixedQuestions(20));
+    makeTest(testutil::MixedQuestions(20));
     PageReading foreign = page(QStringLiteral("x.pdf"), 1, 3, 10, 1, QStringLiteral("1"));
     foreign.payload->test = QStringLiteral("0BADF00D");
     PageReading tooMany = page(QStringLiteral("x.pdf"), 2, 3, 10, 1, QStringLiteral("1"));
@@ -581,7 +580,7 @@ TEST(SheetOutputs, CsvQuotesFieldsAndEndsRecordsWithCrLf)
 
 TEST_F(SheetGradingTest, TableNamesEverySheetAndReason)
 {
-    makeTest(papertest::MixedQuestions(20));
+    makeTest(testutil::MixedQuestions(20));
     PageReading unread;
     unread.source = QStringLiteral("z.tif");
     unread.sourcePage = 4;

@@ -6,7 +6,7 @@
 #include "app/appstate.h"
 #include "app/gui/frmmain.h"
 #include "database/testfile.h"
-#include "tests/gui/base/guitestbase.h"
+#include "tests/gui/base/mainwindowfixture.h"
 #include "widgets/dialogs.h"
 
 #include <QButtonGroup>
@@ -630,21 +630,9 @@ TEST_F(NewTestFileTest, CreationFailureIsReportedAndNothingIsLoaded)
 }
 
 // The New Test command of the main window.
-class NewTestCommandTest : public GuiTest
+class NewTestCommandTest : public WithMainWindow<>
 {
 protected:
-    void SetUp() override
-    {
-        GuiTest::SetUp();
-        main = std::make_unique<FrmMain>();
-        main->setExitHandler([] {});
-        showActive(main.get());
-    }
-    void TearDown() override
-    {
-        main.reset();
-        GuiTest::TearDown();
-    }
 
     // Fills the window that New Test opens and presses Create Test, saving as path.
     // then runs before the click, to script what follows the window.
@@ -668,8 +656,6 @@ protected:
             QTest::mouseClick(w->btnCreateTest, Qt::LeftButton);
         });
     }
-
-    std::unique_ptr<FrmMain> main;
 };
 
 TEST_F(NewTestCommandTest, CancelReportsThatNoTestWasCreated)
@@ -760,7 +746,7 @@ TEST_F(NewTestCommandTest, YesOpensTheQuestionEditorOverTheMainWindow)
     Dialogs::setNextAnswer(Dialogs::Answer::Yes);
     main->mnuNewTest->trigger();
     EXPECT_EQ(editorName, QStringLiteral("frmQuestionEdit"));
-    EXPECT_EQ(editorParent, main.get());
+    EXPECT_EQ(editorParent, &*main);
     EXPECT_EQ(Dialogs::pendingAnswers(), 0);
     EXPECT_TRUE(appState().hasStatus(STAT_LOADED));
 }

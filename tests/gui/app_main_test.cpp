@@ -7,7 +7,7 @@
 #include "database/testfile.h"
 #include "papers/gui/frmscore.h"
 #include "papers/gui/papercommands.h"
-#include "tests/gui/base/guitestbase.h"
+#include "tests/gui/base/mainwindowfixture.h"
 #include "tests/support/faultyfileaccess.h"
 #include "widgets/dialogs.h"
 
@@ -34,24 +34,9 @@ using Kind = Dialogs::Kind;
 using Icon = Dialogs::Icon;
 using Buttons = Dialogs::Buttons;
 
-class MainWindowTest : public GuiTest
+class MainWindowTest : public WithMainWindow<>
 {
 protected:
-    void SetUp() override
-    {
-        GuiTest::SetUp();
-        main.emplace();
-        main->setExitHandler([this] { ++exits; });
-        showActive(&*main);
-    }
-
-    void TearDown() override
-    {
-        appState().files = nullptr;
-        main.reset();
-        GuiTest::TearDown();
-    }
-
     // Runs Open Test on path with the given answers to the password prompt.
     void openTest(const QString &path, const QStringList &passwords = {})
     {
@@ -82,8 +67,6 @@ protected:
         EXPECT_FALSE(main->mnuEditQues->isEnabled());
     }
 
-    std::optional<FrmMain> main;
-    int exits = 0;
 };
 
 TEST_F(MainWindowTest, StartsWithNoTestAndTheMenusOfTheTable)

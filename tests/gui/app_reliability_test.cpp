@@ -11,6 +11,7 @@
 #include "papers/gui/papercommands.h"
 #include "papers/gui/paperdestination.h"
 #include "papers/serial.h"
+#include "tests/gui/base/mainwindowfixture.h"
 #include "tests/gui/editor_fixture.h"
 #include "tests/support/faultyfileaccess.h"
 
@@ -41,22 +42,9 @@ public:
     QStringList serials;
 };
 
-class ProgramReliability : public EditorTest
+class ProgramReliability : public WithMainWindow<EditorTest>
 {
 protected:
-    void SetUp() override
-    {
-        EditorTest::SetUp();
-        main.emplace();
-        main->setExitHandler([this] { ++exits; });
-        showActive(&*main);
-    }
-    void TearDown() override
-    {
-        appState().files = nullptr;
-        main.reset();
-        EditorTest::TearDown();
-    }
 
     QStringList messages() const
     {
@@ -91,9 +79,6 @@ protected:
         Dialogs::setNextPassword(password);
         main->mnuOpenTest_Click();
     }
-
-    std::optional<FrmMain> main;
-    int exits = 0;
 };
 
 TEST_F(ProgramReliability, NewTestAtEveryFailurePoint)

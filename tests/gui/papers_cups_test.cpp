@@ -85,7 +85,7 @@ TEST_F(CupsTest, PrintsAPaperOnTheDefaultPrinter)
     const QString name = QStringLiteral("Paper check %1").arg(QRandomGenerator::global()->bounded(100000, 999999));
     testutil::TestOptions options;
     options.testName = name;
-    load(createTest(papertest::MixedQuestions(12), options), STAT_ADMIN);
+    load(createTest(testutil::MixedQuestions(12), options), STAT_ADMIN);
 
     const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
     onPrintDialog([](FrmPrintTest &d) {

@@ -131,17 +131,6 @@ protected:
         });
     }
 
-    // Dialogs shown since the last clear, of one kind.
-    static QStringList shownTexts(Dialogs::Kind kind)
-    {
-        QStringList texts;
-        for (const Dialogs::Shown &s : Dialogs::shown()) {
-            if (s.kind == kind)
-                texts << s.text;
-        }
-        return texts;
-    }
-
     // The serial number printed on a paper ("" when none).
     static QString SerialOf(const RecordingSurface &paper)
     {

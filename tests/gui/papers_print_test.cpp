@@ -26,7 +26,7 @@ class PrintTest : public PapersTest
 protected:
     QString mixedTest(int questions = 6, const testutil::TestOptions &options = {})
     {
-        return createTest(papertest::MixedQuestions(questions), options);
+        return createTest(testutil::MixedQuestions(questions), options);
     }
 
     // Number of questions on a recorded paper.
@@ -125,7 +125,7 @@ TEST_F(PrintTest, ReadOnlyCopyWorksFromTheTestAsItIsNow)
     appState().lngStatus |= STAT_ADMIN;
     const qint32 loadedAt = appState().lngQuesPos[0];
 
-    QuestionRecord grown = papertest::MixedQuestions(1).first();
+    QuestionRecord grown = testutil::MixedQuestions(1).first();
     grown.strQuestion = QStringLiteral("Question 1 was changed by the other copy and has grown well beyond the room "
                                        "its first text had in the file: ") +
                         QString(300, QLatin1Char('x'));
@@ -447,7 +447,7 @@ TEST_F(PrintTest, SavedPdfEqualsTheCommandLinePaper)
 {
     testutil::TestOptions options;
     options.testName = QStringLiteral("Shared Paper   ");
-    const QString test = createTest(papertest::MixedQuestions(40), options);
+    const QString test = createTest(testutil::MixedQuestions(40), options);
     load(test, STAT_ADMIN);
     destination.failWith = QStringLiteral("No printer is set up on this computer, so the test paper was not printed.");
     const QString saved = tempPath(QStringLiteral("program.pdf"));

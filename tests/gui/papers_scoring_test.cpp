@@ -19,7 +19,7 @@ namespace {
 class ScoringTest : public PapersTest
 {
 protected:
-    QString mixedTest(int questions = 8) { return createTest(papertest::MixedQuestions(questions)); }
+    QString mixedTest(int questions = 8) { return createTest(testutil::MixedQuestions(questions)); }
 };
 
 TEST_F(ScoringTest, AdministratorSeesTheKeyAndGetsTheEditItems)

@@ -20,7 +20,7 @@ class PapersScreenshot : public PapersTest
 
 TEST_F(PapersScreenshot, PrintDialog)
 {
-    load(createTest(papertest::MixedQuestions(10)), STAT_ADMIN);
+    load(createTest(testutil::MixedQuestions(10)), STAT_ADMIN);
     appState().recHeader.nLastPrintNum = 10;
     onPrintDialog([](FrmPrintTest &d) {
         EXPECT_FALSE(d.grab().isNull());
@@ -36,7 +36,7 @@ TEST_F(PapersScreenshot, PrintDialog)
 
 TEST_F(PapersScreenshot, LongAnswerKey)
 {
-    load(createTest(papertest::MixedQuestions(60)), STAT_ADMIN);
+    load(createTest(testutil::MixedQuestions(60)), STAT_ADMIN);
     Dialogs::setNextText(QStringLiteral("238-60"));
     runScoring(main);
     FrmScore *window = scoreWindow();
@@ -52,7 +52,7 @@ TEST_F(PapersScreenshot, LongAnswerKey)
 
 TEST_F(PapersScreenshot, PaperPage)
 {
-    load(createTest(papertest::MixedQuestions(30)), STAT_ADMIN);
+    load(createTest(testutil::MixedQuestions(30)), STAT_ADMIN);
     const QString pdf = tempPath(QStringLiteral("paper.pdf"));
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -38,13 +38,13 @@ protected:
     void SetUp() override
     {
         PapersTest::SetUp();
-        QList<QuestionRecord> questions = papertest::MixedQuestions(10);
-        questions << papertest::WriteInQuestions(2);
+        QList<QuestionRecord> questions = testutil::MixedQuestions(10);
+        questions << testutil::WriteInQuestions(2);
         testPath = createTest(questions);
 
         testutil::TestOptions other;
         other.testName = QStringLiteral("Another test");
-        const QString otherPath = createTest(papertest::MixedQuestions(6), other, QStringLiteral("other.qdb"));
+        const QString otherPath = createTest(testutil::MixedQuestions(6), other, QStringLiteral("other.qdb"));
 
         ScanPlan plan;
         plan.seed = 11;

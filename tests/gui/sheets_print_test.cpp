@@ -37,7 +37,7 @@ QString pdfText(const QString &path)
 class PrintSheetsTest : public PapersTest
 {
 protected:
-    QString mixedTest(int questions = 8) { return createTest(papertest::MixedQuestions(questions)); }
+    QString mixedTest(int questions = 8) { return createTest(testutil::MixedQuestions(questions)); }
 
     // Runs the command and acts on its window once it is shown; the window is
     // closed afterwards. Returns the serial numbers it lists.
@@ -314,7 +314,7 @@ TEST_F(PrintSheetsTest, ProctorOfAFixedNumberTestGetsThatNumber)
     testutil::TestOptions options;
     options.testOptions = OPT_FIXEDNUM;
     options.setNumQues = 5;
-    load(createTest(papertest::MixedQuestions(8), options), STAT_PROCTOR);
+    load(createTest(testutil::MixedQuestions(8), options), STAT_PROCTOR);
     bool boxFixed = false;
     const QStringList listed = runWith([&](FrmPrintSheets &w) {
         w.optClassSet->setChecked(true);

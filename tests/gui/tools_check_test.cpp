@@ -1,7 +1,7 @@
 #include "access/passwords.h"
 #include "database/gui/frmcheckfile.h"
-#include "tests/core/papers_fixtures.h"
 #include "tests/gui/tools_fixture.h"
+#include "tests/support/testutil.h"
 
 #include <QDir>
 #include <QLabel>
@@ -99,7 +99,7 @@ TEST_P(WrongPasswordTest, IsRefused)
     const QString test = tempPath(QStringLiteral("access.qdb"));
     {
         AppState made;
-        ASSERT_TRUE(testutil::CreateTest(made, test, papertest::MixedQuestions(4), options));
+        ASSERT_TRUE(testutil::CreateTest(made, test, testutil::MixedQuestions(4), options));
     }
     const QByteArray before = fileBytes(test);
     chooseTest(test, {c.passwordThatFails, QStringLiteral("wrong"), QStringLiteral("still wrong")});

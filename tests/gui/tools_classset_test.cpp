@@ -60,7 +60,7 @@ TEST_P(ClassSetPdfTest, ReadsAsTheCommandLinePapers)
     const QString test = tempPath(QStringLiteral("set.qdb"));
     {
         AppState made;
-        ASSERT_TRUE(testutil::CreateTest(made, test, papertest::MixedQuestions(12), options));
+        ASSERT_TRUE(testutil::CreateTest(made, test, testutil::MixedQuestions(12), options));
     }
     const QString pdf = tempPath(QStringLiteral("set.pdf"));
     const QString csv = tempPath(QStringLiteral("serials.csv"));
@@ -113,7 +113,7 @@ class ClassSetTest : public PapersTest
 protected:
     QString mixedTest(int questions = 6, const testutil::TestOptions &options = {})
     {
-        return createTest(papertest::MixedQuestions(questions), options);
+        return createTest(testutil::MixedQuestions(questions), options);
     }
 };
 
@@ -146,7 +146,7 @@ TEST_P(ClassSetPrinterTest, PrintsEveryPaperWithItsListedSerial)
         w.btnPrint->click();
         serials = listed(w.lstSerials);
     });
-    runPrintClassSet(main);
+    runPrintClassSet(main, sheetDrawing());
     ASSERT_EQ(destination.papers.size(), c.copies);
     QStringList printed;
     for (const auto &paper : destination.papers)
@@ -178,7 +178,7 @@ TEST_F(ClassSetTest, ProctorGetsTheFixedNumber)
         w.btnPrint->click();
         EXPECT_FALSE(w.txtQuesNum->isEnabled());
     });
-    runPrintClassSet(main);
+    runPrintClassSet(main, sheetDrawing());
     ASSERT_EQ(destination.papers.size(), 2);
     EXPECT_TRUE(SerialOf(*destination.papers.first()).endsWith(QStringLiteral("-3")));
 }
@@ -275,7 +275,7 @@ TEST_P(ClassSetCancelTest, LeavesNoFile)
         EXPECT_TRUE(w.btnPrint->isEnabled());
         EXPECT_FALSE(w.workProgress->isVisible());
     });
-    runPrintClassSet(main);
+    runPrintClassSet(main, sheetDrawing());
     EXPECT_EQ(reached, 3);
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_EQ(QDir(m_tempDir.path()).entryList({QStringLiteral("cancelled*")}, QDir::Files), QStringList{});
@@ -297,7 +297,7 @@ TEST_F(ClassSetTest, PrinterFailureIsToldAndNothingIsListed)
         EXPECT_EQ(w.lstSerials->count(), 0);
         EXPECT_FALSE(w.btnSaveSerials->isEnabled());
     });
-    runPrintClassSet(main);
+    runPrintClassSet(main, sheetDrawing());
     ASSERT_EQ(Dialogs::shown().size(), 1);
     EXPECT_EQ(Dialogs::shown().first().text, destination.failWith);
     EXPECT_EQ(Dialogs::shown().first().icon, Dialogs::Icon::Critical);

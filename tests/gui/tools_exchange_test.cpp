@@ -1,9 +1,9 @@
 #include "access/passwords.h"
 #include "editor/gui/frmexportques.h"
 #include "editor/gui/frmimportques.h"
-#include "tests/core/papers_fixtures.h"
 #include "tests/gui/tools_fixture.h"
 #include "tests/support/faultyfileaccess.h"
+#include "tests/support/testutil.h"
 #include "widgets/workprogress.h"
 
 #include <QComboBox>
@@ -66,7 +66,7 @@ protected:
     {
         const QString path = tempPath(name);
         AppState made;
-        EXPECT_TRUE(testutil::CreateTest(made, path, papertest::MixedQuestions(questions), options));
+        EXPECT_TRUE(testutil::CreateTest(made, path, testutil::MixedQuestions(questions), options));
         return path;
     }
 
@@ -331,7 +331,7 @@ TEST_F(ExchangeTest, ExportWithNothingThatFitsWritesNoFile)
     testutil::TestOptions writeIn = options;
     writeIn.testType = TYPE_WRITEIN;
     AppState made;
-    ASSERT_TRUE(testutil::CreateTest(made, test, papertest::WriteInQuestions(2), writeIn));
+    ASSERT_TRUE(testutil::CreateTest(made, test, testutil::WriteInQuestions(2), writeIn));
     const QString written = tempPath(QStringLiteral("none.txt"));
     chooseTest(test, {options.adminPassword});
     whenModal([&](QWidget *modal) {

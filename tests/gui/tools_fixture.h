@@ -3,8 +3,7 @@
 // Shared helpers of the Tools menu tests: the real main window, the
 // command-line tool run on the same files, and the text of a PDF file.
 
-#include "app/gui/frmmain.h"
-#include "tests/gui/base/guitestbase.h"
+#include "tests/gui/base/mainwindowfixture.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -46,43 +45,8 @@ inline QString pdfText(const QString &pdf)
 }
 
 // The program's main window, shown and active, for driving its menus.
-class ToolsTest : public GuiTest
+class ToolsTest : public WithMainWindow<>
 {
-protected:
-    void SetUp() override
-    {
-        GuiTest::SetUp();
-        main.emplace();
-        main->setExitHandler([] {});
-        showActive(&*main);
-    }
-
-    void TearDown() override
-    {
-        appState().files = nullptr;
-        main.reset();
-        GuiTest::TearDown();
-    }
-
-    // Answers the open dialog with path and the password prompts with passwords.
-    static void chooseTest(const QString &path, const QStringList &passwords)
-    {
-        Dialogs::setNextFileName(path);
-        for (const QString &password : passwords)
-            Dialogs::setNextPassword(password);
-    }
-
-    static QStringList shownTexts(Dialogs::Kind kind)
-    {
-        QStringList texts;
-        for (const Dialogs::Shown &s : Dialogs::shown()) {
-            if (s.kind == kind)
-                texts << s.text;
-        }
-        return texts;
-    }
-
-    std::optional<FrmMain> main;
 };
 
 } // namespace velmora::test

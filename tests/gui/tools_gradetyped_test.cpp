@@ -1,7 +1,7 @@
 #include "app/csvtext.h"
-#include "papers/gui/frmgradetyped.h"
-#include "tests/core/papers_fixtures.h"
+#include "sheets/gui/frmgradetyped.h"
 #include "tests/gui/tools_fixture.h"
+#include "tests/support/testutil.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,7 +29,7 @@ protected:
     {
         const QString path = tempPath(QStringLiteral("typed.qdb"));
         AppState made;
-        EXPECT_TRUE(testutil::CreateTest(made, path, papertest::MixedQuestions(12), options));
+        EXPECT_TRUE(testutil::CreateTest(made, path, testutil::MixedQuestions(12), options));
         return path;
     }
 

@@ -55,22 +55,6 @@ CliRun runCli(const QStringList &args, const QByteArray &password)
 const QByteArray kAdmin = "admin";
 const QByteArray kProctor = "proctor";
 
-QList<QuestionRecord> questionsOfEveryKind(int count, const QString &prefix)
-{
-    QList<QuestionRecord> questions;
-    for (int i = 1; i <= count; ++i) {
-        const QString q = QStringLiteral("%1 question %2?").arg(prefix).arg(i);
-        if (i % 7 == 0)
-            questions << testutil::WriteIn(q, QStringLiteral("answer %1").arg(i));
-        else if (i % 5 == 0)
-            questions << testutil::TrueFalse(q, i % 10 == 0);
-        else
-            questions << testutil::MultipleChoice(q, QStringLiteral("right %1").arg(i), QStringLiteral("one"),
-                                                  QStringLiteral("two"), QStringLiteral("three"));
-    }
-    return questions;
-}
-
 // What a bubble value reads as in the results.
 QString markOf(gift::Kind kind, int value)
 {
@@ -91,7 +75,8 @@ protected:
         dir = std::make_unique<QTemporaryDir>();
         state = std::make_unique<AppState>();
         testPath = dir->filePath(QStringLiteral("class.qdb"));
-        ASSERT_TRUE(testutil::CreateTest(*state, testPath, questionsOfEveryKind(120, QStringLiteral("Main"))));
+        ASSERT_TRUE(
+            testutil::CreateTest(*state, testPath, testutil::EveryKindQuestions(120, QStringLiteral("Main"), 7, 5)));
 
         QList<Serial> papers;
         for (const int count : {40, 110}) {
@@ -123,7 +108,7 @@ protected:
         testutil::TestOptions options;
         options.testName = QStringLiteral("Another test");
         ASSERT_TRUE(testutil::CreateTest(other, dir->filePath(QStringLiteral("other.qdb")),
-                                         questionsOfEveryKind(30, QStringLiteral("Other")), options));
+                                         testutil::EveryKindQuestions(30, QStringLiteral("Other"), 7, 5), options));
         ScanPlan foreignPlan;
         foreignPlan.papers = {{238, 30}};
         foreignPlan.seed = 5;
@@ -325,7 +310,7 @@ TEST(CliScanExit, ZeroOnlyWhenNothingIsLeftToReview)
     QTemporaryDir dir;
     AppState state;
     const QString testPath = dir.filePath(QStringLiteral("small.qdb"));
-    ASSERT_TRUE(testutil::CreateTest(state, testPath, questionsOfEveryKind(20, QStringLiteral("Small"))));
+    ASSERT_TRUE(testutil::CreateTest(state, testPath, testutil::EveryKindQuestions(20, QStringLiteral("Small"), 7, 5)));
 
     // One clean sheet, nothing planted: read whole, exit 0, a readable table.
     ScanPlan plan;

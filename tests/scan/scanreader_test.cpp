@@ -31,23 +31,6 @@ namespace {
 using test::GeneratedPage;
 using test::ScanPlan;
 
-// Questions of every kind, enough for papers of more than one sheet page.
-QList<QuestionRecord> mixedQuestions(int count, const QString &prefix)
-{
-    QList<QuestionRecord> questions;
-    for (int i = 1; i <= count; ++i) {
-        const QString q = QStringLiteral("%1 question %2?").arg(prefix).arg(i);
-        if (i % 9 == 0)
-            questions.append(testutil::WriteIn(q, QStringLiteral("answer %1").arg(i)));
-        else if (i % 4 == 0)
-            questions.append(testutil::TrueFalse(q, i % 8 == 0));
-        else
-            questions.append(testutil::MultipleChoice(q, QStringLiteral("right %1").arg(i), QStringLiteral("one"),
-                                                      QStringLiteral("two"), QStringLiteral("three")));
-    }
-    return questions;
-}
-
 void print(const QString &line)
 {
     std::printf("[ corpus   ] %s\n", qPrintable(line));
@@ -97,7 +80,7 @@ protected:
         dir = std::make_unique<QTemporaryDir>();
         state = std::make_unique<AppState>();
         ASSERT_TRUE(testutil::CreateTest(*state, dir->filePath(QStringLiteral("t.qdb")),
-                                         mixedQuestions(130, QStringLiteral("Main"))));
+                                         testutil::EveryKindQuestions(130, QStringLiteral("Main"), 9, 4)));
     }
 
     static void makeCorpus()
@@ -129,7 +112,7 @@ protected:
         testutil::TestOptions options;
         options.testName = QStringLiteral("Another test");
         ASSERT_TRUE(testutil::CreateTest(other, dir->filePath(QStringLiteral("other.qdb")),
-                                         mixedQuestions(30, QStringLiteral("Other")), options));
+                                         testutil::EveryKindQuestions(30, QStringLiteral("Other"), 9, 4), options));
         ScanPlan plan;
         plan.seed = 5;
         plan.papers = {{238, 30}};

@@ -239,7 +239,7 @@ RecordingSurface drawn(const SheetPage &page, QSizeF areaMm)
     return surface;
 }
 
-TEST(SheetDrawing, PageCarriesItsTextsAndBubbles)
+TEST(ClassSetSheets, PageCarriesItsTextsAndBubbles)
 {
     const QList<SheetPage> pages =
         layoutAnswerSheet(headerNamed(QStringLiteral("History final")), 4021, 230, keyOf(230, "mtw"), 8);
@@ -302,7 +302,7 @@ TEST(SheetDrawing, PageCarriesItsTextsAndBubbles)
     }
 }
 
-TEST(SheetDrawing, NoGridWithoutStudentDigits)
+TEST(ClassSetSheets, NoGridWithoutStudentDigits)
 {
     const QList<SheetPage> pages = layoutAnswerSheet(headerNamed(QStringLiteral("Quiz")), 5, 3, keyOf(3, "m"), 0);
     ASSERT_EQ(pages.size(), 1);

@@ -14,7 +14,8 @@
 // Everything goes through the real core procedures (createTestFile,
 // computeRecordLengths, FirstFreeSlot, NextFreePosition, WriteQuestion,
 // storeHeaderAndIndex), placing records the way the question editor does, so
-// the files are exactly what the program writes. TestOptions sets the
+// the files are exactly what the program writes; the questions come from
+// testquestions.h (NumberedQuestions for whole sets). TestOptions sets the
 // passwords (default admin "admin", proctor "proctor"), the name and the type.
 // state.files may point at another FileAccess before the call.
 
@@ -23,6 +24,7 @@
 #include "database/questionops.h"
 #include "database/store.h"
 #include "database/testfile.h"
+#include "tests/support/testquestions.h"
 
 #include <QDate>
 #include <QFile>
@@ -42,39 +44,6 @@ struct TestOptions
     qint16 setNumQues = 0;
     QDate created = QDate(2024, 3, 1);
 };
-
-inline QuestionRecord MultipleChoice(const QString &question, const QString &answer, const QString &d1,
-                                     const QString &d2, const QString &d3, const QString &reference = {})
-{
-    QuestionRecord q;
-    q.strQuestion = question;
-    q.strAnswer = answer;
-    q.strDistract1 = d1;
-    q.strDistract2 = d2;
-    q.strDistract3 = d3;
-    q.strReference = reference;
-    q.info.lngQuesFlags = QUES_MULTI;
-    return q;
-}
-
-inline QuestionRecord TrueFalse(const QString &question, bool answer, const QString &reference = {})
-{
-    QuestionRecord q;
-    q.strQuestion = question;
-    q.strReference = reference;
-    q.info.lngQuesFlags = QUES_TRUEFALSE | (answer ? QUES_TRUE : QUES_FALSE);
-    return q;
-}
-
-inline QuestionRecord WriteIn(const QString &question, const QString &answer, const QString &reference = {})
-{
-    QuestionRecord q;
-    q.strQuestion = question;
-    q.strAnswer = answer;
-    q.strReference = reference;
-    q.info.lngQuesFlags = QUES_WRITEIN;
-    return q;
-}
 
 // Sets the seven length fields of q from its texts.
 inline Status SetLengths(QuestionRecord &q)

@@ -49,6 +49,16 @@ QString GuiTest::tempPath(const QString &name) const
     return m_tempDir.filePath(name);
 }
 
+QStringList GuiTest::shownTexts(Dialogs::Kind kind)
+{
+    QStringList texts;
+    for (const Dialogs::Shown &s : Dialogs::shown()) {
+        if (s.kind == kind)
+            texts << s.text;
+    }
+    return texts;
+}
+
 QString GuiTest::saveScreenshot(QWidget *widget, const QString &name)
 {
     const QByteArray dir = qgetenv("VELMORA_SCREENSHOT_DIR");

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <functional>
@@ -34,6 +35,10 @@ protected:
         EXPECT_NE(found, nullptr) << "no child named " << name.toStdString();
         return found;
     }
+
+    // The texts of the dialogs of one kind shown since the test began (or
+    // since the last Dialogs::clear()).
+    static QStringList shownTexts(Dialogs::Kind kind);
 
     // Saves a PNG of widget when VELMORA_SCREENSHOT_DIR is set (or always
     // into the build's screenshots folder when force is true). Returns the path.

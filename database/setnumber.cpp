@@ -1,4 +1,4 @@
-#include "papers/setnumber.h"
+#include "database/setnumber.h"
 
 namespace velmora {
 

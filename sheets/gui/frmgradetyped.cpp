@@ -1,4 +1,4 @@
-#include "papers/gui/frmgradetyped.h"
+#include "sheets/gui/frmgradetyped.h"
 
 #include "app/appstate.h"
 #include "papers/gui/papercommands.h"

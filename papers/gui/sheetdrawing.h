@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/appstate.h"
+#include "app/progress.h"
+#include "app/status.h"
+#include "papers/serial.h"
+
+#include <QList>
+#include <QSizeF>
+#include <functional>
+
+namespace velmora {
+
+class Surface;
+
+// The answer sheets of a print job. They are drawn by sheets/, which builds on
+// papers/, so the windows of sheets/ and the main window hand them to the
+// print jobs of papers/ (sheetDrawing() in sheets/gui/sheetcommands.h).
+struct SheetDrawing
+{
+    // The digits of the student number grid: the default and the most.
+    int defaultStudentDigits = 0;
+    int maxStudentDigits = 0;
+    // Draws the answer sheet of each paper (studentDigits columns in its
+    // student number), each right after its paper when withPapers, on surface,
+    // whose printable area is areaMm, telling progress of each paper; then
+    // ends the document, or drops it on failure.
+    std::function<Status(AppState &state, Surface &surface, QSizeF areaMm, const QList<Serial> &papers,
+                         int studentDigits, bool withPapers, const Progress &progress)>
+        draw;
+};
+
+} // namespace velmora
