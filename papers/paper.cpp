@@ -4,6 +4,19 @@
 
 namespace velmora {
 
+namespace {
+
+// Takes each question as it is drawn onto paper, in order.
+auto appendTo(Paper &paper)
+{
+    return [&paper](const DrawnQuestion &at, const QuestionRecord &q) {
+        paper.questions.append(PaperQuestion{at, q});
+        return Status::ok();
+    };
+}
+
+} // namespace
+
 QList<KeyEntry> Paper::keyEntries() const
 {
     QList<KeyEntry> entries;
@@ -32,10 +45,7 @@ Status makePaper(AppState &state, Serial serial, Paper &paper)
     if (serial.count > 0)
         drawn.questions.reserve(serial.count);
     const Status status =
-        SelectQuestions(state, serial.seed, serial.count, [&drawn](const DrawnQuestion &at, const QuestionRecord &q) {
-            drawn.questions.append(PaperQuestion{at, q});
-            return Status::ok();
-        });
+        SelectQuestions(state, serial.seed, serial.count, appendTo(drawn));
     if (!status)
         return status;
     paper = std::move(drawn);
@@ -90,11 +100,7 @@ Status makePaper(const PaperSource &source, Serial serial, Paper &paper, Rng *rn
         question = &*found;
         return Status::ok();
     };
-    const Status status = drawQuestions(generator, source.positions, read, serial.seed, serial.count,
-                                        [&drawn](const DrawnQuestion &at, const QuestionRecord &q) {
-                                            drawn.questions.append(PaperQuestion{at, q});
-                                            return Status::ok();
-                                        });
+    const Status status = drawQuestions(generator, source.positions, read, serial.seed, serial.count, appendTo(drawn));
     if (!status)
         return status;
     paper = std::move(drawn);

@@ -1,7 +1,7 @@
 #include "papers/paperset.h"
 
 #include "papers/layout.h"
-#include "papers/setnumber.h"
+#include "database/setnumber.h"
 
 namespace velmora {
 

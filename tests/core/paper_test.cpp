@@ -34,8 +34,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        QList<QuestionRecord> questions = papertest::MixedQuestions(20);
-        questions << papertest::WriteInQuestions(6);
+        QList<QuestionRecord> questions = testutil::MixedQuestions(20);
+        questions << testutil::WriteInQuestions(6);
         testutil::TestOptions options;
         options.testName = QStringLiteral("Paper value   ");
         ASSERT_TRUE(testutil::CreateTest(state, dir.filePath(QStringLiteral("paper.qdb")), questions, options));

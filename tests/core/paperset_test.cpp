@@ -1,6 +1,6 @@
 #include "papers/layout.h"
 #include "papers/paperset.h"
-#include "papers/setnumber.h"
+#include "database/setnumber.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

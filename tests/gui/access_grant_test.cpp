@@ -21,7 +21,7 @@ class GrantAccessTest : public PapersTest
 
 TEST_F(GrantAccessTest, AsksRefusesAndGivesUpAsEachCommandNeeds)
 {
-    const QString path = createTest(papertest::MixedQuestions(3));
+    const QString path = createTest(testutil::MixedQuestions(3));
     constexpr Access admin = Access::Administrator;
     constexpr Access print = Access::AdministratorOrProctor;
     const AccessOptions printing = AccessOption::RefreshLoaded;

@@ -530,7 +530,7 @@ QByteArray classSetPdf(const QList<Paper> &papers, int threads, const Progress &
 // for byte, and the document the serial numbers render to.
 TEST_F(PrintTest, ClassSetLaidOutOnEveryCoreIsTheOneThreadDocument)
 {
-    load(createTest(papertest::MixedQuestions(45) + papertest::WriteInQuestions(5)), STAT_ADMIN);
+    load(createTest(testutil::MixedQuestions(45) + testutil::WriteInQuestions(5)), STAT_ADMIN);
     QList<Serial> serials;
     for (int i = 0; i < 12; ++i)
         serials.append(Serial{qint16(300 + 7 * i), qint16(i % 3 == 0 ? 50 : 40)});

@@ -219,7 +219,7 @@ TEST_P(OfferedCountTest, EveryWindowOffersPrintTestsCount)
         EXPECT_EQ(w.txtQuesNum->value(), printTest.toInt()) << "Print Class Set offers " << w.txtQuesNum->value();
         EXPECT_EQ(w.txtQuesNum->isEnabled(), printTestEditable);
     });
-    runPrintClassSet(main);
+    runPrintClassSet(main, sheetDrawing());
 
     bool sheetsSeen = false;
     whenModal([&](QWidget *modal) {
@@ -316,7 +316,7 @@ TEST_F(ClassSetTest, NoNumberTypedIsRefused)
         EXPECT_EQ(w.lstSerials->count(), 0);
         EXPECT_TRUE(w.btnPrint->isEnabled());
     });
-    runPrintClassSet(main);
+    runPrintClassSet(main, sheetDrawing());
     EXPECT_TRUE(destination.papers.isEmpty());
     EXPECT_EQ(shownTexts(Dialogs::Kind::Message), QStringList{kInvalidPrintNumMessage});
     EXPECT_EQ(appState().recHeader.nLastPrintNum, 3);
