@@ -57,24 +57,16 @@ void ClassSet(benchmark::State &state, int threads)
         serials.append(Serial{qint16(238 + i), 40});
     const QString path = ScratchPath(QStringLiteral("classset-%1.pdf").arg(threads));
     for (auto _ : state) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            SkipWithError(state, file.errorString());
-            break;
-        }
-        QList<Paper> papers;
-        Status s = makePapers(test, serials, papers);
-        if (s) {
-            s = drawPdf(test, file, defaultPaperPageLayout(), [&](PainterSurface &surface) {
+        const Status s = writeWholeFile(path, [&](QIODevice &device) {
+            QList<Paper> papers;
+            if (Status made = makePapers(test, serials, papers); !made)
+                return made;
+            return drawPdf(test, device, defaultPaperPageLayout(), [&](PainterSurface &surface) {
                 return printPapersInParallel(surface, papers, {}, threads);
             });
-        }
+        });
         if (!s) {
             SkipWithError(state, s.message());
-            break;
-        }
-        if (!file.commit()) {
-            SkipWithError(state, file.errorString());
             break;
         }
     }
