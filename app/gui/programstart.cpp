@@ -1,6 +1,7 @@
 #include "app/gui/programstart.h"
 
 #include "widgets/fonts.h"
+#include "widgets/styleicons.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -13,6 +14,7 @@ ProgramStart::ProgramStart()
 {
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     installFonts();
+    deferStyleIcons();
 }
 
 ProgramStart::~ProgramStart() = default;
