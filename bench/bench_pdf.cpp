@@ -44,7 +44,9 @@ void BM_Pdf999(benchmark::State &state)
 BENCHMARK(BM_Pdf999)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A class set: 30 papers of 40 questions in one PDF, laid out on threads
-// threads (0: every core).
+// threads (0: every core). Its processor time counts every thread of the
+// process: set against the real time, it shows how much of the work the
+// writing thread still does alone.
 void ClassSet(benchmark::State &state, int threads)
 {
     AppState test;
@@ -77,13 +79,13 @@ void BM_ClassSetPdf(benchmark::State &state)
 {
     ClassSet(state, 0);
 }
-BENCHMARK(BM_ClassSetPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ClassSetPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_ClassSetPdfOneThread(benchmark::State &state)
 {
     ClassSet(state, 1);
 }
-BENCHMARK(BM_ClassSetPdfOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ClassSetPdfOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace
 
