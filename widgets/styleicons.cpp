@@ -104,7 +104,10 @@ void deferStyleIcons()
     if (dynamic_cast<DeferredIconStyle *>(QApplication::style()) != nullptr)
         return;
     // Over a fresh copy of the style in use: every other answer stays its own.
-    QApplication::setStyle(new DeferredIconStyle(QStyleFactory::create(QApplication::style()->name())));
+    // A style the factory cannot make again is left as it is.
+    QStyle *base = QStyleFactory::create(QApplication::style()->name());
+    if (base != nullptr)
+        QApplication::setStyle(new DeferredIconStyle(base));
 }
 
 } // namespace velmora
