@@ -8,6 +8,7 @@
 #include "database/freshread.h"
 #include "database/setnumber.h"
 #include "database/testfile.h"
+#include "papers/classlist.h"
 #include "papers/layout.h"
 #include "papers/paperset.h"
 #include "papers/render/pdfpaper.h"
@@ -33,7 +34,9 @@ int runPaper(const QStringList &args, Console &console)
         "proctor gets that number (--count may be left out); a number above the number of questions of the test "
         "is lowered to it. A random paper stores its number of questions as the test's last printed count, "
         "unless the test is read-only or open elsewhere. With --with-sheets each paper is followed by its answer "
-        "sheet, so a class set prints ready to hand out. "
+        "sheet, so a class set prints ready to hand out. With --class-list one new paper is made for each student of "
+        "the list, in its order, each paper and answer sheet carrying the student's name and number; the sheet's "
+        "code then carries the number, so the sheet has no student-number grid. "
         "Needs the Administrator or Proctor password."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The test file (.QDB)."));
     parser.addPositionalArgument(QStringLiteral("SERIAL"),
@@ -52,11 +55,16 @@ int runPaper(const QStringList &args, Console &console)
                                     QStringLiteral("Digits of the student number grid of the answer sheets, 0 (none) "
                                                    "to 10."),
                                     QStringLiteral("N"), QString::number(kDefaultStudentDigits));
+    const QCommandLineOption classList(
+        QStringLiteral("class-list"),
+        QStringLiteral("A class list (CSV with a header row: student number, name, further columns): one paper "
+                       "per student, in list order, named."),
+        QStringLiteral("LIST.csv"));
     const QCommandLineOption passwordStdin = passwordStdinOption();
     if (auto done = parseCommandLine(
-            parser, {count, copies, output, withSheets, digits, passwordStdin}, args, console,
-            QStringLiteral("paper FILE (SERIAL | --count N) [--copies K] [--with-sheets [--student-digits N]] "
-                           "-o OUT.pdf"),
+            parser, {count, copies, output, withSheets, digits, classList, passwordStdin}, args, console,
+            QStringLiteral("paper FILE (SERIAL | --count N) [--copies K | --class-list LIST.csv] "
+                           "[--with-sheets [--student-digits N]] -o OUT.pdf"),
             1, 2))
         return *done;
 
@@ -74,6 +82,18 @@ int runPaper(const QStringList &args, Console &console)
         return console.fail(QStringLiteral("--copies makes papers with fresh serial numbers; leave out SERIAL."));
     if (parser.isSet(digits) && !parser.isSet(withSheets))
         return console.fail(QStringLiteral("--student-digits sets the answer sheets; add --with-sheets."));
+    ClassList students;
+    if (parser.isSet(classList)) {
+        if (reprint)
+            return console.fail(QStringLiteral("--class-list makes papers with fresh serial numbers; leave out SERIAL."));
+        if (parser.isSet(copies))
+            return console.fail(QStringLiteral("--class-list makes one paper per student; leave out --copies."));
+        if (parser.isSet(digits))
+            return console.fail(QStringLiteral("The sheets of a class list carry the student number in their code "
+                                               "and have no grid; leave out --student-digits."));
+        if (Status status = readClassList(parser.value(classList), students); !status)
+            return console.fail(status);
+    }
     int studentDigits = kDefaultStudentDigits;
     if (Status status = parseStudentDigits(parser.value(digits), studentDigits); !status)
         return console.fail(status);
@@ -116,7 +136,7 @@ int runPaper(const QStringList &args, Console &console)
         } else if (!toInt16(parser.value(count), request.count)) {
             return console.fail(kCountInvalid);
         }
-        request.copies = copyCount;
+        request.copies = students.students.isEmpty() ? copyCount : int(students.students.size());
     }
     PaperSet set;
     if (Status status = resolvePaperSet(state, request, set); !status)
@@ -128,18 +148,31 @@ int runPaper(const QStringList &args, Console &console)
     // Written again whole when another copy changed the test meanwhile.
     const auto write = [&] {
         return writeWholeFile(parser.value(output), [&](QIODevice &device) {
-            if (!sheets)
+            if (!sheets && students.students.isEmpty())
                 return renderPapersToPdf(state, papers, device);
+            if (!sheets) {
+                QList<Paper> named;
+                if (Status made = makePapers(state, papers, named); !made)
+                    return made;
+                nameByClassList(named, students.students);
+                return renderPapersToPdf(state, named, device);
+            }
             return withScanLayer([&](const ScanLayer &scan) {
-                return scan.renderSheetsToPdf(state, papers, studentDigits, true, device);
+                return scan.renderSheetsToPdf(state, papers, studentDigits, true, device, defaultPaperPageLayout(),
+                                              {}, students.students);
             });
         }, cannotWriteMessage);
     };
     if (Status status = readConsistently(state, write); !status) {
         return console.fail(status);
     }
-    for (const Serial &paper : papers)
-        console.out() << serialText(paper.seed, paper.count) << '\n';
+    for (qsizetype i = 0; i < papers.size(); ++i) {
+        console.out() << serialText(papers[i].seed, papers[i].count);
+        // A class list's papers: the serial number, then whose paper it is.
+        if (i < students.students.size())
+            console.out() << ' ' << students.students[i].number << ' ' << students.students[i].name;
+        console.out() << '\n';
+    }
 
     // A random paper changes the last printed count, which reaches the file
     // when the test is closed.

@@ -6,6 +6,7 @@
 #include "database/wholefile.h"
 #include "database/freshread.h"
 #include "sheets/scan/scanlayer.h"
+#include "sheets/classgrading.h"
 #include "sheets/sheetgrading.h"
 
 #include <QDir>
@@ -72,7 +73,10 @@ int runScan(const QStringList &args, Console &console)
         "upside down or not) and grades each paper against the answer key its serial number rebuilds. Prints per "
         "sheet the student number and the score, then everything listed for review (a position not clearly one "
         "answer or clearly blank, an unreadable student-number column, a missing or repeated page, two sheets "
-        "of one student and paper), the pages that could not be read, and the item analysis. Exit status 0 when "
+        "of one student and paper), the pages that could not be read, and the item analysis. With --class-list each "
+        "student number is looked up in the list: the results carry the names (a name field or column), a number "
+        "not on the list is listed for review, and the students of the list without a sheet are listed as absent. "
+        "Exit status 0 when "
         "every page was read with nothing to review, 1 when something is listed for review or not read. "
         "Needs the Administrator or Proctor password."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The test file (.QDB)."));
@@ -88,12 +92,23 @@ int runScan(const QStringList &args, Console &console)
         QStringLiteral("Write a PNG of every sheet page with each position ringed: green right, red wrong, "
                        "orange for review."),
         QStringLiteral("DIR"));
+    const QCommandLineOption classList(
+        QStringLiteral("class-list"),
+        QStringLiteral("A class list (CSV with a header row: student number, name, further columns) to name the "
+                       "students by."),
+        QStringLiteral("LIST.csv"));
     const QCommandLineOption passwordStdin = passwordStdinOption();
-    if (auto done = parseCommandLine(parser, {json, csv, items, annotate, passwordStdin}, args, console,
+    if (auto done = parseCommandLine(parser, {json, csv, items, annotate, classList, passwordStdin}, args, console,
                                      QStringLiteral("scan FILE SCAN... [--json] [--csv OUT.csv] [--items OUT.csv] "
-                                                    "[--annotate DIR]"),
+                                                    "[--annotate DIR] [--class-list LIST.csv]"),
                                      2, std::numeric_limits<qsizetype>::max()))
         return *done;
+
+    ClassList students;
+    if (parser.isSet(classList)) {
+        if (Status status = readClassList(parser.value(classList), students); !status)
+            return console.fail(status);
+    }
 
     AppState state;
     const QStringList positional = parser.positionalArguments();
@@ -123,9 +138,11 @@ int runScan(const QStringList &args, Console &console)
     if (progress)
         console.prompt(QStringLiteral("\n"));
 
-    const ScanResults results = gradeReadings(*source, readings);
+    ScanResults results = gradeReadings(*source, readings);
+    if (parser.isSet(classList))
+        gradeWithClassList(results, students);
     if (parser.isSet(csv)) {
-        if (Status status = writeWholeFile(parser.value(csv), sheetsCsv(results.sheets, results.unread),
+        if (Status status = writeWholeFile(parser.value(csv), sheetsCsv(results.sheets, results.unread, results.absent),
                                            cannotWriteMessage);
             !status)
             return console.fail(status);

@@ -96,7 +96,7 @@ void SetupPage(Surface &surface)
     surface.setFontSize(10);
 }
 
-void PrintHeader(Surface &surface, QString &title, QString &serial)
+void PrintHeader(Surface &surface, QString &title, QString &serial, const QString &student)
 {
     title = trimTrailing(title);
     surface.setFontSize(14);
@@ -112,7 +112,15 @@ void PrintHeader(Surface &surface, QString &title, QString &serial)
 
     surface.setCurrentX(50);
     double y = surface.currentY();
-    surface.print(QStringLiteral("Name:"));
+    if (student.isEmpty()) {
+        surface.print(QStringLiteral("Name:"));
+    } else {
+        // The name ends clear of "Date:".
+        QString name = QStringLiteral("Name: ") + student;
+        while (name.size() > 6 && surface.textWidth(name) > 540)
+            name.chop(1);
+        surface.print(name);
+    }
     surface.setCurrentY(y);
     surface.setCurrentX(600);
     surface.print(QStringLiteral("Date:"));
@@ -185,12 +193,19 @@ void PrintQuestion(Surface &surface, qint16 number, qint16 kind, QString &questi
     out.emptyLine();
 }
 
+QString paperStudentName(const ClassStudent &student)
+{
+    if (student.number.isEmpty())
+        return {};
+    return QStringLiteral("%1 (%2)").arg(student.name, student.number);
+}
+
 void drawPaper(Surface &surface, const Paper &paper)
 {
     SetupPage(surface);
     QString title = paper.testName;
     QString serial = serialText(paper.serial.seed, paper.serial.count);
-    PrintHeader(surface, title, serial);
+    PrintHeader(surface, title, serial, paperStudentName(paper.student));
 
     for (const PaperQuestion &at : paper.questions) {
         const DrawnQuestion &drawn = at.drawn;

@@ -34,8 +34,13 @@ inline QString lastCountNotStoredMessage(const AppState &state)
 void SetupPage(Surface &surface);
 
 // The paper header; title is trimmed of trailing blanks and serial prefixed
-// with "Serial #: " in place.
-void PrintHeader(Surface &surface, QString &title, QString &serial);
+// with "Serial #: " in place. A paper printed for a student of a class list
+// has student after "Name:".
+void PrintHeader(Surface &surface, QString &title, QString &serial, const QString &student = {});
+
+// A student of a class list as the paper's header names them: "Ada Byron
+// (20240017)"; empty for a paper without a name.
+QString paperStudentName(const ClassStudent &student);
 
 // One question of kind 2 (multiple choice), 4 (write-in) or 64 (True/False);
 // questionText is consumed. Every line of the question and of its choices is

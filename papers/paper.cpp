@@ -37,6 +37,12 @@ QList<KeyEntry> Paper::keyEntries() const
     return entries;
 }
 
+void nameByClassList(QList<Paper> &papers, const QList<ClassStudent> &students)
+{
+    for (qsizetype i = 0; i < papers.size() && i < students.size(); ++i)
+        papers[i].student = students[i];
+}
+
 Status makePaper(AppState &state, Serial serial, Paper &paper)
 {
     Paper drawn;

@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/status.h"
+#include "papers/classlist.h"
 #include "papers/draw.h"
 #include "papers/keyentries.h"
 #include "papers/serial.h"
@@ -28,11 +29,18 @@ struct Paper
     Serial serial;
     QString testName;                // the test's name as stored (trailing blanks kept)
     QList<PaperQuestion> questions;  // by position, 1..count at indexes 0..count-1
+    // The student of a class list the paper is printed for; no number: a
+    // paper without a name.
+    ClassStudent student;
 
     int count() const { return int(questions.size()); }
     // The answer key: one entry per position, its letter from keyLetter.
     QList<KeyEntry> keyEntries() const;
 };
+
+// Gives papers, one by one, the students of a class list in its order; a
+// paper beyond the list keeps no name.
+void nameByClassList(QList<Paper> &papers, const QList<ClassStudent> &students);
 
 // Draws paper serial of the loaded test (SelectQuestions) and keeps every
 // question read. count must lie in 1..the number of occupied slots; the

@@ -286,7 +286,8 @@ void listDuplicates(const QList<SheetCopy> &copies, const QList<PageReading> &re
                 continue;
             }
             const PageReading &other = readings[copies[j].first];
-            const QString what = copies[i].studentDigits > 0 ? QStringLiteral("Same student number and serial number")
+            const bool numbered = copies[i].studentDigits > 0 || !copies[i].student.isEmpty();
+            const QString what = numbered ? QStringLiteral("Same student number and serial number")
                                                              : QStringLiteral("Same serial number");
             sheets[i].review.prepend(QStringLiteral("%1 as %2 page %3").arg(what, other.source).arg(other.sourcePage));
             break;
@@ -315,7 +316,7 @@ QByteArray answerJson(const SheetAnswer &answer)
         .text();
 }
 
-QByteArray sheetJson(const GradedSheet &sheet)
+QByteArray sheetJson(const GradedSheet &sheet, bool named)
 {
     QList<QByteArray> answers;
     for (const SheetAnswer &answer : sheet.answers)
@@ -323,12 +324,11 @@ QByteArray sheetJson(const GradedSheet &sheet)
     QList<QByteArray> review;
     for (const QString &reason : sheet.review)
         review << jsonValueText(reason);
-    return JsonObjectText()
-        .add("source", sheet.source)
-        .add("page", sheet.sourcePage)
-        .add("serial", sheet.serial)
-        .add("student", sheet.student)
-        .add("score", sheet.score)
+    JsonObjectText object;
+    object.add("source", sheet.source).add("page", sheet.sourcePage).add("serial", sheet.serial).add("student", sheet.student);
+    if (named)
+        object.add("name", sheet.name);
+    return object.add("score", sheet.score)
         .add("out_of", sheet.outOf)
         .addRaw("answers", jsonArrayText(answers))
         .addRaw("review", jsonArrayText(review))
@@ -396,8 +396,15 @@ Status gradeReadings(AppState &state, const QList<PageReading> &pages, ScanResul
     return Status::ok();
 }
 
-ScanResults gradeReadings(const PaperSource &source, const QList<PageReading> &pages)
+ScanResults gradeReadings(const PaperSource &source, const QList<PageReading> &readings)
 {
+    // A sheet printed for a student of a class list carries the number in its
+    // code, which stands before anything read from a grid.
+    QList<PageReading> pages = readings;
+    for (PageReading &page : pages) {
+        if (page.payload && !page.payload->student.isEmpty())
+            page.student = page.payload->student;
+    }
     ScanResults graded;
     graded.testName = trimTrailing(source.header.strTestName);
     const QString identity = testIdentity(source.header);
@@ -494,7 +501,7 @@ QByteArray resultsJson(const ScanResults &results)
 {
     QList<QByteArray> sheets;
     for (const GradedSheet &sheet : results.sheets)
-        sheets << sheetJson(sheet);
+        sheets << sheetJson(sheet, results.absent.has_value());
     QList<QByteArray> unread;
     for (const UnreadPage &page : results.unread)
         unread << JsonObjectText()
@@ -505,12 +512,15 @@ QByteArray resultsJson(const ScanResults &results)
     QList<QByteArray> items;
     for (const ItemStats &item : results.items)
         items << itemJson(item);
-    return JsonObjectText()
-        .add("test", results.testName)
-        .addRaw("sheets", jsonArrayText(sheets))
-        .addRaw("unread", jsonArrayText(unread))
-        .addRaw("items", jsonArrayText(items))
-        .text();
+    JsonObjectText object;
+    object.add("test", results.testName).addRaw("sheets", jsonArrayText(sheets)).addRaw("unread", jsonArrayText(unread));
+    if (results.absent) {
+        QList<QByteArray> absent;
+        for (const ClassStudent &student : *results.absent)
+            absent << JsonObjectText().add("student", student.number).add("name", student.name).text();
+        object.addRaw("absent", jsonArrayText(absent));
+    }
+    return object.addRaw("items", jsonArrayText(items)).text();
 }
 
 QString resultsTable(const ScanResults &results)
@@ -521,6 +531,8 @@ QString resultsTable(const ScanResults &results)
         sourceWidth = std::max(sourceWidth, sheet.source.size());
     text += QStringLiteral("%1  Page  Serial    Student     Score   Review\n")
                 .arg(QStringLiteral("Source"), -int(sourceWidth));
+    if (results.absent)
+        text.insert(text.size() - 1, QStringLiteral("  Name"));
     for (const GradedSheet &sheet : results.sheets) {
         text += QStringLiteral("%1  %2  %3  %4  %5  %6\n")
                     .arg(sheet.source, -int(sourceWidth))
@@ -529,6 +541,8 @@ QString resultsTable(const ScanResults &results)
                     .arg(studentText(sheet.student), -10)
                     .arg(QStringLiteral("%1/%2").arg(sheet.score).arg(sheet.outOf), 6)
                     .arg(sheet.review.size());
+        if (results.absent)
+            text.insert(text.size() - 1, QStringLiteral("       ") + sheet.name);
     }
     bool anyReview = false;
     for (const GradedSheet &sheet : results.sheets) {
@@ -541,6 +555,11 @@ QString resultsTable(const ScanResults &results)
                         .arg(sheet.sourcePage)
                         .arg(sheet.serial, studentText(sheet.student), reason);
         }
+    }
+    if (results.absent && !results.absent->isEmpty()) {
+        text += QStringLiteral("\nAbsent (on the class list, no sheet):\n");
+        for (const ClassStudent &student : *results.absent)
+            text += QStringLiteral("  %1 %2\n").arg(student.number, student.name);
     }
     if (!results.unread.isEmpty()) {
         text += QStringLiteral("\nNot read:\n");
@@ -568,13 +587,15 @@ QString resultsTable(const ScanResults &results)
     return text;
 }
 
-QByteArray sheetsCsv(const QList<GradedSheet> &sheets, const QList<UnreadPage> &unread)
+QByteArray sheetsCsv(const QList<GradedSheet> &sheets, const QList<UnreadPage> &unread,
+                     const std::optional<QList<ClassStudent>> &absent)
 {
     struct Row
     {
         qsizetype sourceIndex;
         int page;
         QStringList fields;
+        QString name = {};
     };
     QStringList sources;
     const auto sourceIndex = [&sources](const QString &source) {
@@ -588,7 +609,8 @@ QByteArray sheetsCsv(const QList<GradedSheet> &sheets, const QList<UnreadPage> &
             {sourceIndex(sheet.source),
              sheet.sourcePage,
              {sheet.source, QString::number(sheet.sourcePage), sheet.serial, sheet.student,
-              QString::number(sheet.score), QString::number(sheet.outOf), sheet.review.join(QStringLiteral("; "))}});
+              QString::number(sheet.score), QString::number(sheet.outOf), sheet.review.join(QStringLiteral("; "))},
+             sheet.name});
     }
     for (const UnreadPage &page : unread) {
         rows.append({sourceIndex(page.source),
@@ -599,9 +621,21 @@ QByteArray sheetsCsv(const QList<GradedSheet> &sheets, const QList<UnreadPage> &
     std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
         return a.sourceIndex != b.sourceIndex ? a.sourceIndex < b.sourceIndex : a.page < b.page;
     });
-    QString text = csvRecord({QStringLiteral("source"), QStringLiteral("page"), QStringLiteral("serial"),
-                              QStringLiteral("student"), QStringLiteral("score"), QStringLiteral("out_of"),
-                              QStringLiteral("review")});
+    QStringList header{QStringLiteral("source"), QStringLiteral("page"),   QStringLiteral("serial"),
+                       QStringLiteral("student"), QStringLiteral("score"), QStringLiteral("out_of"),
+                       QStringLiteral("review")};
+    // Graded with a class list: a name after each student number, and a row
+    // for each student absent.
+    if (absent) {
+        header.insert(4, QStringLiteral("name"));
+        for (Row &row : rows)
+            row.fields.insert(4, row.name);
+        for (const ClassStudent &student : *absent) {
+            rows.append({sources.size(), 0, {QString(), QString(), QString(), student.number, student.name, QString(),
+                                             QString(), QStringLiteral("Absent")}});
+        }
+    }
+    QString text = csvRecord(header);
     for (const Row &row : rows)
         text += csvRecord(row.fields);
     return text.toUtf8();

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace velmora {
 
@@ -35,6 +36,7 @@ struct GradedSheet
     int sourcePage = 1;
     QString serial;  // "238-40"
     QString student; // "?" in unreadable columns; empty without a grid
+    QString name;    // graded with a class list: the student's name, if on it
     int score = 0;
     int outOf = 0;              // positions on the paper
     QList<SheetAnswer> answers; // by position; none for a page that is missing
@@ -74,6 +76,9 @@ struct ScanResults
     QList<GradedSheet> sheets;
     QList<UnreadPage> unread;
     QList<ItemStats> items; // by question number
+    // Graded with a class list (gradeWithClassList): its students without a
+    // sheet, in list order. The outputs then name the students.
+    std::optional<QList<ClassStudent>> absent;
     bool needsReview() const;
 };
 
@@ -102,7 +107,10 @@ QString resultsTable(const ScanResults &results);
 // The students' CSV has a row for every graded sheet and every page or typed
 // paper that could not be graded (its score and out_of empty, its reason as
 // the review), in the order of their sources and pages.
-QByteArray sheetsCsv(const QList<GradedSheet> &sheets, const QList<UnreadPage> &unread = {});
+// With absent (graded with a class list) a name column follows the student
+// number and each absent student gets a row at the end, "Absent" its review.
+QByteArray sheetsCsv(const QList<GradedSheet> &sheets, const QList<UnreadPage> &unread = {},
+                     const std::optional<QList<ClassStudent>> &absent = std::nullopt);
 QByteArray itemsCsv(const QList<ItemStats> &items);
 
 } // namespace velmora

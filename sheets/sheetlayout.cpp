@@ -259,8 +259,19 @@ void drawHeader(FramePen &pen, const SheetPage &page)
     }
 
     surface.setFontSize(kInfoPoints);
-    const QString name = QStringLiteral("Name:");
     const double baseline = page.nameLine.bottom() - 1.5;
+    if (!page.payload.student.isEmpty()) {
+        // Printed for a student of a class list: nothing to write in.
+        const QString number = QStringLiteral("Student number: ") + page.payload.student;
+        const double numberLeft = page.nameLine.right() - pen.width(number);
+        QString name = QStringLiteral("Name: ") + page.studentName;
+        while (name.size() > 6 && kTextLeft + pen.width(name) > numberLeft - 3.0)
+            name.chop(1);
+        pen.text(page.nameLine.left(), baseline - pen.height(name), name);
+        pen.text(numberLeft, baseline - pen.height(number), number);
+        return;
+    }
+    const QString name = QStringLiteral("Name:");
     pen.text(page.nameLine.left(), baseline - pen.height(name), name);
     surface.setLineWidth(kBoxLine);
     pen.line(QPointF(page.nameLine.left() + pen.width(name) + 1.5, baseline), QPointF(page.nameLine.right(), baseline));
@@ -317,7 +328,14 @@ void drawRows(FramePen &pen, const SheetPage &page)
 
 QList<SheetPage> layoutAnswerSheet(const TestHeader &header, const Paper &paper, int studentDigits)
 {
-    return layoutAnswerSheet(header, paper.serial.seed, paper.serial.count, paper.keyEntries(), studentDigits);
+    if (paper.student.number.isEmpty())
+        return layoutAnswerSheet(header, paper.serial.seed, paper.serial.count, paper.keyEntries(), studentDigits);
+    QList<SheetPage> pages = layoutAnswerSheet(header, paper.serial.seed, paper.serial.count, paper.keyEntries(), 0);
+    for (SheetPage &page : pages) {
+        page.payload.student = paper.student.number;
+        page.studentName = paper.student.name;
+    }
+    return pages;
 }
 
 QList<SheetPage> layoutAnswerSheet(const TestHeader &header, qint16 seed, qint16 count, const QList<KeyEntry> &key,

@@ -65,6 +65,7 @@ struct SheetPage
     QString serial;    // "238-40"
     QRectF code;       // mm: where the QR code stands, quiet zone excluded
     QRectF nameLine;   // mm
+    QString studentName; // the sheet of a student of a class list (payload.student their number)
     QList<QList<Bubble>> studentColumns; // studentDigits columns of 10 bubbles (0..9)
     QRectF studentArea; // mm: the grid with its write-in boxes (crop for review)
     QList<SheetRow> rows;
@@ -75,7 +76,9 @@ struct SheetPage
 // (buildKeyEntries); studentDigits 0..kMaxStudentDigits.
 QList<SheetPage> layoutAnswerSheet(const TestHeader &header, qint16 seed, qint16 count,
                                    const QList<KeyEntry> &key, int studentDigits);
-// The answer sheet of a paper drawn already.
+// The answer sheet of a paper drawn already. A paper printed for a student of
+// a class list gets a sheet with their name and number and no grid, the
+// number carried by its code.
 QList<SheetPage> layoutAnswerSheet(const TestHeader &header, const Paper &paper, int studentDigits);
 
 // A QR code's modules, row by row; true is dark. size x size.

@@ -1,6 +1,7 @@
 #include "sheets/sheetpayload.h"
 
 #include "database/cp1252.h"
+#include "papers/classlist.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -12,7 +13,7 @@ namespace velmora {
 
 namespace {
 
-const QString kPayloadTag = QStringLiteral("VLM%1").arg(kPayloadVersion);
+static_assert(kMaxStudentDigits == kMaxClassNumberDigits, "a class list's numbers fit the sheet's code");
 
 // The name as the sheet prints it: without the blanks and NULs that pad the
 // fixed-width field.
@@ -63,21 +64,30 @@ QString testIdentity(const TestHeader &header)
 
 QString encodePayload(const SheetPayload &payload)
 {
-    return QStringLiteral("%1 %2 %3-%4 %5/%6 %7")
-        .arg(kPayloadTag, payload.test)
+    const int version = payload.student.isEmpty() ? kPayloadVersion : kStudentPayloadVersion;
+    QString text = QStringLiteral("VLM%1 %2 %3-%4 %5/%6 %7")
+        .arg(version)
+        .arg(payload.test)
         .arg(payload.seed)
         .arg(payload.count)
         .arg(payload.page)
         .arg(payload.pages)
         .arg(payload.studentDigits);
+    if (!payload.student.isEmpty())
+        text += QLatin1Char(' ') + payload.student;
+    return text;
 }
 
 std::optional<SheetPayload> decodePayload(const QString &text)
 {
     static const QRegularExpression form(QRegularExpression::anchoredPattern(
-        QStringLiteral("VLM([0-9]+) ([0-9A-F]{8}) ([0-9]+)-([0-9]+) ([0-9]+)/([0-9]+) ([0-9]+)")));
+        QStringLiteral("VLM([0-9]+) ([0-9A-F]{8}) ([0-9]+)-([0-9]+) ([0-9]+)/([0-9]+) ([0-9]+)( [0-9]{1,10})?")));
     const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch() || m.captured(1) != QString::number(kPayloadVersion))
+    if (!m.hasMatch())
+        return std::nullopt;
+    // Version 1 has no student, version 2 has one.
+    const bool withStudent = m.hasCaptured(8);
+    if (m.captured(1) != QString::number(withStudent ? kStudentPayloadVersion : kPayloadVersion))
         return std::nullopt;
     const auto seed = positiveNumber(m.captured(3), std::numeric_limits<qint16>::max());
     const auto count = positiveNumber(m.captured(4), kMaxSheetPositions);
@@ -97,6 +107,8 @@ std::optional<SheetPayload> decodePayload(const QString &text)
     payload.page = *page;
     payload.pages = *pages;
     payload.studentDigits = *digits;
+    if (withStudent)
+        payload.student = m.captured(8).mid(1);
     return payload;
 }
 

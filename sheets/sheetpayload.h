@@ -18,6 +18,14 @@ namespace velmora {
 //   digits  columns of the student-number grid, 0..10
 // Numbers are decimal without sign or leading zeros.
 // Example: "VLM1 3F09A2C1 238-40 1/1 8"
+//
+// Version 2, the sheet of a student of a class list, adds the student number,
+// so the sheet has no grid to fill in (digits 0):
+//   "VLM2 <test> <seed>-<count> <page>/<pages> <digits> <student>"
+//   student 1..10 decimal digits, leading zeros kept
+// Example: "VLM2 3F09A2C1 238-40 1/1 0 0042017"
+// A sheet without a student keeps version 1, so its code is what it was;
+// both versions are read.
 struct SheetPayload
 {
     QString test;    // testIdentity
@@ -26,10 +34,12 @@ struct SheetPayload
     int page = 1; // 1-based
     int pages = 1;
     int studentDigits = 8;
+    QString student; // version 2: the student number the sheet was printed for
     bool operator==(const SheetPayload &) const = default;
 };
 
 inline constexpr int kPayloadVersion = 1;
+inline constexpr int kStudentPayloadVersion = 2;
 inline constexpr int kPositionsPerSheetPage = 100;
 inline constexpr int kMaxSheetPositions = 999;
 inline constexpr int kMaxStudentDigits = 10;
@@ -47,7 +57,8 @@ QString testIdentity(const TestHeader &header);
 
 QString encodePayload(const SheetPayload &payload);
 // Reads the text form; nullopt for anything that is not a well-formed
-// version-1 payload (the caller names the page unreadable or foreign).
+// version-1 or version-2 payload (the caller names the page unreadable or
+// foreign).
 std::optional<SheetPayload> decodePayload(const QString &text);
 
 } // namespace velmora

@@ -44,6 +44,10 @@ FrmClassSet::FrmClassSet(QWidget *owner, SheetDrawing sheets)
     txtCopies = MakeNamed<QSpinBox>(this, QStringLiteral("txtCopies"));
     txtCopies->setRange(1, kFreshSeedRange);
     txtCopies->setValue(30);
+    btnClassList = MakeNamed<QPushButton>(this, QStringLiteral("btnClassList"), QStringLiteral("Class List…"));
+    btnClassList->setAutoDefault(false);
+    lblClassList = MakeNamed<QLabel>(this, QStringLiteral("lblClassList"), QStringLiteral("No class list"));
+    lblClassList->setWordWrap(true);
     chkAnswerSheets =
         MakeNamed<QCheckBox>(this, QStringLiteral("chkAnswerSheets"), QStringLiteral("With answer sheets"));
     lblStudentDigits =
@@ -76,6 +80,7 @@ FrmClassSet::FrmClassSet(QWidget *owner, SheetDrawing sheets)
     auto *entries = new QFormLayout;
     entries->addRow(lblQuesNum, txtQuesNum);
     entries->addRow(lblCopies, txtCopies);
+    entries->addRow(btnClassList, lblClassList);
     entries->addRow(QString(), chkAnswerSheets);
     entries->addRow(lblStudentDigits, txtStudentDigits);
     auto *destination = new QHBoxLayout;
@@ -95,7 +100,10 @@ FrmClassSet::FrmClassSet(QWidget *owner, SheetDrawing sheets)
     page->addLayout(buttons);
     resize(420, 420);
 
-    connect(chkAnswerSheets, &QCheckBox::toggled, txtStudentDigits, &QSpinBox::setEnabled);
+    // The sheets of a class list carry the number in their code: no grid.
+    connect(chkAnswerSheets, &QCheckBox::toggled, this,
+            [this](bool on) { txtStudentDigits->setEnabled(on && m_classList.students.isEmpty()); });
+    connect(btnClassList, &QPushButton::clicked, this, &FrmClassSet::btnClassList_Click);
     connect(btnPrint, &QPushButton::clicked, this, &FrmClassSet::btnPrint_Click);
     connect(btnSaveSerials, &QPushButton::clicked, this, &FrmClassSet::btnSaveSerials_Click);
     connect(btnClose, &QPushButton::clicked, this, &FrmClassSet::reject);
@@ -104,10 +112,11 @@ FrmClassSet::FrmClassSet(QWidget *owner, SheetDrawing sheets)
 void FrmClassSet::setEntriesEnabled(bool enabled)
 {
     for (QWidget *entry :
-         {static_cast<QWidget *>(txtCopies), static_cast<QWidget *>(optPrinter), static_cast<QWidget *>(optPdf),
+         {static_cast<QWidget *>(btnClassList), static_cast<QWidget *>(optPrinter), static_cast<QWidget *>(optPdf),
           static_cast<QWidget *>(btnPrint), static_cast<QWidget *>(btnSaveSerials), static_cast<QWidget *>(btnClose)})
         entry->setEnabled(enabled);
     txtQuesNum->setEnabled(enabled && !hasFixedNumber(appState()));
+    txtCopies->setEnabled(enabled && m_classList.students.isEmpty());
     if (enabled)
         btnSaveSerials->setEnabled(!m_papers.isEmpty());
 }
@@ -119,6 +128,8 @@ void FrmClassSet::btnPrint_Click()
     PaperSetRequest request;
     request.count = qint16(txtQuesNum->value());
     request.copies = txtCopies->value();
+    if (!m_classList.students.isEmpty())
+        request.copies = int(m_classList.students.size());
     if (const Status resolved = resolvePaperSet(state, request, set); !resolved) {
         Dialogs::message(this, resolved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return;
@@ -132,6 +143,7 @@ void FrmClassSet::btnPrint_Click()
     job.studentDigits = txtStudentDigits->value();
     job.kind = JobKind::ClassSet;
     job.sheets = m_sheets;
+    job.students = m_classList.students;
     JobSender sender(this, workProgress, [this](bool busy) { setEntriesEnabled(!busy); });
     const JobSent sent = optPdf->isChecked() ? sender.saveAsPdf(state, job) : sender.print(state, job);
     if (sent.outcome == JobSent::Outcome::Cancelled)
@@ -155,14 +167,37 @@ void FrmClassSet::showPapers(const QList<Serial> &papers, const QString &result)
     m_papers = papers;
     lblResult->setText(result);
     lstSerials->clear();
-    for (const Serial &paper : papers)
-        lstSerials->addItem(serialText(paper.seed, paper.count));
+    for (qsizetype i = 0; i < papers.size(); ++i) {
+        QString item = serialText(papers[i].seed, papers[i].count);
+        if (i < m_classList.students.size())
+            item += QStringLiteral("  %1 %2").arg(m_classList.students[i].number, m_classList.students[i].name);
+        lstSerials->addItem(item);
+    }
     btnSaveSerials->setEnabled(!papers.isEmpty());
 }
 
 void FrmClassSet::btnSaveSerials_Click()
 {
     saveCsvFile(this, QStringLiteral("Save Serial Numbers"), serialsCsv(m_papers));
+}
+
+void FrmClassSet::btnClassList_Click()
+{
+    const QString path = Dialogs::openFile(this, QStringLiteral("Open Class List"),
+                                           QStringLiteral("Class lists (*.csv);;All files (*)"), QStringLiteral("csv"));
+    if (path.isEmpty())
+        return;
+    ClassList list;
+    if (const Status read = readClassList(path, list); !read) {
+        Dialogs::message(this, read.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return;
+    }
+    m_classList = std::move(list);
+    const int students = int(m_classList.students.size());
+    lblClassList->setText(countText(students, QStringLiteral("student"))+ QStringLiteral(" from \"%1\"").arg(QDir::toNativeSeparators(path)));
+    txtCopies->setValue(students);
+    txtCopies->setEnabled(false);
+    txtStudentDigits->setEnabled(false);
 }
 
 void FrmClassSet::reject()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "papers/classlist.h"
 #include "papers/gui/sheetdrawing.h"
 #include "papers/serial.h"
 
@@ -36,6 +37,8 @@ public:
     QSpinBox *txtQuesNum = nullptr;
     QLabel *lblCopies = nullptr;
     QSpinBox *txtCopies = nullptr;
+    QPushButton *btnClassList = nullptr;
+    QLabel *lblClassList = nullptr; // the class list in use, if any
     QCheckBox *chkAnswerSheets = nullptr;
     QLabel *lblStudentDigits = nullptr;
     QSpinBox *txtStudentDigits = nullptr;
@@ -50,6 +53,9 @@ public:
 
     void btnPrint_Click();
     void btnSaveSerials_Click();
+    // Asks for a class list: one named paper per student, in its order.
+    void btnClassList_Click();
+    const ClassList &classList() const { return m_classList; }
 
     // While papers are made, Esc and the close box cancel the work.
     void reject() override;
@@ -60,6 +66,7 @@ private:
 
     SheetDrawing m_sheets;
     QList<Serial> m_papers;
+    ClassList m_classList; // no students: no class list
 };
 
 // The main window's Print Class Set command: the access of Print Test, then

@@ -110,6 +110,7 @@ Status drawnPapers(AppState &state, const PaperJob &job, QList<Paper> &papers)
 {
     if (!job.drawn.isEmpty()) {
         papers = job.drawn;
+        nameByClassList(papers, job.students);
         return Status::ok();
     }
     papers.clear();
@@ -122,6 +123,7 @@ Status drawnPapers(AppState &state, const PaperJob &job, QList<Paper> &papers)
             return drawn;
         papers.append(std::move(paper));
     }
+    nameByClassList(papers, job.students);
     return Status::ok();
 }
 
@@ -130,16 +132,21 @@ Status drawnPapers(AppState &state, const PaperJob &job, QList<Paper> &papers)
 Status drawJob(AppState &state, Surface &surface, QSizeF areaMm, const PaperJob &job, const Progress &progress)
 {
     if (job.content == JobContent::Papers) {
-        if (!job.drawn.isEmpty())
-            return printPapers(surface, job.drawn, progress);
-        return printPapers(state, surface, job.papers, progress);
+        if (job.drawn.isEmpty() && job.students.isEmpty())
+            return printPapers(state, surface, job.papers, progress);
+        QList<Paper> papers;
+        if (Status drawn = drawnPapers(state, job, papers); !drawn) {
+            surface.abortDoc();
+            return drawn;
+        }
+        return printPapers(surface, papers, progress);
     }
     if (!job.sheets.draw) {
         surface.abortDoc();
         return Status::error(QStringLiteral("This destination cannot print answer sheets."));
     }
     return job.sheets.draw(state, surface, areaMm, job.papers, job.studentDigits,
-                           job.content == JobContent::PapersWithSheets, progress);
+                           job.content == JobContent::PapersWithSheets, progress, job.students);
 }
 
 Status saveJobAsPdf(AppState &state, const PaperJob &job, const QString &path, const Progress &progress)
@@ -175,6 +182,8 @@ Status PaperDestination::printJob(AppState &state, const PaperJob &job, const Pr
             if (Status drawn = makePaper(state, job.papers[i], paper); !drawn)
                 return drawn;
         }
+        if (!job.students.isEmpty())
+            paper.student = job.students.value(i);
         if (Status printed = print(state, paper); !printed)
             return printed;
         if (stopAsked(progress, i + 1, total))

@@ -41,6 +41,9 @@ struct PaperJob
     int studentDigits = 0;   // answer sheets: digits of the student number grid
     SheetDrawing sheets;     // answer sheets: how they are drawn
     JobKind kind = JobKind::TestPaper;
+    // The students of a class list the papers are printed for, one a paper
+    // in order; none: papers without names.
+    QList<ClassStudent> students;
 };
 
 // What a job is ("the answer sheets"), what it is when not printed ("the

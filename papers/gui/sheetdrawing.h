@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "app/progress.h"
 #include "app/status.h"
+#include "papers/classlist.h"
 #include "papers/serial.h"
 
 #include <QList>
@@ -24,9 +25,11 @@ struct SheetDrawing
     // Draws the answer sheet of each paper (studentDigits columns in its
     // student number), each right after its paper when withPapers, on surface,
     // whose printable area is areaMm, telling progress of each paper; then
-    // ends the document, or drops it on failure.
+    // ends the document, or drops it on failure. students: those of a class
+    // list the papers are printed for, one a paper, or none.
     std::function<Status(AppState &state, Surface &surface, QSizeF areaMm, const QList<Serial> &papers,
-                         int studentDigits, bool withPapers, const Progress &progress)>
+                         int studentDigits, bool withPapers, const Progress &progress,
+                         const QList<ClassStudent> &students)>
         draw;
 };
 

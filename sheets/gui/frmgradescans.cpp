@@ -1,5 +1,7 @@
 #include "sheets/gui/frmgradescans.h"
 
+#include "sheets/classgrading.h"
+
 #include "app/appstate.h"
 #include "app/counttext.h"
 #include "papers/gui/papercommands.h"
@@ -148,11 +150,13 @@ FrmGradeScans::FrmGradeScans(QWidget *owner)
     btnSaveResults = MakeNamed<QPushButton>(this, QStringLiteral("btnSaveResults"), QStringLiteral("Save Results…"));
     btnSaveItems = MakeNamed<QPushButton>(this, QStringLiteral("btnSaveItems"), QStringLiteral("Save Item Analysis…"));
     btnClose = MakeNamed<QPushButton>(this, QStringLiteral("btnClose"), QStringLiteral("Close"));
-    for (QPushButton *button : {btnSaveResults, btnSaveItems, btnClose})
+    btnClassList = MakeNamed<QPushButton>(this, QStringLiteral("btnClassList"), QStringLiteral("Class List…"));
+    for (QPushButton *button : {btnSaveResults, btnSaveItems, btnClose, btnClassList})
         button->setAutoDefault(false);
 
     auto *reading = new QHBoxLayout;
     reading->addWidget(btnChooseScans);
+    reading->addWidget(btnClassList);
     reading->addWidget(workProgress, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -176,6 +180,7 @@ FrmGradeScans::FrmGradeScans(QWidget *owner)
     connect(btnChooseScans, &QPushButton::clicked, this, &FrmGradeScans::btnChooseScans_Click);
     connect(workProgress, &WorkProgress::reported, this, &FrmGradeScans::showProgress);
     connect(btnSaveResults, &QPushButton::clicked, this, &FrmGradeScans::btnSaveResults_Click);
+    connect(btnClassList, &QPushButton::clicked, this, &FrmGradeScans::btnClassList_Click);
     connect(btnSaveItems, &QPushButton::clicked, this, &FrmGradeScans::btnSaveItems_Click);
     connect(btnClose, &QPushButton::clicked, this, &FrmGradeScans::reject);
     connect(&m_watcher, &QFutureWatcher<ScanReadout>::finished, this, &FrmGradeScans::readingFinished);
@@ -314,6 +319,8 @@ void FrmGradeScans::regrade()
         Dialogs::message(this, status.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return;
     }
+    if (!m_classList.students.isEmpty())
+        gradeWithClassList(graded, m_classList);
     m_results = std::move(graded);
     showResults();
 }
@@ -326,7 +333,8 @@ void FrmGradeScans::showResults()
         tblStudents->setItem(r, ColSource, cell(fileName(sheet.source)));
         tblStudents->setItem(r, ColPage, cell(QString::number(sheet.sourcePage)));
         tblStudents->setItem(r, ColSerial, cell(sheet.serial));
-        tblStudents->setItem(r, ColStudent, cell(sheet.student));
+        tblStudents->setItem(r, ColStudent,
+                             cell(sheet.name.isEmpty() ? sheet.student : sheet.student + QLatin1Char(' ') + sheet.name));
         tblStudents->setItem(r, ColScore, cell(QString::number(sheet.score)));
         tblStudents->setItem(r, ColOutOf, cell(QString::number(sheet.outOf)));
         tblStudents->setItem(r, ColReview, cell(sheet.review.join(QStringLiteral("; "))));
@@ -338,6 +346,8 @@ void FrmGradeScans::showResults()
         auto *item = new QListWidgetItem(pageName(page.source, page.sourcePage) + QStringLiteral(": ") + page.reason);
         lstUnread->addItem(item);
     }
+    for (const ClassStudent &student : m_results.absent.value_or(QList<ClassStudent>{}))
+        lstUnread->addItem(QStringLiteral("Absent (on the class list, no sheet): %1 %2").arg(student.number, student.name));
     const bool graded = !m_results.sheets.isEmpty();
     btnSaveResults->setEnabled(graded);
     btnSaveItems->setEnabled(graded);
@@ -366,9 +376,25 @@ void FrmGradeScans::clearResults()
     btnSaveItems->setEnabled(false);
 }
 
+void FrmGradeScans::btnClassList_Click()
+{
+    const QString path = Dialogs::openFile(this, QStringLiteral("Open Class List"),
+                                           QStringLiteral("Class lists (*.csv);;All files (*)"), QStringLiteral("csv"));
+    if (path.isEmpty())
+        return;
+    ClassList list;
+    if (const Status read = readClassList(path, list); !read) {
+        Dialogs::message(this, read.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return;
+    }
+    m_classList = std::move(list);
+    if (!m_pages.isEmpty())
+        regrade();
+}
+
 void FrmGradeScans::btnSaveResults_Click()
 {
-    saveCsvFile(this, QStringLiteral("Save Results"), sheetsCsv(m_results.sheets, m_results.unread));
+    saveCsvFile(this, QStringLiteral("Save Results"), sheetsCsv(m_results.sheets, m_results.unread, m_results.absent));
 }
 
 void FrmGradeScans::btnSaveItems_Click()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "papers/classlist.h"
+
 #include "sheets/sheetgrading.h"
 #include "sheets/sheetlayout.h"
 #include "sheets/sheetreview.h"
@@ -61,12 +63,14 @@ public:
     QTableWidget *tblStudents = nullptr;
     QTableWidget *tblReview = nullptr;
     QListWidget *lstUnread = nullptr;
+    QPushButton *btnClassList = nullptr; // a class list to name the students by
     QPushButton *btnSaveResults = nullptr;
     QPushButton *btnSaveItems = nullptr;
     QPushButton *btnClose = nullptr;
 
     void btnChooseScans_Click();
     void btnSaveResults_Click();
+    void btnClassList_Click();
     void btnSaveItems_Click();
 
     // Starts reading files (what choosing them does).
@@ -98,6 +102,7 @@ private:
     QList<ScanReadout::Review> m_review;
     QList<int> m_decisions; // per review row: what was meant, or undecided
     ScanResults m_results;
+    ClassList m_classList; // no students: none
 };
 
 } // namespace velmora

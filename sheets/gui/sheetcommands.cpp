@@ -45,9 +45,10 @@ SheetDrawing sheetDrawing()
     sheets.defaultStudentDigits = kDefaultStudentDigits;
     sheets.maxStudentDigits = kMaxStudentDigits;
     sheets.draw = [](AppState &state, Surface &surface, QSizeF areaMm, const QList<Serial> &papers, int studentDigits,
-                     bool withPapers, const Progress &progress) {
+                     bool withPapers, const Progress &progress, const QList<ClassStudent> &students) {
         return withScanLayer([&](const ScanLayer &scan) {
-            return scan.printAnswerSheets(state, surface, areaMm, papers, studentDigits, withPapers, progress);
+            return scan.printAnswerSheets(state, surface, areaMm, papers, studentDigits, withPapers, progress,
+                                          students);
         });
     };
     return sheets;

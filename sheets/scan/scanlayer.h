@@ -36,15 +36,17 @@ class ScanLayer
 public:
     // Raised whenever the entry points below change, so that a module of
     // another build is refused rather than called.
-    static constexpr int kVersion = 3;
+    static constexpr int kVersion = 4;
 
     // Drawing and printing answer sheets (sheetpdf.h).
     virtual Status printAnswerSheets(AppState &state, Surface &surface, QSizeF areaMm, const QList<Serial> &papers,
-                                     int studentDigits, bool withPapers, const Progress &progress = {}) const = 0;
+                                     int studentDigits, bool withPapers, const Progress &progress = {},
+                                     const QList<ClassStudent> &students = {}) const = 0;
     virtual Status renderSheetsToPdf(AppState &state, const QList<Serial> &papers, int studentDigits,
                                      bool withPapers, QIODevice &device,
                                      const QPageLayout &layout = defaultPaperPageLayout(),
-                                     const Progress &progress = {}) const = 0;
+                                     const Progress &progress = {},
+                                     const QList<ClassStudent> &students = {}) const = 0;
 
     // Reading scans (sheetreader.h, scanpages.h).
     virtual QList<PageReading> readScans(const QStringList &files, const ScanLayouts &layouts,

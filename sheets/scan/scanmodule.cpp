@@ -13,15 +13,19 @@ class ScanModule final : public ScanLayer
 {
 public:
     Status printAnswerSheets(AppState &state, Surface &surface, QSizeF areaMm, const QList<Serial> &papers,
-                             int studentDigits, bool withPapers, const Progress &progress) const override
+                             int studentDigits, bool withPapers, const Progress &progress,
+                             const QList<ClassStudent> &students) const override
     {
-        return velmora::printAnswerSheets(state, surface, areaMm, papers, studentDigits, withPapers, progress);
+        return velmora::printAnswerSheets(state, surface, areaMm, papers, studentDigits, withPapers, progress,
+                                          students);
     }
 
     Status renderSheetsToPdf(AppState &state, const QList<Serial> &papers, int studentDigits, bool withPapers,
-                             QIODevice &device, const QPageLayout &layout, const Progress &progress) const override
+                             QIODevice &device, const QPageLayout &layout, const Progress &progress,
+                             const QList<ClassStudent> &students) const override
     {
-        return velmora::renderSheetsToPdf(state, papers, studentDigits, withPapers, device, layout, progress);
+        return velmora::renderSheetsToPdf(state, papers, studentDigits, withPapers, device, layout, progress,
+                                          students);
     }
 
     QList<PageReading> readScans(const QStringList &files, const ScanLayouts &layouts,

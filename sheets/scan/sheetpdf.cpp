@@ -45,7 +45,8 @@ Status drawSheet(const TestHeader &header, Surface &surface, QSizeF areaMm, cons
 } // namespace
 
 Status printAnswerSheets(AppState &state, Surface &surface, QSizeF areaMm, const QList<Serial> &papers,
-                         int studentDigits, bool withPapers, const Progress &progress)
+                         int studentDigits, bool withPapers, const Progress &progress,
+                         const QList<ClassStudent> &students)
 {
     Status status = checkAnswerSheets(state, areaMm, papers, studentDigits);
     bool firstPage = true;
@@ -53,6 +54,7 @@ Status printAnswerSheets(AppState &state, Surface &surface, QSizeF areaMm, const
         // One draw serves the paper and its sheet.
         Paper paper;
         status = makePaper(state, papers[i], paper);
+        paper.student = students.value(i);
         if (status && withPapers) {
             if (!firstPage)
                 surface.newPage();
@@ -72,11 +74,12 @@ Status printAnswerSheets(AppState &state, Surface &surface, QSizeF areaMm, const
 }
 
 Status renderSheetsToPdf(AppState &state, const QList<Serial> &papers, int studentDigits, bool withPapers,
-                         QIODevice &device, const QPageLayout &layout, const Progress &progress)
+                         QIODevice &device, const QPageLayout &layout, const Progress &progress,
+                         const QList<ClassStudent> &students)
 {
     return drawPdf(state, device, layout, [&](PainterSurface &surface) {
         return printAnswerSheets(state, surface, layout.paintRect(QPageLayout::Millimeter).size(), papers,
-                                 studentDigits, withPapers, progress);
+                                 studentDigits, withPapers, progress, students);
     });
 }
 

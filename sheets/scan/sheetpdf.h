@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "app/progress.h"
 #include "app/status.h"
+#include "papers/classlist.h"
 #include "papers/render/pdfpaper.h"
 #include "papers/serial.h"
 #include "papers/surface.h"
@@ -34,15 +35,19 @@ Status checkAnswerSheets(const AppState &state, QSizeF areaMm, const QList<Seria
 // printer's or PDF writer's paint rectangle). Then ends the document. When
 // something cannot be drawn the document is dropped (abortDoc) and the error
 // returned; otherwise the result of endDoc. progress, when given, hears of
-// every paper done and may stop the work (see printPapers).
+// every paper done and may stop the work (see printPapers). students, when
+// given, are the students of a class list the papers are printed for, one a
+// paper in order: each paper and sheet carries the name and number, and the
+// sheet has no grid (its code carries the number).
 Status printAnswerSheets(AppState &state, Surface &surface, QSizeF areaMm, const QList<Serial> &papers,
-                         int studentDigits, bool withPapers, const Progress &progress = {});
+                         int studentDigits, bool withPapers, const Progress &progress = {},
+                         const QList<ClassStudent> &students = {});
 
 // printAnswerSheets into one PDF document written to device (open for
 // writing), on pages of layout. On failure device holds a partial document,
 // which a caller writing a file drops (QSaveFile).
 Status renderSheetsToPdf(AppState &state, const QList<Serial> &papers, int studentDigits, bool withPapers,
                          QIODevice &device, const QPageLayout &layout = defaultPaperPageLayout(),
-                         const Progress &progress = {});
+                         const Progress &progress = {}, const QList<ClassStudent> &students = {});
 
 } // namespace velmora

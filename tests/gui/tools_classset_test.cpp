@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -107,6 +108,61 @@ TEST_P(ClassSetPdfTest, ReadsAsTheCommandLinePapers)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClassSetPdfTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "WithAnswerSheets" : "PapersOnly"; });
+
+// With a class list: one named paper and sheet per student in list order;
+// a list that cannot be used is refused with its line and changes nothing.
+TEST_F(ToolsTest, ClassSetFromAClassListNamesEveryPaperAndSheet)
+{
+    testutil::TestOptions options;
+    const QString test = tempPath(QStringLiteral("named.qdb"));
+    {
+        AppState made;
+        ASSERT_TRUE(testutil::CreateTest(made, test, testutil::MixedQuestions(12), options));
+    }
+    const QString list = tempPath(QStringLiteral("class.csv"));
+    const QString bad = tempPath(QStringLiteral("bad.csv"));
+    {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Student number;Name\n0042017;Zo\xeb Byron\n51;Ben Roux\n");
+        QFile wrong(bad);
+        ASSERT_TRUE(wrong.open(QIODevice::WriteOnly));
+        wrong.write("number,name\n1,Ada\n,Ben\n");
+    }
+    const QString pdf = tempPath(QStringLiteral("named.pdf"));
+    chooseTest(test, {options.proctorPassword});
+    QStringList serials;
+    onClassSet([&](FrmClassSet &w) {
+        w.txtQuesNum->setValue(5);
+        w.chkAnswerSheets->setChecked(true);
+        Dialogs::setNextFileName(bad);
+        w.btnClassList->click();
+        EXPECT_TRUE(w.classList().students.isEmpty());
+        EXPECT_TRUE(w.txtCopies->isEnabled());
+        Dialogs::setNextFileName(list);
+        w.btnClassList->click();
+        EXPECT_EQ(w.txtCopies->value(), 2);
+        EXPECT_FALSE(w.txtCopies->isEnabled());
+        EXPECT_FALSE(w.txtStudentDigits->isEnabled());
+        w.optPdf->setChecked(true);
+        Dialogs::setNextFileName(pdf);
+        w.btnPrint->click();
+        serials = listed(w.lstSerials);
+    });
+    main->mnuPrintClassSet->trigger();
+
+    const QStringList shown = Dialogs::shownTexts();
+    EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [&](const QString &text) {
+        return text.contains(QStringLiteral("line 3: the student number is empty"));
+    })) << shown.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_EQ(serials.size(), 2);
+    EXPECT_TRUE(serials[0].endsWith(QString::fromUtf8("  0042017 Zo\u00eb Byron"))) << serials[0].toStdString();
+    const QString text = pdfText(pdf);
+    const qsizetype first = text.indexOf(QString::fromUtf8("Name: Zo\u00eb Byron (0042017)"));
+    const qsizetype second = text.indexOf(QStringLiteral("Name: Ben Roux (51)"));
+    EXPECT_TRUE(first >= 0 && first < second) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Student number: 51"))) << text.toStdString();
+}
 
 class ClassSetTest : public PapersTest
 {

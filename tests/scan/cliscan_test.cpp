@@ -3,6 +3,7 @@
 // PDF, graded by the tool and compared with what was filled in and with what
 // `grade` makes of the same answers.
 
+#include "papers/classlist.h"
 #include "papers/keyentries.h"
 #include "papers/serial.h"
 #include "sheets/scan/sheetreader.h"
@@ -17,6 +18,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -342,6 +344,143 @@ TEST(CliScanExit, ZeroOnlyWhenNothingIsLeftToReview)
     const CliRun refused = runCli({QStringLiteral("scan"), testPath, path, QStringLiteral("--json")}, "guess");
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_TRUE(refused.out.isEmpty());
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A class set printed from a class list: one named paper and sheet per
+// student in list order, the number in the sheet's code; graded with a list
+// the results carry names, a number not on the list is for review and a
+// student without a sheet is absent.
+TEST(CliClassList, NamedClassSetPrintedAndGradedWithTheList)
+{
+    QTemporaryDir dir;
+    AppState state;
+    const QString testPath = dir.filePath(QStringLiteral("class.qdb"));
+    ASSERT_TRUE(testutil::CreateTest(state, testPath, testutil::EveryKindQuestions(20, QStringLiteral("Small"), 7, 5)));
+
+    // Windows-1252, semicolons, the name column first.
+    const QString listPath = dir.filePath(QStringLiteral("class.csv"));
+    writeFile(listPath, "Name;Student number;Class\nZo\xeb Byron;0042017;3b\nBen Roux;51;3b\nCleo Tan;7;3b\n");
+    const QString zoe = QString::fromUtf8("Zo\u00eb Byron");
+
+    // Papers alone, then with their sheets.
+    const QString papersPdf = dir.filePath(QStringLiteral("papers.pdf"));
+    const CliRun papers = runCli({QStringLiteral("paper"), testPath, QStringLiteral("--count"), QStringLiteral("6"),
+                                  QStringLiteral("--class-list"), listPath, QStringLiteral("-o"), papersPdf},
+                                 kAdmin);
+    ASSERT_EQ(papers.exitCode, 0) << qPrintable(papers.err);
+    const QString setPdf = dir.filePath(QStringLiteral("set.pdf"));
+    const CliRun printed = runCli({QStringLiteral("paper"), testPath, QStringLiteral("--count"), QStringLiteral("6"),
+                                   QStringLiteral("--class-list"), listPath, QStringLiteral("--with-sheets"),
+                                   QStringLiteral("-o"), setPdf},
+                                  kAdmin);
+    ASSERT_EQ(printed.exitCode, 0) << qPrintable(printed.err);
+    const QStringList lines = QString::fromUtf8(printed.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << printed.out.constData();
+    QList<Serial> serials;
+    for (const QString &line : lines) {
+        Serial serial;
+        ASSERT_TRUE(ParseSerial(line.section(QLatin1Char(' '), 0, 0), serial.seed, serial.count)) << qPrintable(line);
+        serials << serial;
+    }
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" 0042017 ") + zoe)) << qPrintable(lines[0]);
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" 51 Ben Roux"))) << qPrintable(lines[1]);
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    for (const QString &pdf : {papersPdf, setPdf}) {
+        const QString text = pdfText(pdf);
+        const qsizetype first = text.indexOf(QStringLiteral("Name: ") + zoe + QStringLiteral(" (0042017)"));
+        const qsizetype second = text.indexOf(QStringLiteral("Name: Ben Roux (51)"));
+        const qsizetype third = text.indexOf(QStringLiteral("Name: Cleo Tan (7)"));
+        EXPECT_TRUE(first >= 0 && first < second && second < third) << qPrintable(text);
+        // The sheets name the student too, with the number instead of a grid.
+        if (pdf == setPdf) {
+            EXPECT_TRUE(text.contains(QStringLiteral("Student number: 0042017"))) << qPrintable(text);
+            EXPECT_EQ(text.count(QStringLiteral("Student number")), 3);
+        }
+    }
+
+    // The sheets of the first two students scanned; graded with a list that
+    // has the first, not the second, and a student who handed in nothing.
+    ScanPlan plan;
+    plan.papers = serials.mid(0, 2);
+    ClassList printedList;
+    ASSERT_TRUE(readClassList(listPath, printedList));
+    plan.students = printedList.students.mid(0, 2);
+    plan.seed = 19;
+    plan.distort = false;
+    plan.turnedShare = 0;
+    plan.checkShare = plan.erasureShare = plan.faintAloneShare = plan.doubleShare = 0;
+    QList<GeneratedPage> scanned;
+    ASSERT_TRUE(test::generateScans(state, plan, scanned));
+    const QString scanPath = dir.filePath(QStringLiteral("scans.pdf"));
+    ASSERT_TRUE(test::writeScanPdf(scanned, scanPath));
+    const QString gradingList = dir.filePath(QStringLiteral("grading.csv"));
+    writeFile(gradingList, "number,name\n9,Dan Ode\n0042017,Zo\xc3\xab Byron\n");
+
+    // Without a list: the number from the code, no names.
+    const CliRun plain = runCli({QStringLiteral("scan"), testPath, scanPath, QStringLiteral("--json")}, kProctor);
+    const QJsonObject plainResults = QJsonDocument::fromJson(plain.out).object();
+    ASSERT_EQ(plainResults[QStringLiteral("sheets")].toArray().size(), 2) << plain.out.constData();
+    const QJsonObject plainFirst = plainResults[QStringLiteral("sheets")].toArray()[0].toObject();
+    EXPECT_EQ(plainFirst[QStringLiteral("student")].toString(), QStringLiteral("0042017"));
+    EXPECT_FALSE(plainFirst.contains(QStringLiteral("name")));
+    EXPECT_FALSE(plainResults.contains(QStringLiteral("absent")));
+
+    const QString csvPath = dir.filePath(QStringLiteral("students.csv"));
+    const CliRun graded = runCli({QStringLiteral("scan"), testPath, scanPath, QStringLiteral("--json"),
+                                  QStringLiteral("--class-list"), gradingList, QStringLiteral("--csv"), csvPath},
+                                 kProctor);
+    EXPECT_EQ(graded.exitCode, 1) << qPrintable(graded.err); // a number to review
+    const QJsonObject results = QJsonDocument::fromJson(graded.out).object();
+    const QJsonArray sheets = results[QStringLiteral("sheets")].toArray();
+    ASSERT_EQ(sheets.size(), 2) << graded.out.constData();
+    const QJsonObject zoeSheet = sheets[0].toObject();
+    const QJsonObject benSheet = sheets[1].toObject();
+    EXPECT_EQ(zoeSheet[QStringLiteral("student")].toString(), QStringLiteral("0042017"));
+    EXPECT_EQ(zoeSheet[QStringLiteral("name")].toString(), zoe);
+    EXPECT_TRUE(zoeSheet[QStringLiteral("review")].toArray().isEmpty());
+    EXPECT_EQ(benSheet[QStringLiteral("student")].toString(), QStringLiteral("51"));
+    EXPECT_EQ(benSheet[QStringLiteral("name")].toString(), QString());
+    EXPECT_EQ(benSheet[QStringLiteral("review")].toArray(),
+              QJsonArray{QStringLiteral("Student number 51 is not on the class list")});
+    const QJsonArray absent = results[QStringLiteral("absent")].toArray();
+    ASSERT_EQ(absent.size(), 1);
+    EXPECT_EQ(absent[0].toObject()[QStringLiteral("student")].toString(), QStringLiteral("9"));
+    EXPECT_EQ(absent[0].toObject()[QStringLiteral("name")].toString(), QStringLiteral("Dan Ode"));
+
+    QFile csv(csvPath);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0], QStringLiteral("source,page,serial,student,name,score,out_of,review"));
+    EXPECT_TRUE(rows[1].contains(QStringLiteral(",0042017,") + zoe + QLatin1Char(','))) << qPrintable(rows[1]);
+    EXPECT_EQ(rows[3], QStringLiteral(",,,9,Dan Ode,,,Absent"));
+
+    // A list with a repeated number is refused, naming the line.
+    const QString badList = dir.filePath(QStringLiteral("bad.csv"));
+    writeFile(badList, "number,name\n5,Ada\n5,Ben\n");
+    const CliRun refused = runCli({QStringLiteral("scan"), testPath, scanPath, QStringLiteral("--class-list"), badList},
+                                  kProctor);
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("line 3: the student number 5 is already on line 2")))
+        << qPrintable(refused.err);
 }
 
 } // namespace

@@ -42,6 +42,45 @@ TEST(SheetPayload, TextFormAndRoundTrip)
     }
 }
 
+// The sheet of a student of a class list carries the number in version 2;
+// a sheet without one keeps version 1, and both are read.
+TEST(SheetPayload, StudentNumberInVersionTwoBesideVersionOne)
+{
+    struct Case
+    {
+        int digits;
+        const char *student;
+        const char *text;
+    };
+    const Case cases[] = {
+        {0, "0042017", "VLM2 3F09A2C1 238-40 1/1 0 0042017"},
+        {0, "1", "VLM2 3F09A2C1 238-40 1/1 0 1"},
+        {0, "9999999999", "VLM2 3F09A2C1 238-40 1/1 0 9999999999"},
+        {0, "", "VLM1 3F09A2C1 238-40 1/1 0"},
+        {8, "", "VLM1 3F09A2C1 238-40 1/1 8"},
+    };
+    for (const Case &c : cases) {
+        SheetPayload p = payload(238, 40, 1, 1, c.digits);
+        p.student = QString::fromLatin1(c.student);
+        const QString text = encodePayload(p);
+        EXPECT_EQ(text, QString::fromLatin1(c.text));
+        const auto decoded = decodePayload(text);
+        ASSERT_TRUE(decoded) << c.text;
+        EXPECT_EQ(*decoded, p) << c.text;
+    }
+    for (const char *text : {
+             "VLM2 3F09A2C1 238-40 1/1 0",             // version 2 without its student
+             "VLM1 3F09A2C1 238-40 1/1 0 0042017",     // version 1 with one
+             "VLM3 3F09A2C1 238-40 1/1 0 0042017",     // another version
+             "VLM2 3F09A2C1 238-40 1/1 0 12345678901", // 11 digits
+             "VLM2 3F09A2C1 238-40 1/1 0 12a",
+             "VLM2 3F09A2C1 238-40 1/1 0 ",
+             "VLM2 3F09A2C1 238-40 1/1 0 1 2",
+         }) {
+        EXPECT_FALSE(decodePayload(QString::fromLatin1(text))) << text;
+    }
+}
+
 TEST(SheetPayload, RefusesTextThatIsNoPayload)
 {
     for (const char *text : {

@@ -306,19 +306,24 @@ Status generateScans(AppState &state, const ScanPlan &plan, QList<GeneratedPage>
 {
     Random random(plan.seed);
     const QString identity = testIdentity(state.recHeader);
-    for (const Serial &serial : plan.papers) {
+    for (qsizetype paperIndex = 0; paperIndex < plan.papers.size(); ++paperIndex) {
+        const Serial &serial = plan.papers[paperIndex];
+        const ClassStudent named = plan.students.value(paperIndex);
+        const int studentDigits = named.number.isEmpty() ? plan.studentDigits : 0;
         const bool letter = chance(random, 0.5);
         const QPageLayout pageLayout = pageOf(letter);
         QByteArray pdf;
         QBuffer device(&pdf);
         device.open(QIODevice::WriteOnly);
-        if (Status drawn = renderSheetsToPdf(state, {serial}, plan.studentDigits, false, device, pageLayout); !drawn)
+        if (Status drawn = renderSheetsToPdf(state, {serial}, studentDigits, false, device, pageLayout, {},
+                                           named.number.isEmpty() ? QList<ClassStudent>{} : QList{named});
+            !drawn)
             return drawn;
         QList<KeyEntry> key;
         if (Status built = buildKeyEntries(state, serial.seed, serial.count, key); !built)
             return built;
         const QList<SheetPage> layout =
-            layoutAnswerSheet(state.recHeader, serial.seed, serial.count, key, plan.studentDigits);
+            layoutAnswerSheet(state.recHeader, serial.seed, serial.count, key, studentDigits);
 
         ScanFile file = ScanFile::fromData(pdf, QStringLiteral("sheets.pdf"));
         if (file.pageCount() != layout.size())

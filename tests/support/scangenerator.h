@@ -17,6 +17,7 @@
 
 #include "app/appstate.h"
 #include "app/status.h"
+#include "papers/classlist.h"
 #include "papers/serial.h"
 #include "sheets/sheetreading.h"
 
@@ -56,6 +57,9 @@ struct GeneratedPage
 struct ScanPlan
 {
     QList<Serial> papers;
+    // The students of a class list the papers are printed for, one a paper
+    // (their sheets carry the number in the code, no grid); none: unnamed.
+    QList<ClassStudent> students;
     int studentDigits = 8;
     quint32 seed = 1;
     double minDpi = 150;
