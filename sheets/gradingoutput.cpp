@@ -2,6 +2,7 @@
 
 #include "app/csvtext.h"
 #include "app/jsontext.h"
+#include "editor/questionbank.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,9 @@ QByteArray answerJson(const SheetAnswer &answer)
         .add("marked", answer.marked)
         .add("correct", answer.correct)
         .add("status", statusName(answer.status))
+        .add("kind", kindName(answer.kind))
+        .add("right", answer.right)
+        .add("choice", answer.choice)
         .text();
 }
 

@@ -8,8 +8,12 @@
 
 namespace velmora {
 
-// Output forms: the JSON object of the scan command, a readable table, and
-// CSV files of the students and of the item analysis.
+// Output forms: the JSON object of the scan command (each answer with its
+// position, number, marked, correct and status, then its kind "multi",
+// "truefalse" or "writein", whether it is right, and choice: which of the
+// question's answers was given, 1 the right one, 2.. the wrong ones in the
+// question's stored order, 0 none, so that runs join into one report), a
+// readable table, and CSV files of the students and of the item analysis.
 QByteArray resultsJson(const ScanResults &results);
 QString resultsTable(const ScanResults &results);
 // The students' CSV has a row for every graded sheet and every page or typed

@@ -22,6 +22,7 @@ struct SheetAnswer
     bool right = false;
     bool review = false; // listed for review (status Multiple or Doubtful, unresolved)
     int reading = -1;    // index of the page it was read from in the readings graded
+    int choice = 0;      // which of the question's answers was given (answerChoice); 0 none
 };
 
 // The pages of one paper put together and graded.

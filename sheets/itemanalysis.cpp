@@ -7,7 +7,7 @@
 
 namespace velmora {
 
-QList<ItemStats> analyzeItems(const QList<GradedSheet> &sheets)
+QList<int> scoreGroups(const QList<GradedSheet> &sheets)
 {
     // Rank by share of the paper right; the first and the last `group`
     // sheets form the upper and the lower group.
@@ -18,11 +18,17 @@ QList<ItemStats> analyzeItems(const QList<GradedSheet> &sheets)
     };
     std::stable_sort(ranking.begin(), ranking.end(), [&](qsizetype a, qsizetype b) { return share(a) > share(b); });
     const qsizetype group = sheets.size() < 2 ? 0 : std::max<qsizetype>(1, std::lround(0.27 * sheets.size()));
-    QList<int> groupOf(sheets.size(), 0); // 1 upper, -1 lower
+    QList<int> groupOf(sheets.size(), 0);
     for (qsizetype k = 0; k < group; ++k) {
         groupOf[ranking[k]] = 1;
         groupOf[ranking[ranking.size() - 1 - k]] = -1;
     }
+    return groupOf;
+}
+
+QList<ItemStats> analyzeItems(const QList<GradedSheet> &sheets)
+{
+    const QList<int> groupOf = scoreGroups(sheets);
 
     struct GroupCounts
     {

@@ -55,8 +55,10 @@ SheetAnswer gradePosition(const KeyEntry &entry, const PageReading &reading, int
         else
             reason = where + QStringLiteral("more than one answer marked");
     }
-    if (read->status == MarkStatus::Ok)
+    if (read->status == MarkStatus::Ok) {
         answer.right = isRightAnswer(entry, answer.marked);
+        answer.choice = answerChoice(entry, answer.marked);
+    }
     return answer;
 }
 
