@@ -115,8 +115,9 @@ GradeReport makeGradeReport(const QString &testName, const QList<GradedSheet> &s
 Status mergeResults(const QList<ResultsFile> &files, GradeReport &report)
 {
     GradeReport merged;
-    QHash<QPair<QString, QString>, QString> seen; // serial, student -> file
-    for (const ResultsFile &file : files) {
+    QHash<QPair<QString, QString>, qsizetype> seen; // serial, student -> index of the file
+    for (qsizetype index = 0; index < files.size(); ++index) {
+        const ResultsFile &file = files[index];
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(file.json, &error);
         const QJsonObject object = document.object();
@@ -125,7 +126,7 @@ Status mergeResults(const QList<ResultsFile> &files, GradeReport &report)
             return Status::error(QStringLiteral("%1 is not the JSON results of velmora-cli scan.").arg(file.name));
         }
         const QString test = object.value(QLatin1String("test")).toString();
-        if (&file == &files.first())
+        if (index == 0)
             merged.testName = test;
         else if (test != merged.testName)
             return Status::error(QStringLiteral("%1 holds the results of the test \"%2\", not of \"%3\".")
@@ -133,14 +134,14 @@ Status mergeResults(const QList<ResultsFile> &files, GradeReport &report)
         for (const QJsonValue &value : object.value(QLatin1String("sheets")).toArray()) {
             const GradedSheet sheet = sheetFromJson(value.toObject());
             const QPair<QString, QString> key{sheet.serial, sheet.student};
-            if (const auto earlier = seen.constFind(key); earlier != seen.constEnd()) {
-                if (*earlier != file.name) {
-                    merged.duplicates << QStringLiteral("%1 in %2 was read in %3 too; counted once.")
-                                             .arg(sheetName(sheet), file.name, *earlier);
-                    continue;
-                }
-            } else {
-                seen.insert(key, file.name);
+            // Two sheets alike in one file were both graded (and listed for
+            // review); the same sheet in a later file is the one read again.
+            if (const auto earlier = seen.constFind(key); earlier == seen.constEnd()) {
+                seen.insert(key, index);
+            } else if (*earlier != index) {
+                merged.duplicates << QStringLiteral("%1 in %2 was read in %3 too; counted once.")
+                                         .arg(sheetName(sheet), file.name, files[*earlier].name);
+                continue;
             }
             merged.sheets << sheet;
         }
