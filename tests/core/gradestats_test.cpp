@@ -285,6 +285,13 @@ TEST(GradeReport, MergesRunsAndCountsASheetReadTwiceOnce)
     EXPECT_EQ(report.sheets.size(), 5);
     EXPECT_TRUE(report.duplicates.isEmpty());
 
+    // The same results given twice count once.
+    ASSERT_TRUE(mergeResults({{QStringLiteral("a.json"), resultsJson(first)},
+                              {QStringLiteral("a.json"), resultsJson(first)}},
+                             report));
+    EXPECT_EQ(report.sheets.size(), 2);
+    EXPECT_EQ(report.duplicates.size(), 2);
+
     // Another test, or no results at all, is refused.
     ScanResults other = first;
     other.testName = QStringLiteral("Chemistry");
@@ -293,7 +300,7 @@ TEST(GradeReport, MergesRunsAndCountsASheetReadTwiceOnce)
                                       report);
     EXPECT_EQ(mixed.message(), QStringLiteral("c.json holds the results of the test \"Chemistry\", not of \"Physics\"."));
     EXPECT_FALSE(mergeResults({{QStringLiteral("x.json"), QByteArray("[1,2]")}}, report));
-    EXPECT_EQ(report.sheets.size(), 5); // left as it was
+    EXPECT_EQ(report.sheets.size(), 2); // left as it was
 }
 
 // The report's JSON carries the summary and every question with its flags.
