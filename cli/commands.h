@@ -26,6 +26,7 @@ int runPaper(const QStringList &args, Console &console);
 int runSheets(const QStringList &args, Console &console);
 int runGrade(const QStringList &args, Console &console);
 int runScan(const QStringList &args, Console &console);
+int runReport(const QStringList &args, Console &console);
 int runExport(const QStringList &args, Console &console);
 int runImport(const QStringList &args, Console &console);
 int runCreate(const QStringList &args, Console &console);
@@ -39,6 +40,7 @@ inline constexpr Command kCommands[] = {
     {"sheets", "Renders the answer sheets of papers to a PDF file.", runSheets, true},
     {"grade", "Grades the answers given on a paper.", runGrade, false},
     {"scan", "Grades scanned answer sheets.", runScan, true},
+    {"report", "Reports on graded sheets: statistics, charts and questions to look at.", runReport, true},
     {"export", "Writes the questions of a test as GIFT, Moodle XML or Aiken (Administrator).", runExport, false},
     {"import", "Adds the questions of a GIFT, Moodle XML or Aiken file to a test (Administrator).", runImport, false},
     {"create", "Creates a new, empty test.", runCreate, false},

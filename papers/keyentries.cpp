@@ -43,6 +43,31 @@ bool isRightAnswer(const KeyEntry &key, const QString &given)
     return given == key.letter;
 }
 
+int answerChoice(const KeyEntry &key, const QString &given)
+{
+    if (given.isEmpty())
+        return 0;
+    if (isRightAnswer(key, given))
+        return 1;
+    if (key.kind != gift::Kind::MultipleChoice)
+        return 2;
+    for (int letter = 1; letter <= 4; ++letter) {
+        if (answerLetter(key.kind, letter) == given && key.choiceOrder[size_t(letter)] > 1)
+            return key.choiceOrder[size_t(letter)];
+    }
+    // Lettering not known: the wrong letters in their order.
+    int choice = 1;
+    for (int letter = 1; letter <= 4; ++letter) {
+        const QString name = answerLetter(key.kind, letter);
+        if (name == key.letter)
+            continue;
+        ++choice;
+        if (name == given)
+            return choice;
+    }
+    return 0;
+}
+
 Status buildKeyEntries(AppState &state, qint16 seed, qint16 count, QList<KeyEntry> &entries)
 {
     if (count < 1 || count > state.recHeader.nQuesCount)

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <array>
 
 namespace velmora {
 
@@ -18,6 +19,10 @@ struct KeyEntry
     QString letter;    // "A".."D" for multiple choice, "A" (True) or "B" (False); empty for write-in
     QString answer;    // write-in answer
     QString reference; // empty when the question has none
+    // For multiple choice, the answer shown at letter position i = 1..4 as
+    // the question stores its answers (1 the right one, 2..4 the wrong ones
+    // in their stored order); index 0 unused, all 0 when not known.
+    std::array<qint16, 5> choiceOrder{};
 };
 
 // The letter or judgement that answer value stands for on a question of kind:
@@ -36,6 +41,12 @@ QString keyLetter(qint32 flags, int correctChoice);
 // Whether given (an answerLetter, empty for none) is the right answer of the
 // key's position: a letter question's key letter, a write-in judged "right".
 bool isRightAnswer(const KeyEntry &key, const QString &given);
+
+// Which of the question's answers given (an answerLetter, empty for none)
+// is, the same on every paper whatever its lettering: 1 the right answer,
+// 2.. the wrong ones (for multiple choice in the question's stored order,
+// as far as choiceOrder tells; else in letter order), 0 for none.
+int answerChoice(const KeyEntry &key, const QString &given);
 
 // The answer key of paper seed-count of the loaded test (Paper::keyEntries of
 // makePaper). count must lie in 1..nQuesCount.

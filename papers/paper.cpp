@@ -31,6 +31,8 @@ QList<KeyEntry> Paper::keyEntries() const
         entry.letter = keyLetter(flags, (flags & QUES_MULTI) != 0 ? paperQuestion.drawn.correctChoice() : 0);
         if (entry.kind == gift::Kind::WriteIn)
             entry.answer = question.strAnswer;
+        if (entry.kind == gift::Kind::MultipleChoice)
+            entry.choiceOrder = paperQuestion.drawn.nChoiceOrder;
         entry.reference = question.strReference;
         entries.append(entry);
     }

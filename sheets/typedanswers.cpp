@@ -61,6 +61,7 @@ Status gradeAnswers(const QList<KeyEntry> &key, const QString &answers, GradedSh
         answer.status = given.isEmpty() ? MarkStatus::Blank : MarkStatus::Ok;
         if (entry.kind != gift::Kind::WriteIn) {
             answer.right = isRightAnswer(entry, given);
+            answer.choice = answerChoice(entry, given);
             ++result.outOf;
         }
         if (answer.right)
@@ -94,12 +95,17 @@ Status TypedGrading::grade(const QString &student, const QString &serial, const 
     return Status::ok();
 }
 
-QList<ItemStats> analyzeTypedItems(const QList<GradedSheet> &sheets)
+QList<GradedSheet> typedLetterAnswers(const QList<GradedSheet> &sheets)
 {
     QList<GradedSheet> letterAnswers = sheets;
     for (GradedSheet &sheet : letterAnswers)
         sheet.answers.removeIf([](const SheetAnswer &answer) { return answer.kind == gift::Kind::WriteIn; });
-    return analyzeItems(letterAnswers);
+    return letterAnswers;
+}
+
+QList<ItemStats> analyzeTypedItems(const QList<GradedSheet> &sheets)
+{
+    return analyzeItems(typedLetterAnswers(sheets));
 }
 
 } // namespace velmora

@@ -46,6 +46,10 @@ private:
     QHash<quint32, QList<KeyEntry>> m_keys; // by seed and count
 };
 
+// Typed papers with their letter questions only: a write-in is not typed,
+// so it is not graded.
+QList<GradedSheet> typedLetterAnswers(const QList<GradedSheet> &sheets);
+
 // The item analysis of typed papers: that of analyzeItems over their letter
 // questions (a write-in is not typed, so it has no figures).
 QList<ItemStats> analyzeTypedItems(const QList<GradedSheet> &sheets);

@@ -6,6 +6,7 @@
 #include "app/counttext.h"
 #include "papers/gui/papercommands.h"
 #include "papers/serial.h"
+#include "sheets/gui/reportcharts.h"
 #include "sheets/scan/scanlayer.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
@@ -149,9 +150,11 @@ FrmGradeScans::FrmGradeScans(QWidget *owner)
 
     btnSaveResults = MakeNamed<QPushButton>(this, QStringLiteral("btnSaveResults"), QStringLiteral("Save Results…"));
     btnSaveItems = MakeNamed<QPushButton>(this, QStringLiteral("btnSaveItems"), QStringLiteral("Save Item Analysis…"));
+    chtReport = MakeNamed<ReportCharts>(this, QStringLiteral("chtReport"));
+    btnSaveReport = MakeNamed<QPushButton>(this, QStringLiteral("btnSaveReport"), QStringLiteral("Save Report…"));
     btnClose = MakeNamed<QPushButton>(this, QStringLiteral("btnClose"), QStringLiteral("Close"));
     btnClassList = MakeNamed<QPushButton>(this, QStringLiteral("btnClassList"), QStringLiteral("Class List…"));
-    for (QPushButton *button : {btnSaveResults, btnSaveItems, btnClose, btnClassList})
+    for (QPushButton *button : {btnSaveResults, btnSaveItems, btnSaveReport, btnClose, btnClassList})
         button->setAutoDefault(false);
 
     auto *reading = new QHBoxLayout;
@@ -162,6 +165,7 @@ FrmGradeScans::FrmGradeScans(QWidget *owner)
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnSaveResults);
     buttons->addWidget(btnSaveItems);
+    buttons->addWidget(btnSaveReport);
     buttons->addStretch();
     buttons->addWidget(btnClose);
 
@@ -175,6 +179,7 @@ FrmGradeScans::FrmGradeScans(QWidget *owner)
     layout->addWidget(tblReview, 3);
     layout->addWidget(MakeNamed<QLabel>(this, QStringLiteral("lblUnread"), QStringLiteral("Pages not read:")));
     layout->addWidget(lstUnread, 1);
+    layout->addWidget(chtReport, 2);
     layout->addLayout(buttons);
 
     connect(btnChooseScans, &QPushButton::clicked, this, &FrmGradeScans::btnChooseScans_Click);
@@ -182,6 +187,7 @@ FrmGradeScans::FrmGradeScans(QWidget *owner)
     connect(btnSaveResults, &QPushButton::clicked, this, &FrmGradeScans::btnSaveResults_Click);
     connect(btnClassList, &QPushButton::clicked, this, &FrmGradeScans::btnClassList_Click);
     connect(btnSaveItems, &QPushButton::clicked, this, &FrmGradeScans::btnSaveItems_Click);
+    connect(btnSaveReport, &QPushButton::clicked, this, &FrmGradeScans::btnSaveReport_Click);
     connect(btnClose, &QPushButton::clicked, this, &FrmGradeScans::reject);
     connect(&m_watcher, &QFutureWatcher<ScanReadout>::finished, this, &FrmGradeScans::readingFinished);
     clearResults();
@@ -351,6 +357,8 @@ void FrmGradeScans::showResults()
     const bool graded = !m_results.sheets.isEmpty();
     btnSaveResults->setEnabled(graded);
     btnSaveItems->setEnabled(graded);
+    btnSaveReport->setEnabled(graded);
+    chtReport->setStats(computeGradeStats(m_results.sheets));
     lblStatus->setText(QStringLiteral("%1 graded, %2 to review, %3 not read.")
                            .arg(countText(m_results.sheets.size(), QStringLiteral("sheet")),
                                 countText(m_review.size() - settledCount(), QStringLiteral("position")),
@@ -374,6 +382,8 @@ void FrmGradeScans::clearResults()
     lstUnread->clear();
     btnSaveResults->setEnabled(false);
     btnSaveItems->setEnabled(false);
+    btnSaveReport->setEnabled(false);
+    chtReport->setStats({});
 }
 
 void FrmGradeScans::btnClassList_Click()
@@ -400,6 +410,11 @@ void FrmGradeScans::btnSaveResults_Click()
 void FrmGradeScans::btnSaveItems_Click()
 {
     saveCsvFile(this, QStringLiteral("Save Item Analysis"), itemsCsv(m_results.items));
+}
+
+void FrmGradeScans::btnSaveReport_Click()
+{
+    saveReportPdf(this, makeGradeReport(m_results.testName, m_results.sheets));
 }
 
 } // namespace velmora

@@ -20,6 +20,7 @@ class QTableWidget;
 
 namespace velmora {
 
+class ReportCharts;
 class WorkProgress;
 
 // What reading the scans gives the window: the pages read and, for every
@@ -43,8 +44,9 @@ struct ScanReadout
 // files, the pages are read on a worker thread while a progress bar runs,
 // then the students' scores, the positions to review (each with its row of
 // the scan and a choice of what was meant, which regrades at once) and the
-// pages that could not be read are shown; results and item analysis can be
-// saved as CSV.
+// pages that could not be read are shown with the score histogram and the
+// chart of the questions; results and item analysis can be saved as CSV, the
+// report as PDF.
 class FrmGradeScans : public QDialog
 {
     Q_OBJECT
@@ -66,12 +68,15 @@ public:
     QPushButton *btnClassList = nullptr; // a class list to name the students by
     QPushButton *btnSaveResults = nullptr;
     QPushButton *btnSaveItems = nullptr;
+    ReportCharts *chtReport = nullptr; // score histogram, difficulty against discrimination
+    QPushButton *btnSaveReport = nullptr;
     QPushButton *btnClose = nullptr;
 
     void btnChooseScans_Click();
     void btnSaveResults_Click();
     void btnClassList_Click();
     void btnSaveItems_Click();
+    void btnSaveReport_Click();
 
     // Starts reading files (what choosing them does).
     void startReading(const QStringList &files);

@@ -1,7 +1,9 @@
 #include "sheets/gui/frmgradetyped.h"
 
 #include "app/appstate.h"
+#include "database/testfile.h"
 #include "papers/gui/papercommands.h"
+#include "sheets/gui/reportcharts.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
 #include "widgets/mainwindowops.h"
@@ -62,27 +64,32 @@ FrmGradeTyped::FrmGradeTyped(QWidget *owner)
     tblAnswers->verticalHeader()->setVisible(false);
     btnSaveResults = MakeNamed<QPushButton>(this, QStringLiteral("btnSaveResults"), QStringLiteral("Save Results…"));
     btnSaveItems = MakeNamed<QPushButton>(this, QStringLiteral("btnSaveItems"), QStringLiteral("Save Item Analysis…"));
+    chtReport = MakeNamed<ReportCharts>(this, QStringLiteral("chtReport"));
+    btnSaveReport = MakeNamed<QPushButton>(this, QStringLiteral("btnSaveReport"), QStringLiteral("Save Report…"));
     btnClose = MakeNamed<QPushButton>(this, QStringLiteral("btnClose"), QStringLiteral("Close"));
-    for (QPushButton *button : {btnSaveResults, btnSaveItems, btnClose})
+    for (QPushButton *button : {btnSaveResults, btnSaveItems, btnSaveReport, btnClose})
         button->setAutoDefault(false);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnSaveResults);
     buttons->addWidget(btnSaveItems);
+    buttons->addWidget(btnSaveReport);
     buttons->addStretch();
     buttons->addWidget(btnClose);
     auto *page = new QVBoxLayout(this);
     page->addWidget(tblPapers, 3);
     page->addWidget(lblAnswers);
     page->addWidget(tblAnswers, 2);
+    page->addWidget(chtReport, 2);
     page->addLayout(buttons);
-    resize(720, 560);
+    resize(720, 720);
 
     addEmptyRow();
     connect(tblPapers, &QTableWidget::cellChanged, this, &FrmGradeTyped::tblPapers_Change);
     connect(tblPapers, &QTableWidget::currentCellChanged, this, [this](int row) { showAnswers(row); });
     connect(btnSaveResults, &QPushButton::clicked, this, &FrmGradeTyped::btnSaveResults_Click);
     connect(btnSaveItems, &QPushButton::clicked, this, &FrmGradeTyped::btnSaveItems_Click);
+    connect(btnSaveReport, &QPushButton::clicked, this, &FrmGradeTyped::btnSaveReport_Click);
     connect(btnClose, &QPushButton::clicked, this, &FrmGradeTyped::accept);
 }
 
@@ -144,6 +151,7 @@ void FrmGradeTyped::gradeRow(int row)
     }
     setReadOnlyCell(row, ColScore, score);
     setReadOnlyCell(row, ColRemark, remark);
+    chtReport->setStats(computeGradeStats(typedLetterAnswers(gradedSheets())));
     m_filling = false;
 }
 
@@ -193,6 +201,12 @@ void FrmGradeTyped::btnSaveResults_Click()
 void FrmGradeTyped::btnSaveItems_Click()
 {
     saveCsvFile(this, QStringLiteral("Save Item Analysis"), itemsCsv(analyzeTypedItems(gradedSheets())));
+}
+
+void FrmGradeTyped::btnSaveReport_Click()
+{
+    saveReportPdf(this, makeGradeReport(trimTrailing(appState().recHeader.strTestName),
+                                        typedLetterAnswers(gradedSheets())));
 }
 
 void runGradeTyped(MainWindowOps &main)

@@ -14,12 +14,14 @@ class QTableWidget;
 namespace velmora {
 
 class MainWindowOps;
+class ReportCharts;
 
 // Grade Typed Answers: one row per paper, where the proctor types the student,
 // the serial number and the answers (one character per paper position, as the
 // grade command takes them). Each row is graded as it is typed; the positions
-// of the current row show what was given and what was right. The results and
-// the item analysis are saved as CSV.
+// of the current row show what was given and what was right, the charts the
+// scores and the questions of the papers graded. The results and the item
+// analysis are saved as CSV, the report as PDF.
 class FrmGradeTyped : public QDialog
 {
     Q_OBJECT
@@ -38,11 +40,14 @@ public:
     QTableWidget *tblAnswers = nullptr;
     QPushButton *btnSaveResults = nullptr;
     QPushButton *btnSaveItems = nullptr;
+    ReportCharts *chtReport = nullptr; // score histogram, difficulty against discrimination
+    QPushButton *btnSaveReport = nullptr;
     QPushButton *btnClose = nullptr;
 
     void tblPapers_Change(int row, int column);
     void btnSaveResults_Click();
     void btnSaveItems_Click();
+    void btnSaveReport_Click();
 
 private:
     void gradeRow(int row);

@@ -1,6 +1,7 @@
 // Grading pages read from answer sheets: hand-made readings of papers of a
 // real test, graded against the key the paper's serial number rebuilds.
 
+#include "editor/questionbank.h"
 #include "papers/keyentries.h"
 #include "sheets/sheetgrading.h"
 #include "tests/support/testutil.h"
@@ -499,8 +500,10 @@ TEST_F(SheetGradingTest, JsonHasTheKeysInOrder)
     const QString expected =
         QStringLiteral(
             R"({"test":"Sample test","sheets":[{"source":"a.pdf","page":1,"serial":"9-2","student":"42","score":1,)"
-            R"("out_of":2,"answers":[{"position":1,"number":%1,"marked":"A","correct":"A","status":"ok"},)"
-            R"({"position":2,"number":%2,"marked":"","correct":"A","status":"doubtful"}],)"
+            R"("out_of":2,"answers":[{"position":1,"number":%1,"marked":"A","correct":"A","status":"ok",)"
+            R"("kind":"%7","right":true,"choice":1},)"
+            R"({"position":2,"number":%2,"marked":"","correct":"A","status":"doubtful",)"
+            R"("kind":"%8","right":false,"choice":0}],)"
             R"("review":["Position 2 (question %2): a faint mark, doubtful"]}],)"
             R"("unread":[{"source":"b \"x\".png","page":3,"reason":"Blank page"}],)"
             R"("items":[{"number":%3,"answered":%4,"right":%4,"difficulty":%4,"discrimination":0,)"
@@ -512,7 +515,8 @@ TEST_F(SheetGradingTest, JsonHasTheKeysInOrder)
             .arg(std::min(first, second))
             .arg(first < second ? 1 : 0)
             .arg(std::max(first, second))
-            .arg(first < second ? 0 : 1);
+            .arg(first < second ? 0 : 1)
+            .arg(kindName(key[0].kind), kindName(key[1].kind));
     EXPECT_EQ(QString::fromUtf8(resultsJson(results)), expected);
     EXPECT_FALSE(QJsonDocument::fromJson(resultsJson(results)).isNull());
 }

@@ -3,6 +3,7 @@
 #include "papers/serial.h"
 #include "papers_fixture.h"
 #include "sheets/gui/frmgradescans.h"
+#include "sheets/gui/reportcharts.h"
 #include "sheets/gui/sheetcommands.h"
 #include "sheets/scan/sheetreader.h"
 #include "sheets/sheetgrading.h"
@@ -300,6 +301,29 @@ TEST_F(GradeScansTest, SavedCsvFilesAreTheResultsOfTheCoreGrading)
     EXPECT_TRUE(fileBytes(results).contains(core.unread.constFirst().reason.toUtf8()));
     EXPECT_EQ(fileBytes(items), itemsCsv(core.items));
     EXPECT_FALSE(fileBytes(results).isEmpty());
+}
+
+// The charts show the statistics of the sheets graded, and Save Report
+// writes the report of the same sheets as PDF.
+TEST_F(GradeScansTest, ShowsTheChartsAndSavesTheReport)
+{
+    ScanResults core;
+    ASSERT_TRUE(gradeReadings(appState(), readScans({scanPdf}, scanLayouts(appState())), core));
+    const GradeStats expected = computeGradeStats(core.sheets);
+    const QString report = tempPath(QStringLiteral("report.pdf"));
+    withWindow([&](FrmGradeScans &w) {
+        EXPECT_FALSE(w.btnSaveReport->isEnabled());
+        EXPECT_EQ(w.chtReport->stats().sheets, 0);
+        readScan(w, scanPdf);
+        EXPECT_EQ(w.chtReport->stats().sheets, core.sheets.size());
+        EXPECT_EQ(w.chtReport->stats().scores, expected.scores);
+        EXPECT_EQ(w.chtReport->stats().questions.size(), expected.questions.size());
+        ASSERT_TRUE(w.btnSaveReport->isEnabled());
+        Dialogs::setNextFileName(report);
+        w.btnSaveReport->click();
+    });
+    EXPECT_EQ(Dialogs::pendingAnswers(), 0);
+    EXPECT_TRUE(fileBytes(report).startsWith("%PDF"));
 }
 
 TEST_F(GradeScansTest, CancelLeavesNoResults)

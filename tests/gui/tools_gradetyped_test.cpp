@@ -1,12 +1,16 @@
 #include "app/csvtext.h"
 #include "sheets/gui/frmgradetyped.h"
+#include "sheets/gui/reportcharts.h"
 #include "tests/gui/tools_fixture.h"
 #include "tests/support/testutil.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QImage>
 #include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -190,6 +194,67 @@ TEST_F(GradeTypedTest, RowRegradesAsItIsTyped)
     });
     main->mnuGradeTyped->trigger();
     EXPECT_EQ(shownTexts(Dialogs::Kind::Message), QStringList{});
+}
+
+// The charts show the papers graded so far (the histogram's bars and the
+// questions' marks drawn on the widget), and Save Report writes the PDF
+// report of them to the file chosen.
+TEST_F(GradeTypedTest, ShowsTheChartsAndSavesTheReport)
+{
+    const testutil::TestOptions options;
+    const QString test = makeTest(options);
+    const QString pdf = tempPath(QStringLiteral("report.pdf"));
+    const auto inked = [](QWidget *widget) {
+        const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        }
+        return dark;
+    };
+    chooseTest(test, {options.adminPassword});
+    onWindow([&](FrmGradeTyped &w) {
+        w.resize(720, 720);
+        EXPECT_EQ(w.chtReport->stats().sheets, 0);
+        EXPECT_EQ(inked(w.chtReport), 0) << "nothing is drawn before a paper is graded";
+        const QList<TypedRow> rows{{QStringLiteral("Ann"), QStringLiteral("238-5"), QStringLiteral("ABABA")},
+                                   {QStringLiteral("Ben"), QStringLiteral("17-5"), QStringLiteral("bbaab")},
+                                   {QStringLiteral("Cem"), QStringLiteral("238-5"), QStringLiteral("BA-BB")}};
+        for (int row = 0; row < rows.size(); ++row)
+            typeRow(w, row, rows[row]);
+        const GradeStats &stats = w.chtReport->stats();
+        EXPECT_EQ(stats.sheets, 3);
+        // The mean of the scores shown: points, or percentages when the
+        // papers have different numbers of letter questions.
+        QList<QPair<int, int>> scores;
+        for (int row = 0; row < rows.size(); ++row) {
+            const QString score = cell(w.tblPapers, row, FrmGradeTyped::ColScore);
+            scores.append({score.section(QLatin1Char('/'), 0, 0).toInt(), score.section(QLatin1Char('/'), 1).toInt()});
+        }
+        const bool percent = scores[0].second != scores[1].second || scores[0].second != scores[2].second;
+        double sum = 0;
+        for (const auto &[right, outOf] : scores)
+            sum += percent ? 100.0 * right / outOf : right;
+        EXPECT_EQ(stats.percent, percent);
+        EXPECT_NEAR(stats.mean, sum / 3, 1e-9);
+        EXPECT_FALSE(stats.questions.isEmpty());
+        EXPECT_GT(inked(w.chtReport), 200) << "the histogram and the chart are drawn";
+
+        Dialogs::setNextFileName(pdf);
+        w.btnSaveReport->click();
+    });
+    main->mnuGradeTyped->trigger();
+    EXPECT_EQ(Dialogs::pendingAnswers(), 0);
+    EXPECT_TRUE(fileBytes(pdf).startsWith("%PDF"));
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(pdftotext.waitForFinished(30000));
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        EXPECT_TRUE(text.contains(QStringLiteral("Sheets: 3"))) << qPrintable(text);
+        EXPECT_TRUE(text.contains(QStringLiteral("Questions to look at"))) << qPrintable(text);
+    }
 }
 
 } // namespace
