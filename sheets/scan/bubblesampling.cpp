@@ -50,7 +50,8 @@ double bubbleFill(const cv::Mat &page, const cv::Matx33d &map, QPointF centre, c
     return std::clamp((1 - reflectance) / std::max(0.2, 1 - markReflectance), 0.0, 1.0);
 }
 
-void readBubbles(const SheetPage &layout, const std::function<double(const Bubble &)> &fill, PageReading &reading)
+void readBubbles(const SheetPage &layout, const std::function<double(const Bubble &)> &fill, PageReading &reading,
+                 const std::vector<bool> &doubtful)
 {
     QList<QList<double>> groups;
     for (const SheetRow &row : layout.rows) {
@@ -65,7 +66,10 @@ void readBubbles(const SheetPage &layout, const std::function<double(const Bubbl
             fills.append(fill(bubble));
         groups.append(fills);
     }
-    const QList<MarkReading> read = readMarks(groups);
+    QList<MarkReading> read = readMarks(groups);
+    for (size_t i = 0; i < doubtful.size() && i < size_t(read.size()); ++i)
+        if (doubtful[i] && read[qsizetype(i)].status != MarkStatus::Multiple)
+            read[qsizetype(i)].status = MarkStatus::Doubtful;
     for (int i = 0; i < layout.rows.size(); ++i) {
         const SheetRow &row = layout.rows[i];
         PositionReading position;

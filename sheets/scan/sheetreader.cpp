@@ -3,6 +3,8 @@
 #include "papers/serial.h"
 #include "sheets/scan/bubblesampling.h"
 #include "sheets/scan/matview.h"
+#include "sheets/scan/photopage.h"
+#include "sheets/scan/ringalignment.h"
 #include "sheets/scan/sheetcodereader.h"
 #include "sheets/scan/sheetregistration.h"
 
@@ -20,6 +22,59 @@ namespace velmora {
 namespace {
 
 const QString kNoMarks = QStringLiteral("The four corner marks of an answer sheet were not found on the page.");
+// In a photo, the marks found on the page as flattened stand within this many
+// millimetres of where the marks found in the picture put them.
+constexpr double kMaxPhotoMarkShift = 2.0;
+// A photo where more than this share of the rows and columns of bubbles are
+// not where the paper's bend puts them is not read.
+constexpr double kMaxDoubtfulGroups = 0.2;
+const QString kTooDistorted = QStringLiteral("The answer sheet is too distorted in the photo to be read.");
+
+// Where the sheet was found: the image it is read from (the page itself, or a
+// photo flattened), its marks there, the paper's white, and the mapping of
+// that image's pixels to the page's.
+struct Located
+{
+    QImage image;
+    Registration marks;
+    cv::Mat white;
+    double whiteScale = 1;
+    cv::Matx33d toPage = cv::Matx33d::eye();
+    bool photo = false;
+};
+
+std::optional<Located> locateScan(const QImage &page)
+{
+    Located located;
+    located.image = page;
+    const std::optional<Registration> marks = findMarks(matView(page), located.white, located.whiteScale);
+    if (!marks)
+        return std::nullopt;
+    located.marks = *marks;
+    return located;
+}
+
+// A photo: the page flattened from the marks found in the picture, then
+// registered as a scan; the marks must be found again where the picture put
+// them.
+std::optional<Located> locatePhoto(const cv::Mat &picture, QString &reason)
+{
+    std::optional<FlatPhoto> flat = flattenPhoto(picture);
+    if (!flat)
+        return std::nullopt;
+    std::optional<Located> located = locateScan(flat->image);
+    if (!located)
+        return std::nullopt;
+    for (int corner = 0; corner < 4; ++corner)
+        if (cv::norm(located->marks.centres[size_t(corner)] - flatMarkCentre(*flat, corner)) / kPhotoPxPerMm >
+            kMaxPhotoMarkShift) {
+            reason = kTooDistorted;
+            return std::nullopt;
+        }
+    located->toPage = flat->toPhoto;
+    located->photo = true;
+    return located;
+}
 
 } // namespace
 
@@ -35,23 +90,29 @@ PageReading readSheetPage(const ScanPage &page, const QString &expectedTest, con
     const QImage image = page.image.format() == QImage::Format_Grayscale8
                              ? page.image
                              : page.image.convertToFormat(QImage::Format_Grayscale8);
-    const cv::Mat grey = matView(image);
-    if (grey.cols < 200 || grey.rows < 200) {
+    const cv::Mat pageGrey = matView(image);
+    if (pageGrey.cols < 200 || pageGrey.rows < 200) {
         reading.unreadReason = QStringLiteral("The page is too small to be a scanned answer sheet.");
         return reading;
     }
-    cv::Mat white;
-    double whiteScale = 1;
-    const std::optional<Registration> marks = findMarks(grey, white, whiteScale);
-    if (!marks) {
-        reading.unreadReason = kNoMarks;
-        return reading;
+    std::optional<Located> located = locateScan(image);
+    if (!located) {
+        QString reason = kNoMarks;
+        located = locatePhoto(pageGrey, reason);
+        if (!located) {
+            reading.unreadReason = reason;
+            return reading;
+        }
     }
-    const cv::Matx33d map = frameMapping(*marks);
-    std::copy(map.val, map.val + 9, reading.frameToImage.begin());
-    reading.turn = marks->turn;
+    const cv::Mat grey = matView(located->image);
+    const cv::Matx33d map = frameMapping(located->marks);
+    const cv::Matx33d toPage = located->toPage * map;
+    std::copy(toPage.val, toPage.val + 9, reading.frameToImage.begin());
+    reading.turn = located->marks.turn;
 
-    const QString text = readSheetCode(image, reading.frameToImage);
+    std::array<double, 9> frameToRead{};
+    std::copy(map.val, map.val + 9, frameToRead.begin());
+    const QString text = readSheetCode(located->image, frameToRead);
     if (text.isEmpty()) {
         reading.unreadReason = QStringLiteral("The code of the answer sheet could not be read.");
         return reading;
@@ -79,12 +140,26 @@ PageReading readSheetPage(const ScanPage &page, const QString &expectedTest, con
     }
     reading.payload = payload;
 
+    const auto fillAt = [&](const cv::Matx33d &at, const Bubble &bubble) {
+        return bubbleFill(grey, at, bubble.center, located->white, located->whiteScale,
+                          located->marks.markReflectance);
+    };
+    if (!located->photo) {
+        readBubbles(*layout, [&](const Bubble &bubble) { return fillAt(map, bubble); }, reading);
+        return reading;
+    }
+    // A photo: the paper may bend between the marks.
+    const RingAlignment alignment = RingAlignment::measure(grey, map, *layout);
+    if (alignment.doubtfulShare() > kMaxDoubtfulGroups) {
+        PageReading unread;
+        unread.source = reading.source;
+        unread.sourcePage = reading.sourcePage;
+        unread.unreadReason = kTooDistorted;
+        return unread;
+    }
     readBubbles(
-        *layout,
-        [&](const Bubble &bubble) {
-            return bubbleFill(grey, map, bubble.center, white, whiteScale, marks->markReflectance);
-        },
-        reading);
+        *layout, [&](const Bubble &bubble) { return fillAt(alignment.mapAt(map, bubble.center), bubble); }, reading,
+        alignment.doubtful());
     return reading;
 }
 
