@@ -50,10 +50,10 @@ double ringContrast(const cv::Mat &page, const std::vector<Ring> &rings, cv::Poi
         for (const cv::Point2d &unit : circle) {
             const cv::Point2d on = ring.centre + shift + unit * ring.radius;
             const cv::Point2d off = ring.centre + shift + unit * (ring.radius * 1.45);
-            const int ox = std::clamp(int(std::lround(on.x)), 0, page.cols - 1);
-            const int oy = std::clamp(int(std::lround(on.y)), 0, page.rows - 1);
-            const int fx = std::clamp(int(std::lround(off.x)), 0, page.cols - 1);
-            const int fy = std::clamp(int(std::lround(off.y)), 0, page.rows - 1);
+            const int ox = std::clamp(int(on.x + 0.5), 0, page.cols - 1);
+            const int oy = std::clamp(int(on.y + 0.5), 0, page.rows - 1);
+            const int fx = std::clamp(int(off.x + 0.5), 0, page.cols - 1);
+            const int fy = std::clamp(int(off.y + 0.5), 0, page.rows - 1);
             sum += double(page.at<uchar>(fy, fx)) - page.at<uchar>(oy, ox);
         }
     return sum;

@@ -28,7 +28,8 @@ constexpr double kMaxPhotoMarkShift = 2.0;
 // A photo where more than this share of the rows and columns of bubbles are
 // not where the paper's bend puts them is not read.
 constexpr double kMaxDoubtfulGroups = 0.2;
-const QString kTooDistorted = QStringLiteral("The answer sheet is too distorted in the photo to be read.");
+const QString kTooDistorted = QStringLiteral(
+    "The corner marks found do not fit the sheet's rows of bubbles (a photo too distorted, or a mark covered).");
 
 // Where the sheet was found: the image it is read from (the page itself, or a
 // photo flattened), its marks there, the paper's white, and the mapping of

@@ -2,7 +2,9 @@
 
 #include "sheets/scan/matview.h"
 
-#include <opencv2/imgcodecs.hpp>
+#include <QBuffer>
+#include <QImage>
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -212,9 +214,13 @@ QByteArray photograph(const QImage &bed, double pxPerMm, Random &random, const P
     else if (plan.exifOrientation == 8)
         cv::rotate(picture, picture, cv::ROTATE_90_CLOCKWISE);
     const int quality = plan.quality > 0 ? plan.quality : std::uniform_int_distribution<int>(85, 92)(random);
-    std::vector<uchar> bytes;
-    cv::imencode(".jpg", picture, bytes, {cv::IMWRITE_JPEG_QUALITY, quality});
-    const QByteArray jpeg(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+    QImage rgb(picture.cols, picture.rows, QImage::Format_RGB888);
+    cv::Mat rgbView(rgb.height(), rgb.width(), CV_8UC3, rgb.bits(), size_t(rgb.bytesPerLine()));
+    cv::cvtColor(picture, rgbView, cv::COLOR_BGR2RGB);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    rgb.save(&buffer, "JPG", quality);
     return plan.exifOrientation == 1 ? jpeg : withOrientation(jpeg, plan.exifOrientation);
 }
 
