@@ -1,4 +1,7 @@
+#include "sheets/scan/matview.h"
+#include "sheets/scan/ringalignment.h"
 #include "sheets/scan/scanpages.h"
+#include "sheets/scan/sheetpdf.h"
 #include "sheets/scan/sheetimages.h"
 #include "sheets/scan/sheetreader.h"
 #include "tests/support/scanphotos.h"
@@ -199,6 +202,50 @@ TEST_F(PhotoReader, PhotosTooDistortedOrDarkAreNeverReadWrong)
             EXPECT_FALSE(reading.unreadReason.isEmpty());
         }
     }
+}
+
+// Between its marks a photographed page may bend, smoothly; a row whose
+// rings stand off the bend of all the others is doubtful, and its reading
+// goes to review rather than being sampled where its bubbles are not.
+TEST_F(PhotoReader, ARowOffTheBendOfTheOthersIsDoubtful)
+{
+    const QString path = dir->filePath(QStringLiteral("printed.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(renderSheetsToPdf(*state, {{77, 60}}, 8, false, file));
+    }
+    const QImage sheet = ScanFile::open(path).page(0).image;
+    const PageReading clean = readSheetPage({path, 1, sheet, {}}, testIdentity(state->recHeader), sheetLayouts(*state));
+    ASSERT_TRUE(clean.payload) << qPrintable(clean.unreadReason);
+    const std::optional<SheetPage> layout = sheetLayouts(*state)(*clean.payload);
+    ASSERT_TRUE(layout);
+    const cv::Matx33d map(clean.frameToImage.data());
+    const auto doubtfulRows = [&](const QImage &page) {
+        const RingAlignment alignment = RingAlignment::measure(matView(page), map, *layout);
+        QList<int> rows;
+        for (size_t i = 0; i < alignment.doubtful().size(); ++i)
+            if (alignment.doubtful()[i])
+                rows.append(int(i));
+        return rows;
+    };
+    EXPECT_EQ(doubtfulRows(sheet), QList<int>());
+
+    // Row 12 printed 1.2 mm to the right of where the bend of the others puts it.
+    const int row = 11;
+    const auto at = [&](QPointF mm) {
+        const cv::Vec3d p = map * cv::Vec3d(mm.x(), mm.y(), 1);
+        return cv::Point(int(p[0] / p[2]), int(p[1] / p[2]));
+    };
+    const QRectF area = layout->rows[row].area;
+    const cv::Rect box(at(area.topLeft()), at(area.bottomRight()));
+    const int shift = at(QPointF(1.2, 0)).x - at(QPointF(0, 0)).x;
+    QImage moved = sheet.copy();
+    cv::Mat pixels = matView(moved);
+    const cv::Mat original = pixels(box).clone();
+    pixels(box).setTo(255);
+    original.copyTo(pixels(box + cv::Point(shift, 0)));
+    EXPECT_EQ(doubtfulRows(moved), QList<int>{row});
 }
 
 } // namespace
