@@ -24,6 +24,7 @@ constexpr std::array kTargets = {
     Target{"BM_Startup", "Program start to main window (offscreen)", 0.4, 80},
     // At least 20 sheets a second.
     Target{"BM_CliScan30", "velmora-cli scan, 30 sheets in a 200-dpi PDF, whole process", 1.5, 0},
+    Target{"BM_PhotoRead12MP", "Read a 12-megapixel phone photo of a sheet (JPEG decoded, one core)", 150 * kMs, 0},
 };
 
 constexpr std::array kFigureTargets = {
@@ -32,6 +33,8 @@ constexpr std::array kFigureTargets = {
                  true},
     FigureTarget{"BM_ScanCorpus", "wrong_unflagged", "  wrong readings without a review flag", "%.0f", 0, false},
     FigureTarget{"BM_ScanCorpus", "students_wrong", "  student numbers read wrong without a flag", "%.0f", 0, false},
+    FigureTarget{"BM_PhotoRead12MP", "identified", "  photo identified", "%.0f", 1, true},
+    FigureTarget{"BM_PhotoRead12MP", "wrong_unflagged", "  wrong readings without a review flag", "%.0f", 0, false},
 };
 
 } // namespace

@@ -19,6 +19,10 @@ constexpr double kMaxDpi = 200;
 // Pages kept as a JPEG are decoded at their own resolution, scaled down by
 // halves only beyond this.
 constexpr double kMaxDecodedDpi = 300;
+// An image file that is a JPEG of more pixels than this (an A4 page at
+// 300 dpi has 8.7 million), such as a phone's photo, is decoded at half its
+// size, which the JPEG decoder does at a fraction of the cost.
+constexpr qint64 kMaxFullSizeJpegPixels = 9'000'000;
 // A page made of drawings rather than a scanned image renders at this.
 constexpr double kVectorDpi = 200;
 // No rendered page is larger than this many pixels a side, whatever the
@@ -251,6 +255,9 @@ ScanPage ScanFile::decodeImage(int index) const
         result.error = QStringLiteral("Image %1 could not be found in the file.").arg(index + 1);
         return result;
     }
+    const QSize size = reader.size();
+    if (reader.format() == "jpeg" && qint64(size.width()) * size.height() > kMaxFullSizeJpegPixels)
+        reader.setScaledSize(size / 2);
     result.image = toGrey(reader.read());
     if (result.image.isNull())
         result.error = QStringLiteral("The image could not be read: %1").arg(reader.errorString());
