@@ -24,6 +24,7 @@ constexpr std::array kTargets = {
     Target{"BM_Startup", "Program start to main window (offscreen)", 0.4, 80},
     // At least 20 sheets a second.
     Target{"BM_CliScan30", "velmora-cli scan, 30 sheets in a 200-dpi PDF, whole process", 1.5, 0},
+    Target{"BM_Report300", "Report of 300 sheets: three results files joined, statistics, PDF", 0.5, 0},
     Target{"BM_PhotoRead12MP", "Read a 12-megapixel phone photo of a sheet (JPEG decoded, one core)", 150 * kMs, 0},
 };
 

@@ -2,10 +2,8 @@
 #include "cli/commands.h"
 #include "cli/pdffile.h"
 #include "database/wholefile.h"
-#include "papers/render/paintersurface.h"
-#include "papers/render/pdfpaper.h"
 #include "sheets/gradereport.h"
-#include "sheets/reportdrawing.h"
+#include "sheets/render/reportpdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,18 +50,7 @@ int runReport(const QStringList &args, Console &console)
     if (parser.isSet(pdf)) {
         const QString path = parser.value(pdf);
         const Status written = writeWholeFile(
-            path,
-            [&](QIODevice &device) {
-                AppState titled;
-                titled.recHeader.strTestName = report.testName;
-                const QPageLayout layout = defaultPaperPageLayout();
-                const QRectF page = layout.paintRect(QPageLayout::Millimeter);
-                return drawPdf(titled, device, layout, [&](PainterSurface &surface) {
-                    drawGradeReport(surface, report, page.width(), page.height());
-                    return surface.endDoc();
-                });
-            },
-            cannotWriteMessage);
+            path, [&](QIODevice &device) { return writeGradeReportPdf(report, device); }, cannotWriteMessage);
         if (!written)
             return console.fail(written);
     }

@@ -3,7 +3,7 @@
 #   core (QtCore only) < render (QtGui) < scan < widgets (the kit) < windows < shell
 #
 #   core     files directly in app/, database/, access/, editor/, papers/, sheets/
-#   render   papers/render/
+#   render   papers/render/, sheets/render/
 #   scan     sheets/scan/ (answer sheets drawn with their code, scans read)
 #   widgets  widgets/
 #   windows  access/gui/, editor/gui/, papers/gui/, sheets/gui/

@@ -2,8 +2,8 @@
 
 #include "database/wholefile.h"
 #include "papers/render/paintersurface.h"
-#include "papers/render/pdfpaper.h"
 #include "sheets/reportdrawing.h"
+#include "sheets/render/reportpdf.h"
 #include "widgets/dialogs.h"
 
 #include <QPainter>
@@ -44,16 +44,8 @@ void saveReportPdf(QWidget *owner, const GradeReport &report)
         Dialogs::saveFile(owner, QStringLiteral("Save Report"), QStringLiteral("PDF Files (*.pdf)"), QStringLiteral("pdf"));
     if (path.isEmpty())
         return;
-    const Status saved = writeWholeFile(path, [&](QIODevice &device) {
-        AppState titled;
-        titled.recHeader.strTestName = report.testName;
-        const QPageLayout layout = defaultPaperPageLayout();
-        const QRectF page = layout.paintRect(QPageLayout::Millimeter);
-        return drawPdf(titled, device, layout, [&](PainterSurface &surface) {
-            drawGradeReport(surface, report, page.width(), page.height());
-            return surface.endDoc();
-        });
-    });
+    const Status saved =
+        writeWholeFile(path, [&](QIODevice &device) { return writeGradeReportPdf(report, device); });
     if (!saved)
         Dialogs::message(owner, saved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
 }
