@@ -2,12 +2,13 @@
 # Installs the Debian packages that the given group needs, when any is missing.
 # Usage: scripts/deps.sh build|run|test|bench
 # The build group holds what a build and its packaging call: compilers and
-# libraries, help2man and rsvg-convert for the manual page and the icons, and
-# dpkg-dev and file for `cpack -G DEB` (dpkg-shlibdeps, and `file`, with which
-# CPack finds the programs among the package's files).
+# libraries, Ninja (scripts/test.sh builds with it), help2man and
+# rsvg-convert for the manual page and the icons, and dpkg-dev and file for
+# `cpack -G DEB` (dpkg-shlibdeps, and `file`, with which CPack finds the
+# programs among the package's files).
 set -euo pipefail
 
-build_pkgs=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev fonts-liberation fonts-liberation2 fonts-dejavu-core
+build_pkgs=(cmake make ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev fonts-liberation fonts-liberation2 fonts-dejavu-core
             libopencv-dev libzxing-dev libpoppler-qt6-dev qt6-image-formats-plugins
             help2man librsvg2-bin dpkg-dev file)
 run_pkgs=(qt6-gtk-platformtheme adwaita-icon-theme)

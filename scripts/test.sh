@@ -18,6 +18,11 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 scripts/deps.sh build test
 jobs=$(nproc)
+# Both builds are unity builds made with Ninja: most of a build's time goes
+# into reading the same Qt headers, and a unity build reads them once per
+# batch of eight files. A build folder made earlier keeps its generator.
+export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
+unity=-DCMAKE_UNITY_BUILD=ON
 started=$SECONDS
 stage() { echo "== $* == ($((SECONDS - started)) s)"; }
 
@@ -25,7 +30,7 @@ stage "Product build: printing, command-line tool, install tree and Debian packa
 # Line tables are debug information enough for a failure's stack trace, and
 # much cheaper to build than full debug information.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-  -DVELMORA_TEST_SET=smoke >/dev/null
+  -DVELMORA_TEST_SET=smoke $unity >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build -L smoke --output-on-failure -j"$jobs"
 scripts/check-package.sh build
@@ -33,7 +38,7 @@ scripts/check-package.sh build
 if [ -z "${VELMORA_SKIP_SANITIZE:-}" ]; then
   stage "Every test with AddressSanitizer and UndefinedBehaviorSanitizer"
   CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
-    -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_FUZZ=ON -DVELMORA_TEST_SET=all >/dev/null
+    -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_FUZZ=ON -DVELMORA_TEST_SET=all $unity >/dev/null
   cmake --build build-asan -j"$jobs"
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
   LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \

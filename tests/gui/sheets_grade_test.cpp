@@ -11,6 +11,7 @@
 #include "widgets/workprogress.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -18,8 +19,10 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <map>
+#include <memory>
 #include <set>
 
 using namespace velmora;
@@ -33,19 +36,58 @@ using PositionKey = std::pair<QString, int>; // serial, position
 // write-in questions, filled and scanned by the seeded generator as one PDF
 // in shuffled order (some pages upside down), with a sheet of another test
 // among them. The generator's truth says what each sheet must score.
+// The scan and its truth are made once per suite (the tests only read them);
+// each test loads its own copy of the test file.
 class GradeScansTest : public PapersTest
 {
 protected:
+    struct Corpus
+    {
+        QTemporaryDir dir;
+        QString testPath;
+        QString scanPdf;
+        QList<GeneratedPage> pages;
+        std::map<QString, int> expectedScores;
+        std::map<PositionKey, int> rightValues;
+        std::set<PositionKey> plantedReview;
+    };
+
     void SetUp() override
     {
         PapersTest::SetUp();
+        if (!corpus) {
+            auto made = std::make_unique<Corpus>();
+            makeCorpus(*made);
+            if (HasFatalFailure())
+                return;
+            corpus = std::move(made);
+        }
+        testPath = tempPath(QStringLiteral("papers.qdb"));
+        ASSERT_TRUE(QFile::copy(corpus->testPath, testPath));
+        load(testPath, STAT_PROCTOR);
+        scanPdf = corpus->scanPdf;
+        pages = corpus->pages;
+        expectedScores = corpus->expectedScores;
+        rightValues = corpus->rightValues;
+        plantedReview = corpus->plantedReview;
+    }
+
+    static void TearDownTestSuite() { corpus.reset(); }
+
+    void makeCorpus(Corpus &made)
+    {
+        ASSERT_TRUE(made.dir.isValid());
         QList<QuestionRecord> questions = testutil::MixedQuestions(10);
         questions << testutil::WriteInQuestions(2);
-        testPath = createTest(questions);
+        made.testPath = made.dir.filePath(QStringLiteral("papers.qdb"));
+        AppState created;
+        ASSERT_TRUE(testutil::CreateTest(created, made.testPath, questions));
+        AppState createdOther;
 
         testutil::TestOptions other;
         other.testName = QStringLiteral("Another test");
-        const QString otherPath = createTest(testutil::MixedQuestions(6), other, QStringLiteral("other.qdb"));
+        const QString otherPath = made.dir.filePath(QStringLiteral("other.qdb"));
+        ASSERT_TRUE(testutil::CreateTest(createdOther, otherPath, testutil::MixedQuestions(6), other));
 
         ScanPlan plan;
         plan.seed = 11;
@@ -62,30 +104,31 @@ protected:
         ASSERT_TRUE(generateScans(appState(), plan, foreign));
         ASSERT_TRUE(closeTestFile(appState()));
 
-        load(testPath, STAT_PROCTOR);
+        load(made.testPath, STAT_PROCTOR);
         plan.papers = {Serial{238, 12}, Serial{17, 12}, Serial{905, 12}};
-        ASSERT_TRUE(generateScans(appState(), plan, pages));
-        QList<GeneratedPage> all = pages + foreign;
+        ASSERT_TRUE(generateScans(appState(), plan, made.pages));
+        QList<GeneratedPage> all = made.pages + foreign;
         shuffleScans(all, 5);
-        scanPdf = tempPath(QStringLiteral("scan.pdf"));
-        ASSERT_TRUE(writeScanPdf(all, scanPdf));
+        made.scanPdf = made.dir.filePath(QStringLiteral("scan.pdf"));
+        ASSERT_TRUE(writeScanPdf(all, made.scanPdf));
 
         // What each sheet must score and which positions must be reviewed.
-        for (const GeneratedPage &page : pages) {
+        for (const GeneratedPage &page : made.pages) {
             const QString serial = serialText(page.serial.seed, page.serial.count);
             QList<KeyEntry> key;
             ASSERT_TRUE(buildKeyEntries(appState(), page.serial.seed, page.serial.count, key));
             for (const PlantedPosition &planted : page.positions) {
                 const KeyEntry &entry = key.at(planted.position - 1);
                 const int rightValue = entry.kind == gift::Kind::WriteIn ? 1 : entry.letter.at(0).unicode() - 'A' + 1;
-                rightValues[{serial, planted.position}] = rightValue;
-                int &score = expectedScores[serial];
+                made.rightValues[{serial, planted.position}] = rightValue;
+                int &score = made.expectedScores[serial];
                 if (planted.expect == Expect::Review)
-                    plantedReview.insert({serial, planted.position});
+                    made.plantedReview.insert({serial, planted.position});
                 else if (planted.value == rightValue)
                     ++score; // a position to review scores nothing until it is decided
             }
         }
+        ASSERT_TRUE(closeTestFile(appState()));
     }
 
     // Opens the window (the password was given when the test was loaded),
@@ -146,6 +189,7 @@ protected:
     std::map<QString, int> expectedScores;
     std::map<PositionKey, int> rightValues;
     std::set<PositionKey> plantedReview;
+    static inline std::unique_ptr<Corpus> corpus;
 };
 
 TEST_F(GradeScansTest, ScoresReviewListAndUnreadPagesFollowTheScan)
