@@ -81,7 +81,7 @@ int runExport(const QStringList &args, Console &console)
         code != kExitOk) {
         return code;
     }
-    QList<gift::Question> questions;
+    QList<exchange::Question> questions;
     for (const StoredQuestion &question : stored)
         questions.append(toGift(question));
 

@@ -3,6 +3,7 @@
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/paperkey.h"
+#include "database/questionkind.h"
 #include "editor/questionbank.h"
 #include "database/testfile.h"
 #include "papers/serial.h"
@@ -20,7 +21,7 @@ QJsonValue letterOrNull(const QString &letter)
 // A letter question is graded; a write-in is not typed.
 bool isGraded(const SheetAnswer &answer)
 {
-    return answer.kind != gift::Kind::WriteIn;
+    return answer.kind != QuestionKind::WriteIn;
 }
 
 QByteArray toJson(const SheetAnswer &answer)

@@ -4,6 +4,7 @@
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/paperkey.h"
+#include "database/questionkind.h"
 #include "editor/questionbank.h"
 #include "cli/textblock.h"
 #include "database/testfile.h"
@@ -18,7 +19,7 @@ QByteArray toJson(const KeyEntry &entry)
 {
     JsonObjectText object;
     object.add("position", entry.position).add("number", entry.number).add("kind", kindName(entry.kind));
-    if (entry.kind == gift::Kind::WriteIn)
+    if (entry.kind == QuestionKind::WriteIn)
         object.add("answer", entry.answer);
     else
         object.add("letter", entry.letter);
@@ -43,7 +44,7 @@ void writeText(QTextStream &out, const QString &testName, const QString &serial,
     const QString indent(16, QLatin1Char(' '));
     for (const KeyEntry &entry : entries) {
         out << QStringLiteral("%1  Q%2  ").arg(entry.position, 4).arg(entry.number, -5);
-        if (entry.kind == gift::Kind::WriteIn)
+        if (entry.kind == QuestionKind::WriteIn)
             out << "ANS: " << indented(entry.answer, indent);
         else
             out << entry.letter;

@@ -17,27 +17,27 @@ QString truthName(bool truth)
     return truth ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-QByteArray toJson(const gift::Question &question)
+QByteArray toJson(const exchange::Question &question)
 {
     JsonObjectText object;
     object.add("number", question.number).add("kind", kindName(question.kind)).add("question", question.text);
-    if (question.kind == gift::Kind::TrueFalse)
+    if (question.kind == QuestionKind::TrueFalse)
         object.add("answer", truthName(question.truth));
     else
         object.add("answer", question.answer);
-    if (question.kind == gift::Kind::MultipleChoice)
+    if (question.kind == QuestionKind::MultipleChoice)
         object.add("wrong", QJsonArray::fromStringList(question.wrong));
     if (!question.title.isEmpty())
         object.add("reference", question.title);
     return object.text();
 }
 
-void writeText(QTextStream &out, const gift::Question &question)
+void writeText(QTextStream &out, const exchange::Question &question)
 {
     const QString indent = QStringLiteral("    ");
     out << "Question " << question.number << " (" << kindName(question.kind) << ")\n";
     out << "  Q: " << indented(question.text, indent) << '\n';
-    if (question.kind == gift::Kind::TrueFalse)
+    if (question.kind == QuestionKind::TrueFalse)
         out << "  A: " << truthName(question.truth) << '\n';
     else
         out << "  A: " << indented(question.answer, indent) << '\n';

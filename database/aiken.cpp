@@ -27,7 +27,7 @@ const QRegularExpression &answerPattern()
 class Reader
 {
 public:
-    explicit Reader(gift::ParseResult &result)
+    explicit Reader(exchange::ParseResult &result)
         : m_result(result)
     {
     }
@@ -96,7 +96,7 @@ private:
 
     void startQuestion(int number, const QString &text)
     {
-        m_question = gift::Question{};
+        m_question = exchange::Question{};
         m_question.line = number;
         m_question.text = text;
         m_choices.clear();
@@ -129,7 +129,7 @@ private:
             refuseAt(number, QStringLiteral("ANSWER: %1 names none of the choices").arg(letter));
             return;
         }
-        m_question.kind = gift::Kind::MultipleChoice;
+        m_question.kind = QuestionKind::MultipleChoice;
         m_question.answer = m_choices.at(right);
         for (qsizetype i = 0; i < m_choices.size(); ++i) {
             if (i != right)
@@ -146,17 +146,17 @@ private:
         m_result.problems.append(QStringLiteral("line %1: %2").arg(line).arg(reason));
     }
 
-    gift::ParseResult &m_result;
+    exchange::ParseResult &m_result;
     State m_state = State::Idle;
-    gift::Question m_question;
+    exchange::Question m_question;
     QStringList m_choices;
 };
 
 } // namespace
 
-gift::ParseResult parse(const QString &source)
+exchange::ParseResult parse(const QString &source)
 {
-    gift::ParseResult result;
+    exchange::ParseResult result;
     Reader reader(result);
     const QStringList lines = splitTextLines(source);
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -189,14 +189,14 @@ QString oneLine(const QString &text)
     return splitTextLines(text).join(QLatin1Char(' ')).simplified();
 }
 
-QString unfitReason(const gift::Question &question)
+QString unfitReason(const exchange::Question &question)
 {
     switch (question.kind) {
-    case gift::Kind::TrueFalse:
+    case QuestionKind::TrueFalse:
         return QStringLiteral("Aiken holds multiple-choice questions only, and this one is True-False");
-    case gift::Kind::WriteIn:
+    case QuestionKind::WriteIn:
         return QStringLiteral("Aiken holds multiple-choice questions only, and this one is write-in");
-    case gift::Kind::MultipleChoice:
+    case QuestionKind::MultipleChoice:
         break;
     }
     const QString text = oneLine(question.text);
@@ -205,10 +205,10 @@ QString unfitReason(const gift::Question &question)
     return {};
 }
 
-QString write(const QList<gift::Question> &questions)
+QString write(const QList<exchange::Question> &questions)
 {
     QString out;
-    for (const gift::Question &question : questions) {
+    for (const exchange::Question &question : questions) {
         out += oneLine(question.text) + QLatin1Char('\n');
         const QStringList choices = QStringList{question.answer} + question.wrong;
         for (qsizetype i = 0; i < choices.size(); ++i)

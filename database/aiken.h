@@ -1,6 +1,7 @@
 #pragma once
 
-#include "database/gift.h"
+#include "database/exchangequestion.h"
+
 
 #include <QList>
 #include <QString>
@@ -22,7 +23,7 @@ namespace velmora::aiken {
 // question has exactly four choices, so any other number is refused.
 
 // Reads Aiken text. Refused questions are named by the line they start on.
-gift::ParseResult parse(const QString &source);
+exchange::ParseResult parse(const QString &source);
 
 // Whether text reads as Aiken: a line reads as an ANSWER line and one as a
 // choice, as parse reads them (any case, blanks around).
@@ -36,12 +37,12 @@ QString oneLine(const QString &text);
 // Why question cannot be written as Aiken (it is not multiple choice, or its
 // text on one line would read as a choice or an ANSWER line); empty when it
 // can.
-QString unfitReason(const gift::Question &question);
+QString unfitReason(const exchange::Question &question);
 
 // Writes questions as Aiken text, each text on one line (oneLine), the right
 // answer as choice A and the wrong ones after it, each question followed by
 // an empty line. Questions with an unfitReason must be left out by the
 // caller. References are not written.
-QString write(const QList<gift::Question> &questions);
+QString write(const QList<exchange::Question> &questions);
 
 } // namespace velmora::aiken

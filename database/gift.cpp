@@ -1,14 +1,14 @@
 #include "database/gift.h"
 
 #include "app/textlines.h"
-#include "database/cp1252.h"
-#include "database/qdbformat.h"
 #include "database/textformat.h"
 
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 namespace velmora::gift {
+
+using exchange::ParseResult;
+using exchange::Question;
 
 namespace {
 
@@ -229,7 +229,7 @@ QString parseAnswers(QStringView block, Question &question, TextFormat format, F
     if (block.startsWith(QLatin1Char('#')))
         return QStringLiteral("a numerical question cannot be stored");
     if (parseTruth(withoutFeedback(block, hadFeedback).trimmed(), question.truth)) {
-        question.kind = Kind::TrueFalse;
+        question.kind = QuestionKind::TrueFalse;
         return {};
     }
     QList<Answer> answers;
@@ -255,7 +255,7 @@ QString parseAnswers(QStringView block, Question &question, TextFormat format, F
             return QStringLiteral("a write-in question takes exactly one accepted answer (=); this one has %1")
                 .arg(rights);
         }
-        question.kind = Kind::WriteIn;
+        question.kind = QuestionKind::WriteIn;
         return {};
     }
     if (rights != 1 || wrongs != 3) {
@@ -264,7 +264,7 @@ QString parseAnswers(QStringView block, Question &question, TextFormat format, F
             .arg(rights)
             .arg(wrongs);
     }
-    question.kind = Kind::MultipleChoice;
+    question.kind = QuestionKind::MultipleChoice;
     return {};
 }
 
@@ -331,16 +331,16 @@ QString answerText(const QString &answer, bool right)
 QString answerBlock(const Question &question)
 {
     switch (question.kind) {
-    case Kind::TrueFalse:
+    case QuestionKind::TrueFalse:
         return question.truth ? QStringLiteral("{T}") : QStringLiteral("{F}");
-    case Kind::WriteIn:
+    case QuestionKind::WriteIn:
         // With both "=" and "->" in its block Moodle reads a matching
         // question; without the "=" it reads the block as the one accepted
         // answer of a short answer, as this reader does.
         if (question.answer.contains(QLatin1String("->")))
             return QLatin1Char('{') + answerText(question.answer, true) + QLatin1Char('}');
         return QStringLiteral("{=") + answerText(question.answer, true) + QLatin1Char('}');
-    case Kind::MultipleChoice:
+    case QuestionKind::MultipleChoice:
         break;
     }
     QString block = QStringLiteral("{=") + answerText(question.answer, true);
@@ -350,19 +350,6 @@ QString answerBlock(const Question &question)
 }
 
 } // namespace
-
-Kind kindOf(qint32 flags)
-{
-    switch (qdb::carriedTexts(flags)) {
-    case qdb::CarriedTexts::WriteIn:
-        return Kind::WriteIn;
-    case qdb::CarriedTexts::TrueFalse:
-        return Kind::TrueFalse;
-    case qdb::CarriedTexts::All:
-        break;
-    }
-    return Kind::MultipleChoice;
-}
 
 ParseResult parse(const QString &source)
 {
@@ -402,15 +389,6 @@ QString write(const QList<Question> &questions, const QString &testName)
         out += text + QLatin1Char(' ') + answerBlock(question) + QStringLiteral("\n\n");
     }
     return out;
-}
-
-QString decodeSource(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return cp1252::decode(bytes);
 }
 
 } // namespace velmora::gift

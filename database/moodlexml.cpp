@@ -150,7 +150,7 @@ Weight weightOf(const Answer &answer)
 }
 
 // Turns a raw question into question; returns the reason for a refusal.
-QString convert(const RawQuestion &raw, gift::Question &question, Findings &found)
+QString convert(const RawQuestion &raw, exchange::Question &question, Findings &found)
 {
     question.line = raw.line;
     question.text = plainText(raw.questionText, &found);
@@ -173,7 +173,7 @@ QString convert(const RawQuestion &raw, gift::Question &question, Findings &foun
         if (!plain || !truth)
             return QStringLiteral("a True-False question needs the answers true and false, one of them with "
                                   "fraction 100 and the other with 0");
-        question.kind = gift::Kind::TrueFalse;
+        question.kind = QuestionKind::TrueFalse;
         question.truth = *truth;
         return {};
     }
@@ -202,7 +202,7 @@ QString convert(const RawQuestion &raw, gift::Question &question, Findings &foun
                                   "one has %1")
                 .arg(countText(raw.answers.size(), QStringLiteral("answer")));
         }
-        question.kind = gift::Kind::WriteIn;
+        question.kind = QuestionKind::WriteIn;
         return {};
     }
     if (rights != 1 || question.wrong.size() != 3) {
@@ -211,7 +211,7 @@ QString convert(const RawQuestion &raw, gift::Question &question, Findings &foun
             .arg(rights)
             .arg(question.wrong.size());
     }
-    question.kind = gift::Kind::MultipleChoice;
+    question.kind = QuestionKind::MultipleChoice;
     return {};
 }
 
@@ -252,14 +252,14 @@ void writeText(QXmlStreamWriter &xml, const QString &element, const QString &tex
     xml.writeEndElement();
 }
 
-QString typeOf(gift::Kind kind)
+QString typeOf(QuestionKind kind)
 {
     switch (kind) {
-    case gift::Kind::MultipleChoice:
+    case QuestionKind::MultipleChoice:
         return QStringLiteral("multichoice");
-    case gift::Kind::TrueFalse:
+    case QuestionKind::TrueFalse:
         return QStringLiteral("truefalse");
-    case gift::Kind::WriteIn:
+    case QuestionKind::WriteIn:
         return QStringLiteral("shortanswer");
     }
     return {};
@@ -267,9 +267,9 @@ QString typeOf(gift::Kind kind)
 
 } // namespace
 
-gift::ParseResult parse(const QByteArray &bytes)
+exchange::ParseResult parse(const QByteArray &bytes)
 {
-    gift::ParseResult result;
+    exchange::ParseResult result;
     QXmlStreamReader xml(bytes);
     if (xml.readNextStartElement() && xml.name() != QLatin1String("quiz")) {
         result.error = QStringLiteral("line %1: the file is not question XML: it starts with <%2>, not <quiz>")
@@ -286,7 +286,7 @@ gift::ParseResult parse(const QByteArray &bytes)
         readQuestion(xml, raw);
         if (xml.hasError() || raw.type == QLatin1String("category"))
             continue;
-        gift::Question question;
+        exchange::Question question;
         Findings found;
         if (const QString problem = convert(raw, question, found); !problem.isEmpty()) {
             const QString name = plainText(raw.name);
@@ -313,7 +313,7 @@ gift::ParseResult parse(const QByteArray &bytes)
         const QString reason = xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
                                    ? QStringLiteral("it ends before its elements are closed")
                                    : xml.errorString();
-        result = gift::ParseResult{};
+        result = exchange::ParseResult{};
         result.error = QStringLiteral("line %1: the file is not well-formed XML: %2").arg(xml.lineNumber()).arg(reason);
     }
     return result;
@@ -332,7 +332,7 @@ QString defaultName(const QString &text)
     return cut.trimmed() + ending;
 }
 
-QString unfitReason(const gift::Question &question)
+QString unfitReason(const exchange::Question &question)
 {
     for (const QString &text : QStringList{question.title, question.text, question.answer} + question.wrong) {
         for (const char32_t c : text.toUcs4()) {
@@ -344,7 +344,7 @@ QString unfitReason(const gift::Question &question)
     return {};
 }
 
-QByteArray write(const QList<gift::Question> &questions, const QString &testName)
+QByteArray write(const QList<exchange::Question> &questions, const QString &testName)
 {
     QByteArray out;
     QXmlStreamWriter xml(&out);
@@ -353,7 +353,7 @@ QByteArray write(const QList<gift::Question> &questions, const QString &testName
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("quiz"));
     xml.writeComment(commentText(testName));
-    for (const gift::Question &question : questions) {
+    for (const exchange::Question &question : questions) {
         if (question.number > 0)
             xml.writeComment(QStringLiteral(" question %1 ").arg(question.number));
         xml.writeStartElement(QStringLiteral("question"));
@@ -361,20 +361,20 @@ QByteArray write(const QList<gift::Question> &questions, const QString &testName
         writeText(xml, QStringLiteral("name"), question.title.isEmpty() ? defaultName(question.text) : question.title);
         writeText(xml, QStringLiteral("questiontext"), question.text);
         switch (question.kind) {
-        case gift::Kind::MultipleChoice:
+        case QuestionKind::MultipleChoice:
             writeText(xml, QStringLiteral("answer"), question.answer, QStringLiteral("100"));
             for (const QString &wrong : question.wrong)
                 writeText(xml, QStringLiteral("answer"), wrong, QStringLiteral("0"));
             xml.writeTextElement(QStringLiteral("single"), QStringLiteral("true"));
             xml.writeTextElement(QStringLiteral("shuffleanswers"), QStringLiteral("true"));
             break;
-        case gift::Kind::TrueFalse:
+        case QuestionKind::TrueFalse:
             writeText(xml, QStringLiteral("answer"), QStringLiteral("true"),
                       question.truth ? QStringLiteral("100") : QStringLiteral("0"));
             writeText(xml, QStringLiteral("answer"), QStringLiteral("false"),
                       question.truth ? QStringLiteral("0") : QStringLiteral("100"));
             break;
-        case gift::Kind::WriteIn:
+        case QuestionKind::WriteIn:
             writeText(xml, QStringLiteral("answer"), question.answer, QStringLiteral("100"));
             xml.writeTextElement(QStringLiteral("usecase"), QStringLiteral("0"));
             break;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "database/gift.h"
+#include "database/exchangequestion.h"
+
 
 #include <QByteArray>
 #include <QList>
@@ -21,11 +22,11 @@ namespace velmora::moodle {
 // Reads the XML in bytes (UTF-8 unless its declaration says otherwise). XML
 // that is not well formed, or whose root is not <quiz>, gives error and no
 // questions.
-gift::ParseResult parse(const QByteArray &bytes);
+exchange::ParseResult parse(const QByteArray &bytes);
 
 // Why question cannot be written as XML (a text holds a control character
 // that XML cannot carry); empty when it can.
-QString unfitReason(const gift::Question &question);
+QString unfitReason(const exchange::Question &question);
 
 // The name Moodle gives a question that has none: the start of its text,
 // on one line, cut at a word to at most 80 characters with "..." after it.
@@ -35,6 +36,6 @@ QString defaultName(const QString &text);
 // each question's number in comments. A question's <name> is its reference,
 // else defaultName of its text; parse reads such a name back as no
 // reference.
-QByteArray write(const QList<gift::Question> &questions, const QString &testName);
+QByteArray write(const QList<exchange::Question> &questions, const QString &testName);
 
 } // namespace velmora::moodle

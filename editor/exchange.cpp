@@ -1,3 +1,4 @@
+#include "database/gift.h"
 #include "editor/exchange.h"
 
 #include "database/aiken.h"
@@ -67,7 +68,7 @@ ExchangeFormat guessFormat(const QString &fileName, const QByteArray &contents)
         return ExchangeFormat::Gift;
     if (suffix == QLatin1String("xml"))
         return ExchangeFormat::MoodleXml;
-    const QString text = gift::decodeSource(contents);
+    const QString text = exchange::decodeSource(contents);
     if (aiken::looksLikeAiken(text))
         return ExchangeFormat::Aiken;
     const QString start = text.trimmed();
@@ -76,25 +77,25 @@ ExchangeFormat guessFormat(const QString &fileName, const QByteArray &contents)
     return ExchangeFormat::Gift;
 }
 
-gift::ParseResult parseQuestions(const QByteArray &contents, ExchangeFormat format)
+exchange::ParseResult parseQuestions(const QByteArray &contents, ExchangeFormat format)
 {
     switch (format) {
     case ExchangeFormat::Gift:
-        return gift::parse(gift::decodeSource(contents));
+        return gift::parse(exchange::decodeSource(contents));
     case ExchangeFormat::MoodleXml:
         return moodle::parse(contents);
     case ExchangeFormat::Aiken:
-        return aiken::parse(gift::decodeSource(contents));
+        return aiken::parse(exchange::decodeSource(contents));
     }
     return {};
 }
 
-WrittenQuestions writeQuestions(const QList<gift::Question> &questions, ExchangeFormat format, const QString &testName)
+WrittenQuestions writeQuestions(const QList<exchange::Question> &questions, ExchangeFormat format, const QString &testName)
 {
     WrittenQuestions written;
-    QList<gift::Question> fit;
+    QList<exchange::Question> fit;
     for (qsizetype i = 0; i < questions.size(); ++i) {
-        const gift::Question &question = questions[i];
+        const exchange::Question &question = questions[i];
         QString reason;
         if (format == ExchangeFormat::Aiken)
             reason = aiken::unfitReason(question);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "database/gift.h"
+#include "database/exchangequestion.h"
+
 
 #include <QByteArray>
 #include <QList>
@@ -42,7 +43,7 @@ ExchangeFormat guessFormat(const QString &fileName, const QByteArray &contents =
 // UTF-8 when the bytes are valid UTF-8, Windows-1252 otherwise; Moodle XML
 // as its declaration says (UTF-8 by default). Refused questions are in
 // problems ("line N: ..."); a file that cannot be read as a whole has error.
-gift::ParseResult parseQuestions(const QByteArray &contents, ExchangeFormat format);
+exchange::ParseResult parseQuestions(const QByteArray &contents, ExchangeFormat format);
 
 struct WrittenQuestions
 {
@@ -56,7 +57,7 @@ struct WrittenQuestions
 // Writes questions in format. Aiken holds multiple choice only: True-False
 // and write-in questions (and texts that its line form cannot carry) are
 // left out and named. testName heads the file where the format has room.
-WrittenQuestions writeQuestions(const QList<gift::Question> &questions, ExchangeFormat format, const QString &testName);
+WrittenQuestions writeQuestions(const QList<exchange::Question> &questions, ExchangeFormat format, const QString &testName);
 
 // Why no file is to be written: every question was left out, so the file
 // would hold none ("No question of the test can be written as Aiken...");

@@ -13,29 +13,29 @@ namespace velmora {
 
 namespace {
 
-qint32 flagsOf(const gift::Question &question)
+qint32 flagsOf(const exchange::Question &question)
 {
     switch (question.kind) {
-    case gift::Kind::MultipleChoice:
+    case QuestionKind::MultipleChoice:
         return QUES_MULTI;
-    case gift::Kind::TrueFalse:
+    case QuestionKind::TrueFalse:
         return QUES_TRUEFALSE | (question.truth ? QUES_TRUE : QUES_FALSE);
-    case gift::Kind::WriteIn:
+    case QuestionKind::WriteIn:
         return QUES_WRITEIN;
     }
     return 0;
 }
 
 // The record the question editor would store for question (lengths not yet set).
-QuestionRecord toRecord(const gift::Question &question)
+QuestionRecord toRecord(const exchange::Question &question)
 {
     QuestionRecord record;
     record.info.lngQuesFlags = flagsOf(question);
     record.strReference = question.title;
     record.strQuestion = question.text;
-    if (question.kind != gift::Kind::TrueFalse)
+    if (question.kind != QuestionKind::TrueFalse)
         record.strAnswer = question.answer;
-    if (question.kind == gift::Kind::MultipleChoice) {
+    if (question.kind == QuestionKind::MultipleChoice) {
         record.strDistract1 = question.wrong.value(0);
         record.strDistract2 = question.wrong.value(1);
         record.strDistract3 = question.wrong.value(2);
@@ -43,28 +43,28 @@ QuestionRecord toRecord(const gift::Question &question)
     return record;
 }
 
-QString typeCheck(gift::Kind kind, qint16 testType)
+QString typeCheck(QuestionKind kind, qint16 testType)
 {
-    if (testType == TYPE_WRITEIN && kind != gift::Kind::WriteIn) {
-        return kind == gift::Kind::TrueFalse
+    if (testType == TYPE_WRITEIN && kind != QuestionKind::WriteIn) {
+        return kind == QuestionKind::TrueFalse
                    ? QStringLiteral("a True-False question does not fit a write-in test")
                    : QStringLiteral("a multiple-choice question does not fit a write-in test");
     }
-    if (testType == TYPE_MULTI && kind == gift::Kind::WriteIn)
+    if (testType == TYPE_MULTI && kind == QuestionKind::WriteIn)
         return QStringLiteral("a write-in question does not fit a multiple-choice test");
     return {};
 }
 
 } // namespace
 
-QString kindName(gift::Kind kind)
+QString kindName(QuestionKind kind)
 {
     switch (kind) {
-    case gift::Kind::MultipleChoice:
+    case QuestionKind::MultipleChoice:
         return QStringLiteral("multi");
-    case gift::Kind::TrueFalse:
+    case QuestionKind::TrueFalse:
         return QStringLiteral("truefalse");
-    case gift::Kind::WriteIn:
+    case QuestionKind::WriteIn:
         return QStringLiteral("writein");
     }
     return {};
@@ -90,17 +90,17 @@ Status readAllQuestions(AppState &state, QList<StoredQuestion> &questions, QStri
     return Status::ok();
 }
 
-gift::Question toGift(const StoredQuestion &stored)
+exchange::Question toGift(const StoredQuestion &stored)
 {
     const QuestionRecord &record = stored.record;
-    gift::Question question;
+    exchange::Question question;
     question.number = stored.number;
-    question.kind = gift::kindOf(record.info.lngQuesFlags);
+    question.kind = questionKindOf(record.info.lngQuesFlags);
     question.title = record.strReference;
     question.text = record.strQuestion;
-    if (question.kind != gift::Kind::TrueFalse)
+    if (question.kind != QuestionKind::TrueFalse)
         question.answer = record.strAnswer;
-    if (question.kind == gift::Kind::MultipleChoice)
+    if (question.kind == QuestionKind::MultipleChoice)
         question.wrong = {record.strDistract1, record.strDistract2, record.strDistract3};
     question.truth = (record.info.lngQuesFlags & QUES_TRUE) != 0;
     return question;
@@ -116,7 +116,7 @@ QString testTypeProblem(qint16 testType)
 }
 
 // Why question does not fit the test; empty when it does.
-QString unfitReason(qint16 testType, const gift::Question &question)
+QString unfitReason(qint16 testType, const exchange::Question &question)
 {
     QString problem = typeCheck(question.kind, testType);
     if (problem.isEmpty())
@@ -148,13 +148,13 @@ int lineOf(const QString &problem)
 
 } // namespace
 
-QStringList checkImport(const AppState &state, const QList<gift::Question> &questions)
+QStringList checkImport(const AppState &state, const QList<exchange::Question> &questions)
 {
     const qint16 testType = state.recHeader.nTestType;
     if (const QString problem = testTypeProblem(testType); !problem.isEmpty())
         return {problem};
     QStringList problems;
-    for (const gift::Question &question : questions) {
+    for (const exchange::Question &question : questions) {
         if (const QString problem = unfitReason(testType, question); !problem.isEmpty())
             problems.append(lineProblem(question.line, problem));
     }
@@ -163,7 +163,7 @@ QStringList checkImport(const AppState &state, const QList<gift::Question> &ques
     return problems;
 }
 
-ImportPlan planImport(const AppState &state, const gift::ParseResult &parsed)
+ImportPlan planImport(const AppState &state, const exchange::ParseResult &parsed)
 {
     ImportPlan plan;
     if (!parsed.error.isEmpty()) {
@@ -177,7 +177,7 @@ ImportPlan planImport(const AppState &state, const gift::ParseResult &parsed)
     }
     plan.leftOut = parsed.problems;
     QList<int> fitLines;
-    for (const gift::Question &question : parsed.questions) {
+    for (const exchange::Question &question : parsed.questions) {
         if (const QString problem = unfitReason(testType, question); !problem.isEmpty()) {
             plan.leftOut.append(lineProblem(question.line, problem));
             continue;
@@ -226,11 +226,11 @@ QString importCancelledMessage()
     return QStringLiteral("The import was cancelled; the test was not changed.");
 }
 
-Status importQuestions(AppState &state, const QList<gift::Question> &questions, QList<qint16> &numbers,
+Status importQuestions(AppState &state, const QList<exchange::Question> &questions, QList<qint16> &numbers,
                        const Progress &progress)
 {
     QList<QuestionRecord> records;
-    for (const gift::Question &question : questions)
+    for (const exchange::Question &question : questions)
         records.append(toRecord(question));
     QList<qint16> added;
     if (Status status = addQuestions(state, records, &added, progress); !status)

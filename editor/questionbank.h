@@ -3,7 +3,7 @@
 #include "app/appstate.h"
 #include "app/progress.h"
 #include "app/status.h"
-#include "database/gift.h"
+#include "database/exchangequestion.h"
 
 #include <QList>
 #include <QString>
@@ -12,7 +12,7 @@
 namespace velmora {
 
 // "multi", "truefalse" or "writein".
-QString kindName(gift::Kind kind);
+QString kindName(QuestionKind kind);
 
 struct StoredQuestion
 {
@@ -26,20 +26,20 @@ struct StoredQuestion
 Status readAllQuestions(AppState &state, QList<StoredQuestion> &questions, QStringList &skipped);
 
 // The exchange form of a stored question (its number kept for the comment).
-gift::Question toGift(const StoredQuestion &stored);
+exchange::Question toGift(const StoredQuestion &stored);
 
 // Checks questions against the loaded test before anything is written: the
 // kind fits the test type, the texts pass the editor's checks and can be
 // stored, and the test has room for all of them. Returns one line per
 // refused question ("line N: ..."), or a single line for the whole import.
-QStringList checkImport(const AppState &state, const QList<gift::Question> &questions);
+QStringList checkImport(const AppState &state, const QList<exchange::Question> &questions);
 
 // What an import would do with the questions read from a file.
 struct ImportPlan
 {
     // The questions that fit, in file order: all of the file's questions
     // when leftOut is empty.
-    QList<gift::Question> fit;
+    QList<exchange::Question> fit;
     // One line per question that does not fit, in line order ("line N: ..."):
     // refused by the reader, of a kind the test's type does not take, or
     // refused by the editor's checks.
@@ -55,7 +55,7 @@ struct ImportPlan
 // Sorts questions into those that fit the loaded test and those that do not.
 // An all-or-nothing import goes ahead only when leftOut and blocking are both
 // empty; an import of what fits, when blocking is empty and fit is not.
-ImportPlan planImport(const AppState &state, const gift::ParseResult &parsed);
+ImportPlan planImport(const AppState &state, const exchange::ParseResult &parsed);
 
 
 // Question numbers as shown to people, in the order given, runs of
@@ -75,7 +75,7 @@ QString importCancelledMessage();
 // fails with a cancelled Status of importCancelledMessage(). numbers receives the question numbers
 // given; progress counts the questions prepared. Run checkImport (or
 // planImport) first.
-Status importQuestions(AppState &state, const QList<gift::Question> &questions, QList<qint16> &numbers,
+Status importQuestions(AppState &state, const QList<exchange::Question> &questions, QList<qint16> &numbers,
                        const Progress &progress = {});
 
 } // namespace velmora

@@ -1,3 +1,4 @@
+#include "database/questionkind.h"
 #include "papers/keyentries.h"
 
 #include "papers/answerkey.h"
@@ -6,14 +7,14 @@
 
 namespace velmora {
 
-QString answerLetter(gift::Kind kind, int value)
+QString answerLetter(QuestionKind kind, int value)
 {
     switch (kind) {
-    case gift::Kind::MultipleChoice:
+    case QuestionKind::MultipleChoice:
         return value >= 1 && value <= 4 ? QString(QChar(u'A' + value - 1)) : QString();
-    case gift::Kind::TrueFalse:
+    case QuestionKind::TrueFalse:
         return value >= 1 && value <= 2 ? QString(QChar(u'A' + value - 1)) : QString();
-    case gift::Kind::WriteIn:
+    case QuestionKind::WriteIn:
         break;
     }
     if (value == 1)
@@ -25,12 +26,12 @@ QString answerLetter(gift::Kind kind, int value)
 
 QString keyLetter(qint32 flags, int correctChoice)
 {
-    switch (const gift::Kind kind = gift::kindOf(flags)) {
-    case gift::Kind::MultipleChoice:
+    switch (const QuestionKind kind = questionKindOf(flags)) {
+    case QuestionKind::MultipleChoice:
         return answerLetter(kind, correctChoice);
-    case gift::Kind::TrueFalse:
+    case QuestionKind::TrueFalse:
         return answerLetter(kind, (flags & QUES_TRUE) != 0 ? 1 : 2);
-    case gift::Kind::WriteIn:
+    case QuestionKind::WriteIn:
         break;
     }
     return {};
@@ -38,8 +39,8 @@ QString keyLetter(qint32 flags, int correctChoice)
 
 bool isRightAnswer(const KeyEntry &key, const QString &given)
 {
-    if (key.kind == gift::Kind::WriteIn)
-        return given == answerLetter(gift::Kind::WriteIn, 1);
+    if (key.kind == QuestionKind::WriteIn)
+        return given == answerLetter(QuestionKind::WriteIn, 1);
     return given == key.letter;
 }
 
@@ -49,7 +50,7 @@ int answerChoice(const KeyEntry &key, const QString &given)
         return 0;
     if (isRightAnswer(key, given))
         return 1;
-    if (key.kind != gift::Kind::MultipleChoice)
+    if (key.kind != QuestionKind::MultipleChoice)
         return 2;
     for (int letter = 1; letter <= 4; ++letter) {
         if (answerLetter(key.kind, letter) == given && key.choiceOrder[size_t(letter)] > 1)

@@ -2,7 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/status.h"
-#include "database/gift.h"
+#include "database/questionkind.h"
 
 #include <QList>
 #include <QString>
@@ -15,7 +15,7 @@ struct KeyEntry
 {
     int position = 0;  // 1..count
     qint16 number = 0; // question number 1..1000
-    gift::Kind kind = gift::Kind::MultipleChoice;
+    QuestionKind kind = QuestionKind::MultipleChoice;
     QString letter;    // "A".."D" for multiple choice, "A" (True) or "B" (False); empty for write-in
     QString answer;    // write-in answer
     QString reference; // empty when the question has none
@@ -30,7 +30,7 @@ struct KeyEntry
 // of a True-False question "A" (True) and "B" (False), 1 and 2 of a write-in
 // "right" and "wrong"; empty for any other value. Keys, sheets, typed and
 // scanned answers all name answers through this.
-QString answerLetter(gift::Kind kind, int value);
+QString answerLetter(QuestionKind kind, int value);
 
 // The key's letter of a question with these flags: the letter of
 // correctChoice (the letter position showing the right answer) for multiple

@@ -1,3 +1,4 @@
+#include "database/questionkind.h"
 #include "papers/paper.h"
 
 #include "database/store.h"
@@ -27,11 +28,11 @@ QList<KeyEntry> Paper::keyEntries() const
         KeyEntry entry;
         entry.position = paperQuestion.drawn.position;
         entry.number = paperQuestion.drawn.number;
-        entry.kind = gift::kindOf(flags);
+        entry.kind = questionKindOf(flags);
         entry.letter = keyLetter(flags, (flags & QUES_MULTI) != 0 ? paperQuestion.drawn.correctChoice() : 0);
-        if (entry.kind == gift::Kind::WriteIn)
+        if (entry.kind == QuestionKind::WriteIn)
             entry.answer = question.strAnswer;
-        if (entry.kind == gift::Kind::MultipleChoice)
+        if (entry.kind == QuestionKind::MultipleChoice)
             entry.choiceOrder = paperQuestion.drawn.nChoiceOrder;
         entry.reference = question.strReference;
         entries.append(entry);

@@ -1,3 +1,4 @@
+#include "database/questionkind.h"
 #include "sheets/gradereport.h"
 
 #include "app/jsontext.h"
@@ -28,13 +29,13 @@ QJsonValue roundedOrNull(const std::optional<double> &value)
     return value ? rounded(*value) : QJsonValue(QJsonValue::Null);
 }
 
-gift::Kind kindFromName(const QString &name)
+QuestionKind kindFromName(const QString &name)
 {
-    for (const gift::Kind kind : {gift::Kind::MultipleChoice, gift::Kind::TrueFalse, gift::Kind::WriteIn}) {
+    for (const QuestionKind kind : {QuestionKind::MultipleChoice, QuestionKind::TrueFalse, QuestionKind::WriteIn}) {
         if (kindName(kind) == name)
             return kind;
     }
-    return gift::Kind::MultipleChoice;
+    return QuestionKind::MultipleChoice;
 }
 
 SheetAnswer answerFromJson(const QJsonObject &object)

@@ -1,3 +1,4 @@
+#include "database/questionkind.h"
 #include "sheets/gradestats.h"
 
 #include "sheets/itemanalysis.h"
@@ -79,9 +80,9 @@ QStringList flagsOf(const QuestionStats &question, bool groups)
     return flags;
 }
 
-int answersOf(gift::Kind kind)
+int answersOf(QuestionKind kind)
 {
-    return kind == gift::Kind::MultipleChoice ? 4 : 2;
+    return kind == QuestionKind::MultipleChoice ? 4 : 2;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/gift.h"
+#include "database/questionkind.h"
 #include "sheets/gradingresults.h"
 
 #include <QList>
@@ -25,7 +25,7 @@ inline constexpr double kAlmostAllWrong = 0.20;
 struct QuestionStats
 {
     qint16 number = 0;
-    gift::Kind kind = gift::Kind::MultipleChoice;
+    QuestionKind kind = QuestionKind::MultipleChoice;
     int seen = 0;  // sheets that had it
     int right = 0; // of those, answered right
     double difficulty = 0;     // share right of the sheets that had it

@@ -1,3 +1,4 @@
+#include "database/questionkind.h"
 #include "sheets/gradingoutput.h"
 
 #include "app/csvtext.h"
@@ -54,9 +55,9 @@ QByteArray sheetJson(const GradedSheet &sheet, bool named)
         .text();
 }
 
-QStringList choiceNames(gift::Kind kind)
+QStringList choiceNames(QuestionKind kind)
 {
-    if (kind == gift::Kind::WriteIn)
+    if (kind == QuestionKind::WriteIn)
         return {QStringLiteral("right"), QStringLiteral("wrong")};
     return {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
 }
@@ -157,7 +158,7 @@ QString resultsTable(const ScanResults &results)
         for (const ItemStats &item : results.items) {
             QStringList choices;
             QStringList names = choiceNames(item.kind);
-            if (item.kind == gift::Kind::TrueFalse)
+            if (item.kind == QuestionKind::TrueFalse)
                 names = names.mid(0, 2);
             for (const QString &name : names)
                 choices << QStringLiteral("%1 %2").arg(name).arg(item.choices.value(name));
@@ -236,7 +237,7 @@ QByteArray itemsCsv(const QList<ItemStats> &items)
     for (const ItemStats &item : items) {
         QStringList fields{QString::number(item.number), QString::number(item.seen),  QString::number(item.answered),
                            QString::number(item.right),  numberText(item.difficulty), numberText(item.discrimination)};
-        const bool writeIn = item.kind == gift::Kind::WriteIn;
+        const bool writeIn = item.kind == QuestionKind::WriteIn;
         for (const char *letter : {"A", "B", "C", "D"})
             fields << (writeIn ? QString() : QString::number(item.choices.value(QLatin1String(letter))));
         for (const char *judgement : {"right", "wrong"})

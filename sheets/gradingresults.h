@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/gift.h"
 #include "papers/classlist.h"
+#include "database/questionkind.h"
 #include "sheets/sheetreading.h"
 
 #include <QList>
@@ -18,7 +18,7 @@ struct SheetAnswer
 {
     int position = 0;
     qint16 number = 0;
-    gift::Kind kind = gift::Kind::MultipleChoice;
+    QuestionKind kind = QuestionKind::MultipleChoice;
     QString marked;  // "A".."D" (A/B True/False); write-in: "right", "wrong" or ""
     QString correct; // the key's letter; write-in: the answer text
     MarkStatus status = MarkStatus::Blank;
@@ -58,7 +58,7 @@ struct ItemStats
     int answered = 0; // papers where it was answered (one clear answer)
     int right = 0;
     int seen = 0; // papers that had it
-    gift::Kind kind = gift::Kind::MultipleChoice;
+    QuestionKind kind = QuestionKind::MultipleChoice;
     double difficulty = 0; // share right of those that had it
     // Share right in the upper group minus share right in the lower group.
     // The sheets are ranked by score / out_of (ties keep their order); each

@@ -1,3 +1,4 @@
+#include "database/questionkind.h"
 #include "sheets/sheetgrading.h"
 
 #include "database/testfile.h"
@@ -31,7 +32,7 @@ SheetAnswer gradePosition(const KeyEntry &entry, const PageReading &reading, int
     answer.position = entry.position;
     answer.number = entry.number;
     answer.kind = entry.kind;
-    answer.correct = entry.kind == gift::Kind::WriteIn ? entry.answer : entry.letter;
+    answer.correct = entry.kind == QuestionKind::WriteIn ? entry.answer : entry.letter;
     answer.reading = index;
     const QString where = QStringLiteral("Position %1 (question %2): ").arg(entry.position).arg(entry.number);
     const PositionReading *read = findPosition(reading, entry.position);
@@ -50,7 +51,7 @@ SheetAnswer gradePosition(const KeyEntry &entry, const PageReading &reading, int
     if (answer.review) {
         if (read->status == MarkStatus::Doubtful)
             reason = where + QStringLiteral("a faint mark, doubtful");
-        else if (entry.kind == gift::Kind::WriteIn)
+        else if (entry.kind == QuestionKind::WriteIn)
             reason = where + QStringLiteral("both right and wrong marked");
         else
             reason = where + QStringLiteral("more than one answer marked");

@@ -1,3 +1,4 @@
+#include "database/questionkind.h"
 #include "sheets/sheetlayout.h"
 
 #include "papers/layout.h"
@@ -80,17 +81,17 @@ Bubble bubble(double x, double y, BubbleRole role, int value, const QString &lab
     return Bubble{QPointF(x, y), role, value, label};
 }
 
-QList<Bubble> rowBubbles(gift::Kind kind, double left, double y)
+QList<Bubble> rowBubbles(QuestionKind kind, double left, double y)
 {
     const double x = left + kFirstBubbleX;
     switch (kind) {
-    case gift::Kind::TrueFalse:
+    case QuestionKind::TrueFalse:
         return {bubble(x, y, BubbleRole::Choice, 1, QStringLiteral("a True")),
                 bubble(x + kPairPitch, y, BubbleRole::Choice, 2, QStringLiteral("b False"))};
-    case gift::Kind::WriteIn:
+    case QuestionKind::WriteIn:
         return {bubble(x, y, BubbleRole::Right, 1, QStringLiteral("right")),
                 bubble(x + kPairPitch, y, BubbleRole::Wrong, 2, QStringLiteral("wrong"))};
-    case gift::Kind::MultipleChoice:
+    case QuestionKind::MultipleChoice:
         break;
     }
     QList<Bubble> bubbles;

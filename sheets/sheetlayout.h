@@ -1,6 +1,7 @@
 #pragma once
 
 #include "papers/keyentries.h"
+#include "database/questionkind.h"
 #include "papers/paper.h"
 #include "papers/surface.h"
 #include "sheets/sheetpayload.h"
@@ -53,7 +54,7 @@ struct SheetRow
 {
     int position = 0;  // paper position 1..count
     qint16 number = 0; // question number 1..1000
-    gift::Kind kind = gift::Kind::MultipleChoice;
+    QuestionKind kind = QuestionKind::MultipleChoice;
     QRectF area;       // mm: the whole row, number and bubbles (crop for review)
     QList<Bubble> bubbles; // in order of value
 };

@@ -1,3 +1,4 @@
+#include "database/questionkind.h"
 #include "sheets/typedanswers.h"
 
 #include "app/counttext.h"
@@ -9,14 +10,14 @@ namespace {
 
 const QChar kUnanswered = QLatin1Char('-');
 
-QString kindDescription(gift::Kind kind)
+QString kindDescription(QuestionKind kind)
 {
     switch (kind) {
-    case gift::Kind::MultipleChoice:
+    case QuestionKind::MultipleChoice:
         return QStringLiteral("a multiple-choice question (A-D or -)");
-    case gift::Kind::TrueFalse:
+    case QuestionKind::TrueFalse:
         return QStringLiteral("a True-False question (A, B or -)");
-    case gift::Kind::WriteIn:
+    case QuestionKind::WriteIn:
         break;
     }
     return QStringLiteral("a write-in question (-)");
@@ -39,7 +40,7 @@ Status gradeAnswers(const QList<KeyEntry> &key, const QString &answers, GradedSh
         // A letter question takes the letters of its answer values; a
         // write-in is not typed.
         QString given;
-        if (typed != kUnanswered && entry.kind != gift::Kind::WriteIn) {
+        if (typed != kUnanswered && entry.kind != QuestionKind::WriteIn) {
             for (int value = 1; given.isEmpty() && !answerLetter(entry.kind, value).isEmpty(); ++value) {
                 if (answerLetter(entry.kind, value) == QString(typed))
                     given = typed;
@@ -57,9 +58,9 @@ Status gradeAnswers(const QList<KeyEntry> &key, const QString &answers, GradedSh
         answer.number = entry.number;
         answer.kind = entry.kind;
         answer.marked = given;
-        answer.correct = entry.kind == gift::Kind::WriteIn ? entry.answer : entry.letter;
+        answer.correct = entry.kind == QuestionKind::WriteIn ? entry.answer : entry.letter;
         answer.status = given.isEmpty() ? MarkStatus::Blank : MarkStatus::Ok;
-        if (entry.kind != gift::Kind::WriteIn) {
+        if (entry.kind != QuestionKind::WriteIn) {
             answer.right = isRightAnswer(entry, given);
             answer.choice = answerChoice(entry, given);
             ++result.outOf;
@@ -99,7 +100,7 @@ QList<GradedSheet> typedLetterAnswers(const QList<GradedSheet> &sheets)
 {
     QList<GradedSheet> letterAnswers = sheets;
     for (GradedSheet &sheet : letterAnswers)
-        sheet.answers.removeIf([](const SheetAnswer &answer) { return answer.kind == gift::Kind::WriteIn; });
+        sheet.answers.removeIf([](const SheetAnswer &answer) { return answer.kind == QuestionKind::WriteIn; });
     return letterAnswers;
 }
 

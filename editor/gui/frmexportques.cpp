@@ -64,7 +64,7 @@ void FrmExportQues::btnExport_Click()
         Dialogs::message(this, read.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return;
     }
-    QList<gift::Question> questions;
+    QList<exchange::Question> questions;
     for (const StoredQuestion &question : stored)
         questions.append(toGift(question));
     const WrittenQuestions written = writeQuestions(questions, format, trimTrailing(state.recHeader.strTestName));

@@ -1,3 +1,4 @@
+#include "database/questionkind.h"
 #include "sheets/gui/frmgradetyped.h"
 
 #include "app/appstate.h"
@@ -165,7 +166,7 @@ void FrmGradeTyped::showAnswers(int row)
     for (int i = 0; i < sheet.answers.size(); ++i) {
         const SheetAnswer &answer = sheet.answers[i];
         QString result = QStringLiteral("(write-in)");
-        if (answer.kind != gift::Kind::WriteIn)
+        if (answer.kind != QuestionKind::WriteIn)
             result = answer.right ? QStringLiteral("right") : QStringLiteral("wrong");
         tblAnswers->setItem(i, ColPosition, readOnlyItem(QString::number(answer.position)));
         tblAnswers->setItem(i, ColQuestion, readOnlyItem(QString::number(answer.number)));

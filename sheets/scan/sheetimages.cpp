@@ -1,3 +1,4 @@
+#include "database/questionkind.h"
 #include "sheets/scan/sheetimages.h"
 
 #include "sheets/scan/matview.h"
@@ -81,7 +82,7 @@ QImage annotateSheetPage(const QImage &page, const std::array<double, 9> &frameT
         const QColor colour = answer->review ? orange : answer->right ? green : red;
         painter.setPen(QPen(colour, 0.6));
         painter.drawRoundedRect(row.area.adjusted(-0.6, -0.3, 0.6, 0.3), 2.5, 2.5);
-        if (answer->review || answer->right || row.kind == gift::Kind::WriteIn)
+        if (answer->review || answer->right || row.kind == QuestionKind::WriteIn)
             continue;
         // The right answer's bubble, on a wrong multiple-choice or True/False row.
         for (const Bubble &bubble : row.bubbles) {

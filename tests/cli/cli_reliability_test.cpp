@@ -56,7 +56,7 @@ TEST_F(CliReliability, ImportAtEveryFailurePointAddsAllOrNothing)
     }
     const QByteArray original = ReadBytes(file);
     const QMap<int, QString> before = StoredTexts(file);
-    const gift::ParseResult parsed = gift::parse(QStringLiteral("Added one? {=yes ~no ~maybe ~never}\n\n"
+    const exchange::ParseResult parsed = gift::parse(QStringLiteral("Added one? {=yes ~no ~maybe ~never}\n\n"
                                                                 "Added two? {T}\n\n"
                                                                 "Added three? {=a ~b ~c ~d}\n"));
     ASSERT_TRUE(parsed.problems.isEmpty());

@@ -28,12 +28,12 @@ TEST_F(ImportPlanTest, SortsTheQuestionsThatFitFromTheOthers)
     const QString file = makeTest(QStringLiteral("multi"), QStringLiteral("multi"), QString());
     AppState state;
     open(state, file);
-    const gift::ParseResult parsed =
+    const exchange::ParseResult parsed =
         parseQuestions(ReadBytes(FixturePath(QStringLiteral("exchange_moodle.xml"))), ExchangeFormat::MoodleXml);
     const ImportPlan plan = planImport(state, parsed);
     EXPECT_EQ(plan.blocking, QStringList());
     QList<int> fitLines;
-    for (const gift::Question &question : plan.fit)
+    for (const exchange::Question &question : plan.fit)
         fitLines.append(question.line);
     EXPECT_EQ(fitLines, (QList<int>{15, 63, 259}));
     // The reader's refusals and the test's, in line order.
@@ -66,7 +66,7 @@ TEST_F(ImportPlanTest, BlocksTheWholeImport)
     QByteArray gift;
     for (int i = 0; i < 988; ++i)
         gift += "Statement " + QByteArray::number(i) + " {T}\n\n";
-    const gift::ParseResult full = parseQuestions(gift + "Write-in? {=x}\n", ExchangeFormat::Gift);
+    const exchange::ParseResult full = parseQuestions(gift + "Write-in? {=x}\n", ExchangeFormat::Gift);
     const ImportPlan room = planImport(state, full);
     EXPECT_EQ(room.fit.size(), 988);
     EXPECT_EQ(room.leftOut.size(), 1);
@@ -83,7 +83,7 @@ TEST_F(ImportPlanTest, CancellingAtAnyPointWritesNothing)
     QByteArray source;
     for (int i = 0; i < 5; ++i)
         source += "Question " + QByteArray::number(i) + "? {=a ~b ~c ~d}\n\n";
-    const gift::ParseResult parsed = parseQuestions(source, ExchangeFormat::Gift);
+    const exchange::ParseResult parsed = parseQuestions(source, ExchangeFormat::Gift);
     ASSERT_EQ(parsed.questions.size(), 5);
 
     for (int stopAt = 0; stopAt <= 5; ++stopAt) {

@@ -2,6 +2,7 @@
 // judgement) and decides whether it is right, as keys, typed and scanned
 // grading and the key window use it.
 
+#include "database/questionkind.h"
 #include "papers/keyentries.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ using namespace velmora;
 
 namespace {
 
-using gift::Kind;
+using Kind = QuestionKind;
 
 TEST(AnswerLetters, EveryKindNamesItsValues)
 {

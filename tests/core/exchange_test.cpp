@@ -17,10 +17,10 @@ QByteArray Fixture(const char *name)
     return file.readAll();
 }
 
-gift::Question Multi(const QString &text, const QString &answer, const QStringList &wrong, const QString &title = {})
+exchange::Question Multi(const QString &text, const QString &answer, const QStringList &wrong, const QString &title = {})
 {
-    gift::Question q;
-    q.kind = gift::Kind::MultipleChoice;
+    exchange::Question q;
+    q.kind = QuestionKind::MultipleChoice;
     q.title = title;
     q.text = text;
     q.answer = answer;
@@ -28,32 +28,32 @@ gift::Question Multi(const QString &text, const QString &answer, const QStringLi
     return q;
 }
 
-gift::Question TrueFalse(const QString &text, bool truth, const QString &title = {})
+exchange::Question TrueFalse(const QString &text, bool truth, const QString &title = {})
 {
-    gift::Question q;
-    q.kind = gift::Kind::TrueFalse;
+    exchange::Question q;
+    q.kind = QuestionKind::TrueFalse;
     q.title = title;
     q.text = text;
     q.truth = truth;
     return q;
 }
 
-gift::Question WriteIn(const QString &text, const QString &answer, const QString &title = {})
+exchange::Question WriteIn(const QString &text, const QString &answer, const QString &title = {})
 {
-    gift::Question q;
-    q.kind = gift::Kind::WriteIn;
+    exchange::Question q;
+    q.kind = QuestionKind::WriteIn;
     q.title = title;
     q.text = text;
     q.answer = answer;
     return q;
 }
 
-void ExpectSameQuestions(const QList<gift::Question> &actual, const QList<gift::Question> &expected)
+void ExpectSameQuestions(const QList<exchange::Question> &actual, const QList<exchange::Question> &expected)
 {
     ASSERT_EQ(actual.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i) {
-        const gift::Question &a = actual[i];
-        const gift::Question &e = expected[i];
+        const exchange::Question &a = actual[i];
+        const exchange::Question &e = expected[i];
         EXPECT_EQ(a.kind, e.kind) << i;
         EXPECT_EQ(a.title, e.title) << i;
         EXPECT_EQ(a.text, e.text) << i;
@@ -66,7 +66,7 @@ void ExpectSameQuestions(const QList<gift::Question> &actual, const QList<gift::
     }
 }
 
-gift::Question AtLine(gift::Question q, int line)
+exchange::Question AtLine(exchange::Question q, int line)
 {
     q.line = line;
     return q;
@@ -74,7 +74,7 @@ gift::Question AtLine(gift::Question q, int line)
 
 TEST(MoodleXml, ReadsAnExportWithMixedKinds)
 {
-    const gift::ParseResult result = moodle::parse(Fixture("exchange_moodle.xml"));
+    const exchange::ParseResult result = moodle::parse(Fixture("exchange_moodle.xml"));
     EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
     ExpectSameQuestions(
         result.questions,
@@ -120,7 +120,7 @@ TEST(MoodleXml, ReadsAnExportWithMixedKinds)
 
 TEST(MoodleXml, MalformedFileGivesAnErrorAndNoQuestions)
 {
-    const gift::ParseResult result = moodle::parse(Fixture("exchange_malformed.xml"));
+    const exchange::ParseResult result = moodle::parse(Fixture("exchange_malformed.xml"));
     EXPECT_TRUE(result.questions.isEmpty());
     EXPECT_TRUE(result.problems.isEmpty());
     EXPECT_TRUE(result.error.startsWith(QStringLiteral("line 16: the file is not well-formed XML")))
@@ -142,7 +142,7 @@ class MoodleRefused : public ::testing::TestWithParam<MoodleRefusal>
 TEST_P(MoodleRefused, NamesTheQuestionOrTheFile)
 {
     const MoodleRefusal &c = GetParam();
-    const gift::ParseResult result = moodle::parse(QByteArray(c.xml));
+    const exchange::ParseResult result = moodle::parse(QByteArray(c.xml));
     EXPECT_TRUE(result.questions.isEmpty());
     if (*c.error) {
         EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.error))) << result.error.toStdString();
@@ -204,7 +204,7 @@ TEST(MoodleXml, ReadsTheDeclaredEncoding)
                            "<name><text>R\xE9"
                            "f</text></name><questiontext format=\"plain_text\"><text>Caf\xE9?</text></questiontext>"
                            "<answer fraction=\"100\"><text>cr\xE8me</text></answer></question></quiz>";
-    const gift::ParseResult result = moodle::parse(xml);
+    const exchange::ParseResult result = moodle::parse(xml);
     ExpectSameQuestions(result.questions, {WriteIn(QStringLiteral("Caf\u00e9?"), QStringLiteral("cr\u00e8me"),
                                                    QStringLiteral("R\u00e9f"))});
 }
@@ -226,7 +226,7 @@ TEST(MoodleXml, HtmlTextsKeepTheirMeaningWithNotes)
 <answer fraction="100"><text>1000</text></answer>
 </question>
 </quiz>)";
-    const gift::ParseResult result = moodle::parse(xml);
+    const exchange::ParseResult result = moodle::parse(xml);
     EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
     EXPECT_TRUE(result.problems.isEmpty()) << result.problems.join('\n').toStdString();
     ExpectSameQuestions(result.questions,
@@ -255,7 +255,7 @@ TEST(MoodleXml, NamesQuestionsWithoutAReference)
     EXPECT_EQ(moodle::defaultName(QStringLiteral("Two\r\nlines  here")), QStringLiteral("Two lines here"));
     EXPECT_EQ(moodle::defaultName(QString(100, QLatin1Char('x'))), QString(77, QLatin1Char('x')) + "...");
 
-    const QList<gift::Question> questions{WriteIn(longText, QStringLiteral("mitochondria")),
+    const QList<exchange::Question> questions{WriteIn(longText, QStringLiteral("mitochondria")),
                                           TrueFalse(QStringLiteral("Short\r\ntext"), true),
                                           TrueFalse(QStringLiteral("Has one"), false, QStringLiteral("Ref 7"))};
     const WrittenQuestions written = writeQuestions(questions, ExchangeFormat::MoodleXml, QStringLiteral("T"));
@@ -275,7 +275,7 @@ TEST(MoodleXml, NamesQuestionsWithoutAReference)
 
 TEST(Aiken, ReadsAFileFromTheWild)
 {
-    const gift::ParseResult result = aiken::parse(gift::decodeSource(Fixture("exchange_aiken.txt")));
+    const exchange::ParseResult result = aiken::parse(exchange::decodeSource(Fixture("exchange_aiken.txt")));
     EXPECT_TRUE(result.problems.isEmpty()) << result.problems.join('\n').toStdString();
     ExpectSameQuestions(
         result.questions,
@@ -298,7 +298,7 @@ TEST(Aiken, ReadsAFileFromTheWild)
 
 TEST(Aiken, NamesTheLineOfEachRefusedQuestion)
 {
-    const gift::ParseResult result = aiken::parse(gift::decodeSource(Fixture("exchange_aiken_broken.txt")));
+    const exchange::ParseResult result = aiken::parse(exchange::decodeSource(Fixture("exchange_aiken_broken.txt")));
     ExpectSameQuestions(result.questions,
                         {AtLine(Multi(QStringLiteral("Which planet is the largest?"), QStringLiteral("Jupiter"),
                                       {QStringLiteral("Earth"), QStringLiteral("Mars"), QStringLiteral("Venus")}),
@@ -327,7 +327,7 @@ class AikenRefused : public ::testing::TestWithParam<AikenRefusal>
 TEST_P(AikenRefused, NamesTheLine)
 {
     const AikenRefusal &c = GetParam();
-    const gift::ParseResult result = aiken::parse(QString::fromUtf8(c.source));
+    const exchange::ParseResult result = aiken::parse(QString::fromUtf8(c.source));
     EXPECT_TRUE(result.questions.isEmpty());
     EXPECT_EQ(result.problems, QStringList{QString::fromUtf8(c.problem)});
 }
@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Aiken, LinesOfBlanksOnlyAreEmptyLines)
 {
-    const gift::ParseResult result = aiken::parse(QStringLiteral(" \t \nFirst?\nA. a\nB. b\nC. c\nD. d\n   \n"
+    const exchange::ParseResult result = aiken::parse(QStringLiteral(" \t \nFirst?\nA. a\nB. b\nC. c\nD. d\n   \n"
                                                                  "ANSWER: B\n \t\nSecond?\nA) e\nB) f\nC) g\nD) h\n"
                                                                  "ANSWER: D\n    "));
     EXPECT_TRUE(result.problems.isEmpty()) << result.problems.join('\n').toStdString();
@@ -364,7 +364,7 @@ TEST(Aiken, LinesOfBlanksOnlyAreEmptyLines)
 
 TEST(Aiken, AcceptsLowerCaseAnswerAndBlankLinesBeforeIt)
 {
-    const gift::ParseResult result = aiken::parse(QStringLiteral("Q?\nA) a\nB) b\nC) c\nD) d\n\nanswer: c"));
+    const exchange::ParseResult result = aiken::parse(QStringLiteral("Q?\nA) a\nB) b\nC) c\nD) d\n\nanswer: c"));
     EXPECT_TRUE(result.problems.isEmpty()) << result.problems.join('\n').toStdString();
     ExpectSameQuestions(result.questions, {Multi(QStringLiteral("Q?"), QStringLiteral("c"),
                                                  {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")})});
@@ -372,7 +372,7 @@ TEST(Aiken, AcceptsLowerCaseAnswerAndBlankLinesBeforeIt)
 
 // Questions with what each format must carry: line breaks, XML and GIFT
 // special characters, letters beyond ASCII.
-QList<gift::Question> RoundTripQuestions()
+QList<exchange::Question> RoundTripQuestions()
 {
     return {
         Multi(QStringLiteral("Line 1\r\nLine 2 with <b> & = ~ # { } : \\ caf\u00e9 \u20ac"),
@@ -393,11 +393,11 @@ class ExchangeRoundTrip : public ::testing::TestWithParam<ExchangeFormat>
 TEST_P(ExchangeRoundTrip, WriteThenReadGivesTheSameQuestions)
 {
     const ExchangeFormat format = GetParam();
-    QList<gift::Question> expected;
-    for (gift::Question question : RoundTripQuestions()) {
+    QList<exchange::Question> expected;
+    for (exchange::Question question : RoundTripQuestions()) {
         if (format != ExchangeFormat::Aiken) {
             expected.append(question);
-        } else if (question.kind == gift::Kind::MultipleChoice) {
+        } else if (question.kind == QuestionKind::MultipleChoice) {
             question.title.clear(); // Aiken has no references, and texts of one line
             question.text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
             expected.append(question);
@@ -405,7 +405,7 @@ TEST_P(ExchangeRoundTrip, WriteThenReadGivesTheSameQuestions)
     }
     const WrittenQuestions written = writeQuestions(RoundTripQuestions(), format, QStringLiteral("Name -- x"));
     EXPECT_EQ(written.leftOut.size(), RoundTripQuestions().size() - expected.size());
-    const gift::ParseResult read = parseQuestions(written.contents, format);
+    const exchange::ParseResult read = parseQuestions(written.contents, format);
     EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
     EXPECT_TRUE(read.problems.isEmpty()) << read.problems.join('\n').toStdString();
     ExpectSameQuestions(read.questions, expected);
@@ -418,7 +418,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, ExchangeRoundTrip,
 
 TEST(Exchange, WritingAikenNamesWhatItLeavesOut)
 {
-    QList<gift::Question> questions{
+    QList<exchange::Question> questions{
         TrueFalse(QStringLiteral("T?"), true),
         Multi(QStringLiteral("A. Lincoln was\r\npresident in"), QStringLiteral("1861"),
               {QStringLiteral("1851"), QStringLiteral("1871"), QStringLiteral("1881")}),
@@ -448,7 +448,7 @@ TEST(Exchange, WritingAikenNamesWhatItLeavesOut)
 // line.
 TEST(Exchange, WritingAikenPutsEachTextOnOneLine)
 {
-    const QList<gift::Question> questions{
+    const QList<exchange::Question> questions{
         Multi(QStringLiteral("Two\r\n\r\nparagraphs\r\nA. not a choice here"), QStringLiteral("a\r\nb"),
               {QStringLiteral(" c "), QStringLiteral("d\r\n\r\n e"), QStringLiteral("f")}),
     };
@@ -461,14 +461,14 @@ TEST(Exchange, WritingAikenPutsEachTextOnOneLine)
 
 TEST(Exchange, NothingThatFitsIsSaid)
 {
-    const QList<gift::Question> unfit{TrueFalse(QStringLiteral("T?"), true),
+    const QList<exchange::Question> unfit{TrueFalse(QStringLiteral("T?"), true),
                                       WriteIn(QStringLiteral("W?"), QStringLiteral("w"))};
     const WrittenQuestions none = writeQuestions(unfit, ExchangeFormat::Aiken, QStringLiteral("T"));
     EXPECT_EQ(none.count, 0);
     EXPECT_EQ(nothingFitsMessage(none, ExchangeFormat::Aiken),
               QStringLiteral("No question of the test can be written as Aiken; no file was written."));
     const WrittenQuestions some =
-        writeQuestions(unfit + QList<gift::Question>{Multi(QStringLiteral("Q?"), QStringLiteral("a"),
+        writeQuestions(unfit + QList<exchange::Question>{Multi(QStringLiteral("Q?"), QStringLiteral("a"),
                                                            {QStringLiteral("b"), QStringLiteral("c"),
                                                             QStringLiteral("d")})},
                        ExchangeFormat::Aiken, QStringLiteral("T"));
@@ -488,7 +488,7 @@ TEST(Exchange, WritingXmlLeavesOutControlCharacters)
     EXPECT_EQ(written.leftOut, QStringList{QStringLiteral(
                                    "Question 1 left out: a text has the control character U+0007, which XML cannot "
                                    "carry.")});
-    const gift::ParseResult read = parseQuestions(written.contents, ExchangeFormat::MoodleXml);
+    const exchange::ParseResult read = parseQuestions(written.contents, ExchangeFormat::MoodleXml);
     ExpectSameQuestions(read.questions, {WriteIn(QStringLiteral("Fine"), QStringLiteral("y"))});
 }
 

@@ -11,7 +11,7 @@ struct AcceptedCase
 {
     const char *name;
     const char *source;
-    gift::Kind kind;
+    QuestionKind kind;
     const char *title;
     const char *text;
     const char *answer;
@@ -26,16 +26,16 @@ class GiftAccepted : public ::testing::TestWithParam<AcceptedCase>
 TEST_P(GiftAccepted, ReadsTheQuestion)
 {
     const AcceptedCase &c = GetParam();
-    const gift::ParseResult result = gift::parse(QString::fromUtf8(c.source));
+    const exchange::ParseResult result = gift::parse(QString::fromUtf8(c.source));
     ASSERT_TRUE(result.problems.isEmpty()) << result.problems.join('\n').toStdString();
     ASSERT_EQ(result.questions.size(), 1);
-    const gift::Question &q = result.questions.first();
+    const exchange::Question &q = result.questions.first();
     EXPECT_EQ(q.kind, c.kind);
     EXPECT_EQ(q.title, QString::fromUtf8(c.title));
     EXPECT_EQ(q.text, QString::fromUtf8(c.text));
     EXPECT_EQ(q.answer, QString::fromUtf8(c.answer));
     EXPECT_EQ(q.wrong, c.wrong);
-    if (c.kind == gift::Kind::TrueFalse) {
+    if (c.kind == QuestionKind::TrueFalse) {
         EXPECT_EQ(q.truth, c.truth);
     }
 }
@@ -43,24 +43,24 @@ TEST_P(GiftAccepted, ReadsTheQuestion)
 INSTANTIATE_TEST_SUITE_P(
     Forms, GiftAccepted,
     ::testing::Values(
-        AcceptedCase{"multi", "Q? {=a ~b ~c ~d}", gift::Kind::MultipleChoice, "", "Q?", "a", {"b", "c", "d"}, false},
+        AcceptedCase{"multi", "Q? {=a ~b ~c ~d}", QuestionKind::MultipleChoice, "", "Q?", "a", {"b", "c", "d"}, false},
         AcceptedCase{"answersOnLines",
                      "Q?\n{\n=a\n~b\n~c\n~d\n}",
-                     gift::Kind::MultipleChoice,
+                     QuestionKind::MultipleChoice,
                      "",
                      "Q?",
                      "a",
                      {"b", "c", "d"},
                      false},
         AcceptedCase{
-            "rightLast", "Q? {~b ~c ~d =a}", gift::Kind::MultipleChoice, "", "Q?", "a", {"b", "c", "d"}, false},
-        AcceptedCase{"title", "::Ref 1:: Q? {T}", gift::Kind::TrueFalse, "Ref 1", "Q?", "", {}, true},
-        AcceptedCase{"falseWord", "Q? {FALSE}", gift::Kind::TrueFalse, "", "Q?", "", {}, false},
-        AcceptedCase{"trueLower", "Q? {true}", gift::Kind::TrueFalse, "", "Q?", "", {}, true},
-        AcceptedCase{"writeIn", "Who? {=Someone}", gift::Kind::WriteIn, "", "Who?", "Someone", {}, false},
+            "rightLast", "Q? {~b ~c ~d =a}", QuestionKind::MultipleChoice, "", "Q?", "a", {"b", "c", "d"}, false},
+        AcceptedCase{"title", "::Ref 1:: Q? {T}", QuestionKind::TrueFalse, "Ref 1", "Q?", "", {}, true},
+        AcceptedCase{"falseWord", "Q? {FALSE}", QuestionKind::TrueFalse, "", "Q?", "", {}, false},
+        AcceptedCase{"trueLower", "Q? {true}", QuestionKind::TrueFalse, "", "Q?", "", {}, true},
+        AcceptedCase{"writeIn", "Who? {=Someone}", QuestionKind::WriteIn, "", "Who?", "Someone", {}, false},
         AcceptedCase{"escapes",
                      "::a\\:b:: x \\= y \\~ \\# \\{\\} \\\\ {=\\=1 ~\\~2 ~3\\# ~4\\}}",
-                     gift::Kind::MultipleChoice,
+                     QuestionKind::MultipleChoice,
                      "a:b",
                      "x = y ~ # {} \\",
                      "=1",
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                      false},
         AcceptedCase{"lineBreakEscape",
                      "Line one\\nline two {=x}",
-                     gift::Kind::WriteIn,
+                     QuestionKind::WriteIn,
                      "",
                      "Line one\r\nline two",
                      "x",
@@ -76,18 +76,18 @@ INSTANTIATE_TEST_SUITE_P(
                      false},
         AcceptedCase{"sourceLineBreakIsBlank",
                      "Line one\nline two {=x}",
-                     gift::Kind::WriteIn,
+                     QuestionKind::WriteIn,
                      "",
                      "Line one line two",
                      "x",
                      {},
                      false},
-        AcceptedCase{"formatMarker", "[plain]Q? {=x}", gift::Kind::WriteIn, "", "Q?", "x", {}, false},
-        AcceptedCase{"markedBracket", "[plain][1] Q? {=x}", gift::Kind::WriteIn, "", "[1] Q?", "x", {}, false},
-        AcceptedCase{"missingWord", "Gold is {=Au}.", gift::Kind::WriteIn, "", "Gold is _____.", "Au", {}, false},
+        AcceptedCase{"formatMarker", "[plain]Q? {=x}", QuestionKind::WriteIn, "", "Q?", "x", {}, false},
+        AcceptedCase{"markedBracket", "[plain][1] Q? {=x}", QuestionKind::WriteIn, "", "[1] Q?", "x", {}, false},
+        AcceptedCase{"missingWord", "Gold is {=Au}.", QuestionKind::WriteIn, "", "Gold is _____.", "Au", {}, false},
         AcceptedCase{"missingWordSpaced",
                      "The {=Nile} flows north.",
-                     gift::Kind::WriteIn,
+                     QuestionKind::WriteIn,
                      "",
                      "The _____ flows north.",
                      "Nile",
@@ -95,16 +95,16 @@ INSTANTIATE_TEST_SUITE_P(
                      false},
         AcceptedCase{"plainWeights",
                      "Q? {=%100%a ~%0%b ~c ~d}",
-                     gift::Kind::MultipleChoice,
+                     QuestionKind::MultipleChoice,
                      "",
                      "Q?",
                      "a",
                      {"b", "c", "d"},
                      false},
-        AcceptedCase{"singleArrowIsWriteIn", "Q? {=x -> y}", gift::Kind::WriteIn, "", "Q?", "x -> y", {}, false},
+        AcceptedCase{"singleArrowIsWriteIn", "Q? {=x -> y}", QuestionKind::WriteIn, "", "Q?", "x -> y", {}, false},
         AcceptedCase{"bareAnswerIsWriteIn",
                      "Balance: {H2 + O2 -> H2O \\= water#fb}",
-                     gift::Kind::WriteIn,
+                     QuestionKind::WriteIn,
                      "",
                      "Balance:",
                      "H2 + O2 -> H2O = water",
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"answerMarkers",
                      "Which acid? {=[html]<i>citric</i> acid ~[plain]<b>x</b> ~[moodle]a<br>b &amp; c ~[MARKDOWN]"
                      "**malic** _acid_}",
-                     gift::Kind::MultipleChoice,
+                     QuestionKind::MultipleChoice,
                      "",
                      "Which acid?",
                      "citric acid",
@@ -121,19 +121,19 @@ INSTANTIATE_TEST_SUITE_P(
                      false},
         AcceptedCase{"answersTakeTheQuestionFormat",
                      "[html]<p>Which?</p> {=%100%[plain]<b>bold</b> ~<b>b</b> ~c ~d}",
-                     gift::Kind::MultipleChoice,
+                     QuestionKind::MultipleChoice,
                      "",
                      "Which?",
                      "<b>bold</b>",
                      {"b", "c", "d"},
                      false},
-        AcceptedCase{"writeInMarker", "Formula of water? {=[html]H<sub>2</sub>O}", gift::Kind::WriteIn, "",
+        AcceptedCase{"writeInMarker", "Formula of water? {=[html]H<sub>2</sub>O}", QuestionKind::WriteIn, "",
                      "Formula of water?", "H_2O", {}, false},
-        AcceptedCase{"moodleMarker", "[moodle]One\\ntwo <b>x</b> {T}", gift::Kind::TrueFalse, "", "One\r\ntwo x",
+        AcceptedCase{"moodleMarker", "[moodle]One\\ntwo <b>x</b> {T}", QuestionKind::TrueFalse, "", "One\r\ntwo x",
                      "", {}, true},
         AcceptedCase{"markdownMarker",
                      "[markdown]What is *this* and `that` (see [notes](http://x.org/n))? {=[plain]*so*}",
-                     gift::Kind::WriteIn,
+                     QuestionKind::WriteIn,
                      "",
                      "What is this and that (see notes)?",
                      "*so*",
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                      false},
         AcceptedCase{"htmlSuperscript",
                      "[html]How many grams in 1 kg = 10<sup>3</sup> g? {=10<sup>3</sup> ~10<sup>-3</sup> ~10 ~1}",
-                     gift::Kind::MultipleChoice,
+                     QuestionKind::MultipleChoice,
                      "",
                      "How many grams in 1 kg = 10\u00b3 g?",
                      "10\u00b3",
@@ -150,25 +150,25 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"htmlMarker",
                      "[html]<p><b>ATP</b> is made in&nbsp;the&hellip;</p> {=<i>mitochondria</i> ~ribosomes ~the "
                      "&lt;nucleus&gt; ~vac&\\#117;oles}",
-                     gift::Kind::MultipleChoice,
+                     QuestionKind::MultipleChoice,
                      "",
                      "ATP is made in the\u2026",
                      "mitochondria",
                      {"ribosomes", "the <nucleus>", "vacuoles"},
                      false},
-        AcceptedCase{"htmlLineBreaks", "[html]One<br>two {T}", gift::Kind::TrueFalse, "", "One\r\ntwo", "", {}, true},
+        AcceptedCase{"htmlLineBreaks", "[html]One<br>two {T}", QuestionKind::TrueFalse, "", "One\r\ntwo", "", {}, true},
         AcceptedCase{"htmlMissingWord",
                      "[html]<p>Gold is {=<b>Au</b>}.</p>",
-                     gift::Kind::WriteIn,
+                     QuestionKind::WriteIn,
                      "",
                      "Gold is _____.",
                      "Au",
                      {},
                      false},
-        AcceptedCase{"plainKeepsTags", "<b>ATP</b> {=x}", gift::Kind::WriteIn, "", "<b>ATP</b>", "x", {}, false},
+        AcceptedCase{"plainKeepsTags", "<b>ATP</b> {=x}", QuestionKind::WriteIn, "", "<b>ATP</b>", "x", {}, false},
         AcceptedCase{"feedbackDropped",
                      "Q? {=a#yes ~b#no ~c ~d}",
-                     gift::Kind::MultipleChoice,
+                     QuestionKind::MultipleChoice,
                      "",
                      "Q?",
                      "a",
@@ -194,7 +194,7 @@ TEST_P(GiftRefused, NamesTheLine)
     // starts on line 5.
     const QString source =
         QStringLiteral("// comment\n// another\nFine? {T}\n\n") + QString::fromUtf8(c.source) + QStringLiteral("\n");
-    const gift::ParseResult result = gift::parse(source);
+    const exchange::ParseResult result = gift::parse(source);
     EXPECT_EQ(result.questions.size(), 1);
     ASSERT_EQ(result.problems.size(), 1);
     EXPECT_TRUE(result.problems.first().startsWith(QStringLiteral("line 5: ")))
@@ -222,30 +222,30 @@ INSTANTIATE_TEST_SUITE_P(Forms, GiftRefused,
 
 TEST(Gift, WriteThenParseKeepsEveryText)
 {
-    gift::Question multi;
-    multi.kind = gift::Kind::MultipleChoice;
+    exchange::Question multi;
+    multi.kind = QuestionKind::MultipleChoice;
     multi.title = QStringLiteral("Ref: p. 4 {x}");
     multi.text = QStringLiteral("Line 1\r\nLine 2 with = ~ # { } : \\ and caf\u00e9 \u20ac");
     multi.answer = QStringLiteral("a=b");
     multi.wrong = {QStringLiteral("~c"), QStringLiteral("d#"), QStringLiteral("{e}")};
-    gift::Question truth;
-    truth.kind = gift::Kind::TrueFalse;
+    exchange::Question truth;
+    truth.kind = QuestionKind::TrueFalse;
     truth.text = QStringLiteral("[1] looks like a format marker");
     truth.truth = true;
-    gift::Question writeIn;
-    writeIn.kind = gift::Kind::WriteIn;
+    exchange::Question writeIn;
+    writeIn.kind = QuestionKind::WriteIn;
     writeIn.text = QStringLiteral("// looks like a comment");
     writeIn.answer = QStringLiteral("x -> y");
-    gift::Question falsehood = truth;
+    exchange::Question falsehood = truth;
     falsehood.text = QStringLiteral("False one");
     falsehood.truth = false;
-    const QList<gift::Question> written{multi, truth, writeIn, falsehood};
+    const QList<exchange::Question> written{multi, truth, writeIn, falsehood};
 
-    const gift::ParseResult result = gift::parse(gift::write(written, QStringLiteral("Name")));
+    const exchange::ParseResult result = gift::parse(gift::write(written, QStringLiteral("Name")));
     ASSERT_TRUE(result.problems.isEmpty()) << result.problems.join('\n').toStdString();
     ASSERT_EQ(result.questions.size(), written.size());
     for (qsizetype i = 0; i < written.size(); ++i) {
-        const gift::Question &read = result.questions[i];
+        const exchange::Question &read = result.questions[i];
         EXPECT_EQ(read.kind, written[i].kind) << i;
         EXPECT_EQ(read.title, written[i].title) << i;
         EXPECT_EQ(read.text, written[i].text) << i;
@@ -259,7 +259,7 @@ TEST(Gift, WriteThenParseKeepsAnswersThatStartWithPercent)
 {
     QFile file(QStringLiteral(VELMORA_TEST_DATA "/fuzz_gift_percent.gift"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const gift::ParseResult read = gift::parse(gift::decodeSource(file.readAll()));
+    const exchange::ParseResult read = gift::parse(exchange::decodeSource(file.readAll()));
     ASSERT_TRUE(read.problems.isEmpty()) << read.problems.join('\n').toStdString();
     ASSERT_EQ(read.questions.size(), 3);
     EXPECT_EQ(read.questions[0].wrong.first(), QStringLiteral("%b"));
@@ -268,7 +268,7 @@ TEST(Gift, WriteThenParseKeepsAnswersThatStartWithPercent)
     EXPECT_EQ(read.questions[2].wrong,
               QStringList({QStringLiteral("%0%"), QStringLiteral("%"), QStringLiteral("10 %")}));
 
-    const gift::ParseResult again = gift::parse(gift::write(read.questions, QStringLiteral("Name")));
+    const exchange::ParseResult again = gift::parse(gift::write(read.questions, QStringLiteral("Name")));
     ASSERT_TRUE(again.problems.isEmpty()) << again.problems.join('\n').toStdString();
     ASSERT_EQ(again.questions.size(), read.questions.size());
     for (qsizetype i = 0; i < read.questions.size(); ++i) {
@@ -280,10 +280,10 @@ TEST(Gift, WriteThenParseKeepsAnswersThatStartWithPercent)
 
 TEST(Gift, DecodesUtf8AndWindows1252)
 {
-    EXPECT_EQ(gift::decodeSource(QByteArray("\xEF\xBB\xBF"
+    EXPECT_EQ(exchange::decodeSource(QByteArray("\xEF\xBB\xBF"
                                             "caf\xC3\xA9 \xE2\x82\xAC")),
               QStringLiteral("caf\u00e9 \u20ac"));
-    EXPECT_EQ(gift::decodeSource(QByteArray("caf\xE9 \x80")), QStringLiteral("caf\u00e9 \u20ac"));
+    EXPECT_EQ(exchange::decodeSource(QByteArray("caf\xE9 \x80")), QStringLiteral("caf\u00e9 \u20ac"));
 }
 
 TEST(Gift, NotesTextsWrittenInAnotherForm)
@@ -306,7 +306,7 @@ TEST(Gift, NotesTextsWrittenInAnotherForm)
         {"\n[plain]**x** and x<sup>2</sup>? {T}", {}},
     };
     for (const Case &c : cases) {
-        const gift::ParseResult result = gift::parse(QString::fromUtf8(c.source));
+        const exchange::ParseResult result = gift::parse(QString::fromUtf8(c.source));
         EXPECT_EQ(result.questions.size(), 1) << c.source;
         EXPECT_EQ(result.notes, c.notes) << c.source;
     }
@@ -316,7 +316,7 @@ TEST(Gift, NotesTextsWrittenInAnotherForm)
 // are set aside first; then "~" makes multiple choice, "=" with "->" a
 // matching question, T, TRUE, F or FALSE a True-False question, anything
 // else a short answer.
-gift::Kind MoodleKindOf(const QString &block, bool &matching)
+QuestionKind MoodleKindOf(const QString &block, bool &matching)
 {
     QString text = block;
     text.replace(QStringLiteral("\\\\"), QString());
@@ -325,28 +325,28 @@ gift::Kind MoodleKindOf(const QString &block, bool &matching)
     matching = !text.contains(QLatin1Char('~')) && text.contains(QLatin1Char('=')) &&
                text.contains(QStringLiteral("->"));
     if (text.contains(QLatin1Char('~')))
-        return gift::Kind::MultipleChoice;
+        return QuestionKind::MultipleChoice;
     const QString truth = text.section(QLatin1Char('#'), 0, 0).trimmed();
     if (QStringList{QStringLiteral("T"), QStringLiteral("TRUE"), QStringLiteral("F"), QStringLiteral("FALSE")}.contains(
             truth))
-        return gift::Kind::TrueFalse;
-    return gift::Kind::WriteIn;
+        return QuestionKind::TrueFalse;
+    return QuestionKind::WriteIn;
 }
 
 TEST(Gift, WritesNothingMoodleReadsAsAnotherKind)
 {
     const auto writeIn = [](const QString &answer) {
-        gift::Question q;
-        q.kind = gift::Kind::WriteIn;
+        exchange::Question q;
+        q.kind = QuestionKind::WriteIn;
         q.text = QStringLiteral("Q?");
         q.answer = answer;
         return q;
     };
-    QList<gift::Question> questions;
+    QList<exchange::Question> questions;
     for (const char *answer : {"H2 + O2 -> H2O", "x = y -> z", "a->b", "%5 -> 6", "T", "[html]->", "-> {x} ~ y #"})
         questions.append(writeIn(QString::fromUtf8(answer)));
-    gift::Question multi = writeIn(QStringLiteral("a -> b"));
-    multi.kind = gift::Kind::MultipleChoice;
+    exchange::Question multi = writeIn(QStringLiteral("a -> b"));
+    multi.kind = QuestionKind::MultipleChoice;
     multi.wrong = {QStringLiteral("c -> d"), QStringLiteral("="), QStringLiteral("e")};
     questions.append(multi);
 
@@ -360,7 +360,7 @@ TEST(Gift, WritesNothingMoodleReadsAsAnotherKind)
         EXPECT_EQ(MoodleKindOf(block, matching), questions[i].kind) << line.toStdString();
         EXPECT_FALSE(matching) << line.toStdString();
     }
-    const gift::ParseResult read = gift::parse(written);
+    const exchange::ParseResult read = gift::parse(written);
     ASSERT_TRUE(read.problems.isEmpty()) << read.problems.join('\n').toStdString();
     ASSERT_EQ(read.questions.size(), questions.size());
     for (qsizetype i = 0; i < questions.size(); ++i) {
@@ -372,7 +372,7 @@ TEST(Gift, WritesNothingMoodleReadsAsAnotherKind)
 
 TEST(Gift, NotesDroppedFeedback)
 {
-    const gift::ParseResult result = gift::parse(QStringLiteral("\n\nQ? {T#not so}\n"));
+    const exchange::ParseResult result = gift::parse(QStringLiteral("\n\nQ? {T#not so}\n"));
     ASSERT_EQ(result.questions.size(), 1);
     ASSERT_EQ(result.notes.size(), 1);
     EXPECT_TRUE(result.notes.first().startsWith(QStringLiteral("line 3: ")));

@@ -2,6 +2,7 @@
 // a published worked example of KR-20, results of several runs joined.
 
 #include "papers/keyentries.h"
+#include "database/questionkind.h"
 #include "sheets/gradereport.h"
 #include "sheets/gradestats.h"
 #include "sheets/sheetgrading.h"
@@ -222,17 +223,17 @@ TEST(GradeStats, FlagsQuestionsToLookAt)
 TEST(GradeStats, AnswerChoiceFollowsTheStoredOrder)
 {
     KeyEntry multi;
-    multi.kind = gift::Kind::MultipleChoice;
+    multi.kind = QuestionKind::MultipleChoice;
     multi.letter = QStringLiteral("B");
     multi.choiceOrder = {0, 3, 1, 4, 2}; // A shows stored answer 3, B the right one...
     KeyEntry unknown = multi;
     unknown.letter = QStringLiteral("C");
     unknown.choiceOrder = {};
     KeyEntry trueFalse;
-    trueFalse.kind = gift::Kind::TrueFalse;
+    trueFalse.kind = QuestionKind::TrueFalse;
     trueFalse.letter = QStringLiteral("A");
     KeyEntry writeIn;
-    writeIn.kind = gift::Kind::WriteIn;
+    writeIn.kind = QuestionKind::WriteIn;
     const struct
     {
         const KeyEntry &key;

@@ -2,6 +2,7 @@
 // real test, graded against the key the paper's serial number rebuilds.
 
 #include "editor/questionbank.h"
+#include "database/questionkind.h"
 #include "papers/keyentries.h"
 #include "sheets/sheetgrading.h"
 #include "tests/support/testutil.h"
@@ -30,14 +31,14 @@ enum class Fill {
 
 int keyValue(const KeyEntry &entry)
 {
-    if (entry.kind == gift::Kind::WriteIn)
+    if (entry.kind == QuestionKind::WriteIn)
         return 1;
     return entry.letter.at(0).unicode() - u'A' + 1;
 }
 
 int wrongValue(const KeyEntry &entry)
 {
-    if (entry.kind == gift::Kind::WriteIn)
+    if (entry.kind == QuestionKind::WriteIn)
         return 2;
     return keyValue(entry) == 1 ? 2 : 1;
 }
@@ -181,7 +182,7 @@ void checkPositions(const PositionCase (&cases)[N], const QList<KeyEntry> &key, 
         EXPECT_EQ(statusName(answer.status), QLatin1String(c.status));
         EXPECT_EQ(answer.right, c.right);
         EXPECT_EQ(answer.review, *c.reason != '\0');
-        const bool writeIn = entry.kind == gift::Kind::WriteIn;
+        const bool writeIn = entry.kind == QuestionKind::WriteIn;
         EXPECT_EQ(answer.correct, writeIn ? entry.answer : entry.letter);
         if (c.markedIsKey)
             EXPECT_EQ(answer.marked, writeIn ? QStringLiteral("right") : entry.letter);
@@ -376,7 +377,7 @@ TEST_F(SheetGradingTest, PagesThatAreNoSheetOfTheTestGoUnread)
 
 // --- Item analysis ---------------------------------------------------------
 
-SheetAnswer answer(qint16 number, gift::Kind kind, const char *marked, bool right, MarkStatus status = MarkStatus::Ok)
+SheetAnswer answer(qint16 number, QuestionKind kind, const char *marked, bool right, MarkStatus status = MarkStatus::Ok)
 {
     SheetAnswer a;
     a.number = number;
@@ -401,9 +402,9 @@ GradedSheet sheetOf(int outOf, const QList<SheetAnswer> &answers)
 // groups are round(0.27 * 5) = 1 sheet each: S1 upper, S5 lower.
 QList<GradedSheet> fiveSheets()
 {
-    const auto mc = gift::Kind::MultipleChoice;
-    const auto tf = gift::Kind::TrueFalse;
-    const auto wi = gift::Kind::WriteIn;
+    const auto mc = QuestionKind::MultipleChoice;
+    const auto tf = QuestionKind::TrueFalse;
+    const auto wi = QuestionKind::WriteIn;
     return {
         sheetOf(4, {answer(10, mc, "A", true), answer(20, mc, "B", true), answer(30, tf, "A", true),
                     answer(40, wi, "right", true)}),
@@ -463,7 +464,7 @@ TEST(SheetItemAnalysis, GroupsGrowWithTheClass)
     // (score 1 of 1): round(0.27 * 10) = 3 sheets a group, so the upper group
     // is all right and the lower all wrong. With four right the fourth falls
     // outside the groups and nothing changes; a class of one has no groups.
-    const auto mc = gift::Kind::MultipleChoice;
+    const auto mc = QuestionKind::MultipleChoice;
     struct Case
     {
         int sheets, rightOnes;
@@ -572,7 +573,7 @@ TEST(SheetOutputs, CsvQuotesFieldsAndEndsRecordsWithCrLf)
     letter.choices = {{QStringLiteral("B"), 2}, {QStringLiteral("D"), 1}};
     ItemStats writeIn;
     writeIn.number = 9;
-    writeIn.kind = gift::Kind::WriteIn;
+    writeIn.kind = QuestionKind::WriteIn;
     writeIn.seen = 2;
     writeIn.answered = 1;
     writeIn.choices = {{QStringLiteral("wrong"), 1}};

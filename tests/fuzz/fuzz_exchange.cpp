@@ -19,7 +19,7 @@ namespace {
 
 // Whether b is a as written in format and read again. Aiken writes every
 // text on one line, so there a text reads back as its one-line form.
-bool sameQuestion(const gift::Question &a, const gift::Question &b, ExchangeFormat format)
+bool sameQuestion(const exchange::Question &a, const exchange::Question &b, ExchangeFormat format)
 {
     const auto written = [format](const QString &text) {
         return format == ExchangeFormat::Aiken ? aiken::oneLine(text) : text;
@@ -33,7 +33,7 @@ bool sameQuestion(const gift::Question &a, const gift::Question &b, ExchangeForm
 
 void roundTrip(const QByteArray &bytes, ExchangeFormat format)
 {
-    const gift::ParseResult parsed = parseQuestions(bytes, format);
+    const exchange::ParseResult parsed = parseQuestions(bytes, format);
     if (!parsed.error.isEmpty() && !parsed.questions.isEmpty())
         std::abort();
     if (parsed.questions.isEmpty())
@@ -41,7 +41,7 @@ void roundTrip(const QByteArray &bytes, ExchangeFormat format)
     const WrittenQuestions written = writeQuestions(parsed.questions, format, QStringLiteral("fuzz"));
     if (!written.leftOut.isEmpty())
         std::abort();
-    const gift::ParseResult again = parseQuestions(written.contents, format);
+    const exchange::ParseResult again = parseQuestions(written.contents, format);
     if (!again.error.isEmpty() || !again.problems.isEmpty() || again.questions.size() != parsed.questions.size())
         std::abort();
     for (qsizetype i = 0; i < parsed.questions.size(); ++i) {
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     roundTrip(bytes, ExchangeFormat::MoodleXml);
     roundTrip(bytes, ExchangeFormat::Aiken);
     // Plain text from HTML has no blanks at the ends of its lines.
-    for (const QString &line : htmlToText(gift::decodeSource(bytes)).split(QStringLiteral("\r\n"))) {
+    for (const QString &line : htmlToText(exchange::decodeSource(bytes)).split(QStringLiteral("\r\n"))) {
         if (line != line.trimmed())
             std::abort();
     }

@@ -12,7 +12,7 @@ using namespace velmora;
 
 namespace {
 
-bool sameQuestion(const gift::Question &a, const gift::Question &b)
+bool sameQuestion(const exchange::Question &a, const exchange::Question &b)
 {
     return a.kind == b.kind && a.title == b.title && a.text == b.text && a.answer == b.answer && a.wrong == b.wrong &&
            a.truth == b.truth;
@@ -29,12 +29,12 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString source =
-        gift::decodeSource(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
-    const gift::ParseResult parsed = gift::parse(source);
+        exchange::decodeSource(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const exchange::ParseResult parsed = gift::parse(source);
     if (parsed.questions.isEmpty())
         return 0;
 
-    const gift::ParseResult again = gift::parse(gift::write(parsed.questions, QStringLiteral("fuzz")));
+    const exchange::ParseResult again = gift::parse(gift::write(parsed.questions, QStringLiteral("fuzz")));
     if (!again.problems.isEmpty() || again.questions.size() != parsed.questions.size())
         std::abort();
     for (qsizetype i = 0; i < parsed.questions.size(); ++i) {

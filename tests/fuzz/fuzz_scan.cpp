@@ -2,6 +2,7 @@
 // as an answer sheet, the way grading scanned sheets does. Whatever the
 // bytes, each page gives a reading or a reason; a reading's positions are
 // those of a sheet layout.
+#include "database/questionkind.h"
 #include "database/testfile.h"
 #include "papers/keyentries.h"
 #include "sheets/scan/scanpages.h"
@@ -42,8 +43,8 @@ std::optional<SheetPage> anyLayout(const SheetPayload &payload)
         KeyEntry entry;
         entry.position = i;
         entry.number = qint16(i);
-        entry.kind = gift::Kind(i % 3);
-        entry.letter = entry.kind == gift::Kind::WriteIn ? QString() : QStringLiteral("A");
+        entry.kind = QuestionKind(i % 3);
+        entry.letter = entry.kind == QuestionKind::WriteIn ? QString() : QStringLiteral("A");
         key.append(entry);
     }
     const QList<SheetPage> pages = layoutAnswerSheet(fuzzHeader(), payload.seed, payload.count, key,

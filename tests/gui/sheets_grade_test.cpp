@@ -1,4 +1,5 @@
 #include "access/passwords.h"
+#include "database/questionkind.h"
 #include "papers/keyentries.h"
 #include "papers/serial.h"
 #include "papers_fixture.h"
@@ -119,7 +120,7 @@ protected:
             ASSERT_TRUE(buildKeyEntries(appState(), page.serial.seed, page.serial.count, key));
             for (const PlantedPosition &planted : page.positions) {
                 const KeyEntry &entry = key.at(planted.position - 1);
-                const int rightValue = entry.kind == gift::Kind::WriteIn ? 1 : entry.letter.at(0).unicode() - 'A' + 1;
+                const int rightValue = entry.kind == QuestionKind::WriteIn ? 1 : entry.letter.at(0).unicode() - 'A' + 1;
                 made.rightValues[{serial, planted.position}] = rightValue;
                 int &score = made.expectedScores[serial];
                 if (planted.expect == Expect::Review)

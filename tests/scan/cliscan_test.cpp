@@ -4,6 +4,7 @@
 // `grade` makes of the same answers.
 
 #include "papers/classlist.h"
+#include "database/questionkind.h"
 #include "papers/keyentries.h"
 #include "papers/serial.h"
 #include "sheets/scan/sheetreader.h"
@@ -58,11 +59,11 @@ const QByteArray kAdmin = "admin";
 const QByteArray kProctor = "proctor";
 
 // What a bubble value reads as in the results.
-QString markOf(gift::Kind kind, int value)
+QString markOf(QuestionKind kind, int value)
 {
     if (value == 0)
         return {};
-    if (kind == gift::Kind::WriteIn)
+    if (kind == QuestionKind::WriteIn)
         return value == 1 ? QStringLiteral("right") : QStringLiteral("wrong");
     return QString(QChar(u'A' + value - 1));
 }
@@ -222,7 +223,7 @@ void CliScan::gradesEveryStudentAndListsExactlyThePlantedDoubts()
             }
             EXPECT_EQ(marked, markOf(entry.kind, filled.value));
             EXPECT_EQ(status, filled.value ? QStringLiteral("ok") : QStringLiteral("blank"));
-            if (entry.kind == gift::Kind::WriteIn) {
+            if (entry.kind == QuestionKind::WriteIn) {
                 typed += QLatin1Char('-');
                 writeInsRight += filled.value == 1 ? 1 : 0;
             } else {

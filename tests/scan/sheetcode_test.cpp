@@ -1,3 +1,4 @@
+#include "database/questionkind.h"
 #include "database/testfile.h"
 #include "papers/render/paintersurface.h"
 #include "sheets/scan/sheetcode.h"
@@ -68,7 +69,7 @@ TEST(SheetCode, DrawnPageReadsBackWithItsMarks)
         KeyEntry entry;
         entry.position = i;
         entry.number = qint16(i);
-        entry.kind = i % 3 == 0 ? gift::Kind::WriteIn : i % 3 == 1 ? gift::Kind::TrueFalse : gift::Kind::MultipleChoice;
+        entry.kind = i % 3 == 0 ? QuestionKind::WriteIn : i % 3 == 1 ? QuestionKind::TrueFalse : QuestionKind::MultipleChoice;
         key.append(entry);
     }
     struct Case

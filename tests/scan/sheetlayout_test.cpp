@@ -1,3 +1,4 @@
+#include "database/questionkind.h"
 #include "database/testfile.h"
 #include "papers/recordingsurface.h"
 #include "sheets/scan/sheetcode.h"
@@ -11,7 +12,7 @@
 namespace velmora {
 namespace {
 
-using Kind = gift::Kind;
+using Kind = QuestionKind;
 
 // A paper's key: positions 1..count with kinds from pattern, repeated
 // ('m' multiple choice, 't' True/False, 'w' write-in); question numbers
