@@ -1,7 +1,7 @@
 #include "access/newtest.h"
 
 #include "access/passwords.h"
-#include "app/numbertext.h"
+#include "base/numbertext.h"
 #include "database/qdbformat.h"
 #include "database/setnumber.h"
 #include "database/testfile.h"

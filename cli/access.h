@@ -1,8 +1,8 @@
 #pragma once
 
 #include "access/passwords.h"
-#include "app/appstate.h"
-#include "app/status.h"
+#include "base/appstate.h"
+#include "base/status.h"
 #include "cli/console.h"
 #include "cli/passwordsource.h"
 #include "database/opentest.h"

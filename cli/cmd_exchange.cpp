@@ -1,4 +1,4 @@
-#include "app/counttext.h"
+#include "base/counttext.h"
 #include "cli/access.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"

@@ -1,5 +1,5 @@
-#include "app/csvtext.h"
-#include "app/jsontext.h"
+#include "base/csvtext.h"
+#include "base/jsontext.h"
 #include "cli/access.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"

@@ -1,4 +1,4 @@
-#include "app/jsontext.h"
+#include "base/jsontext.h"
 #include "cli/access.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"

@@ -1,5 +1,5 @@
-#include "app/counttext.h"
-#include "app/numbertext.h"
+#include "base/counttext.h"
+#include "base/numbertext.h"
 #include "cli/access.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"

@@ -1,6 +1,6 @@
 #include "cli/commandline.h"
 
-#include "app/counttext.h"
+#include "base/counttext.h"
 
 namespace velmora::cli {
 

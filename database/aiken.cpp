@@ -1,6 +1,6 @@
 #include "database/aiken.h"
 
-#include "app/textlines.h"
+#include "base/textlines.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "database/fileaccess.h"
 
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "database/filesync.h"
 #include "database/wholefile.h"
 

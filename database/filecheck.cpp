@@ -1,7 +1,7 @@
 #include "database/filecheck.h"
 
-#include "app/appstate.h"
-#include "app/counttext.h"
+#include "base/appstate.h"
+#include "base/counttext.h"
 #include "database/fileaccess.h"
 #include "database/freshread.h"
 #include "database/indexreview.h"

@@ -1,6 +1,6 @@
 #include "database/gift.h"
 
-#include "app/textlines.h"
+#include "base/textlines.h"
 #include "database/textformat.h"
 
 #include <QRegularExpression>

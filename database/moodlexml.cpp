@@ -1,7 +1,7 @@
 #include "database/moodlexml.h"
 
-#include "app/counttext.h"
-#include "app/textlines.h"
+#include "base/counttext.h"
+#include "base/textlines.h"
 #include "database/textformat.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "database/scramble.h"
 
-#include "app/rng.h"
+#include "base/rng.h"
 
 #include <cmath>
 

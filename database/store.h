@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/appstate.h"
-#include "app/status.h"
+#include "base/appstate.h"
+#include "base/status.h"
 #include "database/fileregions.h"
 
 #include <array>

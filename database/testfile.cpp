@@ -1,6 +1,6 @@
 #include "database/testfile.h"
 
-#include "app/counttext.h"
+#include "base/counttext.h"
 #include "database/fileaccess.h"
 #include "database/fileregions.h"
 #include "database/freshread.h"

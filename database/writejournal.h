@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/status.h"
+#include "base/status.h"
 #include "database/fileregions.h"
 
 #include <QList>

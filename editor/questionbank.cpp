@@ -1,6 +1,6 @@
 #include "editor/questionbank.h"
 
-#include "app/counttext.h"
+#include "base/counttext.h"
 #include "database/questionops.h"
 #include "database/store.h"
 #include "editor/questioncheck.h"

@@ -1,6 +1,6 @@
 #include "papers/draw.h"
 
-#include "app/counttext.h"
+#include "base/counttext.h"
 #include "database/store.h"
 #include "papers/serial.h"
 

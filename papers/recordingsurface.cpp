@@ -1,6 +1,6 @@
 #include "papers/recordingsurface.h"
 
-#include "app/textlines.h"
+#include "base/textlines.h"
 
 #include <algorithm>
 

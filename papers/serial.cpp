@@ -1,8 +1,8 @@
 #include "papers/serial.h"
 
-#include "app/csvtext.h"
-#include "app/numbertext.h"
-#include "app/rng.h"
+#include "base/csvtext.h"
+#include "base/numbertext.h"
+#include "base/rng.h"
 
 #include <QSet>
 

@@ -2,12 +2,12 @@
 #
 #   core (QtCore only) < render (QtGui) < scan < widgets (the kit) < windows < shell
 #
-#   core     files directly in app/, database/, access/, editor/, papers/, sheets/
+#   core     files directly in base/, database/, access/, editor/, papers/, sheets/
 #   render   papers/render/, sheets/render/
 #   scan     sheets/scan/ (answer sheets drawn with their code, scans read)
 #   widgets  widgets/
 #   windows  access/gui/, editor/gui/, papers/gui/, sheets/gui/
-#   shell    app/gui/ and the program's app/main.cpp
+#   shell    app/: the program's main.cpp and app/gui/
 #   cli      cli/: core, render and scan only, no Qt Widgets
 #
 # A file may include its own layer and the layers below it. Qt headers count
@@ -16,13 +16,13 @@
 #
 # Across the layers the subsystems keep their own order:
 #
-#   ground < database < access < editor < papers < sheets
+#   base < database < access < editor < papers < sheets
 #
 # A file of a subsystem (its core files, windows in gui/, render/, scan/) may
 # include files of its own subsystem and of those before it, never of one
 # after it: papers/gui/ may use database/ and papers/, sheets/gui/ may use
-# papers/gui/, but not the other way. The ground (state, status, progress,
-# random generator, text helpers) comes before every subsystem. The shell,
+# papers/gui/, but not the other way. The ground in base/ (state, status,
+# progress, random generator, text helpers) comes before every subsystem. The shell,
 # the widget kit and the command-line tool belong to no subsystem.
 #
 #   cmake -DSOURCE_DIR=<checkout> [-DQT_HEADERS=<Qt include folder>] -P scripts/check-layers.cmake
@@ -35,16 +35,10 @@ if(NOT SOURCE_DIR)
   get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 endif()
 
-set(_subsystems app database access editor papers sheets)
-
-# The ground's files, as a pattern on the path in the checkout. Today they
-# sit directly in app/ (app/main.cpp is the shell, matched first). When they
-# move to a folder of their own, change this pattern (for example "^base/")
-# and add the folder to _subsystems above.
-set(_ground "^app/[^/]+$")
+set(_subsystems base app database access editor papers sheets)
 
 # The subsystems from the bottom up, the ground first.
-set(_order ground database access editor papers sheets)
+set(_order base database access editor papers sheets)
 set(_rank_core 0)
 set(_rank_render 1)
 set(_rank_scan 2)
@@ -56,7 +50,7 @@ set(_rank_shell 5)
 # anything outside the product folders (Qt, tests, generated files).
 function(layer_of path out)
   set(_layer "")
-  if(path STREQUAL "app/main.cpp" OR path MATCHES "^app/gui/")
+  if(path MATCHES "^app/")
     set(_layer shell)
   elseif(path MATCHES "^widgets/")
     set(_layer widgets)
@@ -83,11 +77,7 @@ endfunction()
 # the widget kit, the command-line tool and anything outside the product.
 function(subsystem_of path out)
   set(_subsystem "")
-  if(path STREQUAL "app/main.cpp" OR path MATCHES "^app/gui/")
-    set(_subsystem "")
-  elseif(path MATCHES "${_ground}")
-    set(_subsystem ground)
-  elseif(path MATCHES "^([a-z]+)/")
+  if(path MATCHES "^([a-z]+)/")
     list(FIND _order "${CMAKE_MATCH_1}" _index)
     if(_index GREATER_EQUAL 0)
       set(_subsystem "${CMAKE_MATCH_1}")

@@ -1,7 +1,7 @@
 #include "database/questionkind.h"
 #include "sheets/gradereport.h"
 
-#include "app/jsontext.h"
+#include "base/jsontext.h"
 #include "editor/questionbank.h"
 
 #include <QJsonArray>

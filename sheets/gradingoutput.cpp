@@ -1,8 +1,8 @@
 #include "database/questionkind.h"
 #include "sheets/gradingoutput.h"
 
-#include "app/csvtext.h"
-#include "app/jsontext.h"
+#include "base/csvtext.h"
+#include "base/jsontext.h"
 #include "editor/questionbank.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "database/questionkind.h"
 #include "sheets/typedanswers.h"
 
-#include "app/counttext.h"
+#include "base/counttext.h"
 #include "papers/serial.h"
 
 namespace velmora {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/progress.h"
+#include "base/progress.h"
 
 #include <QWidget>
 

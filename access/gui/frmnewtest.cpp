@@ -1,7 +1,7 @@
 #include "access/gui/frmnewtest.h"
 
 #include "access/newtest.h"
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "database/testfile.h"
 #include "database/testlock.h"
 #include "widgets/controls.h"

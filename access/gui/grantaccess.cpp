@@ -1,6 +1,6 @@
 #include "access/gui/grantaccess.h"
 
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "database/freshread.h"
 #include "widgets/dialogs.h"
 #include "widgets/mainwindowops.h"

@@ -2,7 +2,7 @@
 
 #include "access/gui/frmnewtest.h"
 #include "access/gui/grantaccess.h"
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "database/gui/frmcheckfile.h"
 #include "database/opentest.h"
 #include "database/testfile.h"

@@ -1,7 +1,7 @@
 #include "editor/gui/frmexportques.h"
 
-#include "app/appstate.h"
-#include "app/counttext.h"
+#include "base/appstate.h"
+#include "base/counttext.h"
 #include "database/testfile.h"
 #include "database/wholefile.h"
 #include "editor/exchange.h"

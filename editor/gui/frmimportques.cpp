@@ -1,7 +1,7 @@
 #include "editor/gui/frmimportques.h"
 
-#include "app/appstate.h"
-#include "app/counttext.h"
+#include "base/appstate.h"
+#include "base/counttext.h"
 #include "editor/exchange.h"
 #include "editor/questionbank.h"
 #include "widgets/controls.h"

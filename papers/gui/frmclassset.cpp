@@ -1,7 +1,7 @@
 #include "papers/gui/frmclassset.h"
 
-#include "app/appstate.h"
-#include "app/counttext.h"
+#include "base/appstate.h"
+#include "base/counttext.h"
 #include "database/setnumber.h"
 #include "papers/gui/jobsender.h"
 #include "papers/gui/papercommands.h"

@@ -1,6 +1,6 @@
 #include "papers/gui/frmprinttest.h"
 
-#include "app/numbertext.h"
+#include "base/numbertext.h"
 #include "database/setnumber.h"
 #include "papers/layout.h"
 #include "papers/serial.h"

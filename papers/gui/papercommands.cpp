@@ -1,7 +1,7 @@
 #include "papers/gui/papercommands.h"
 
 #include "access/gui/grantaccess.h"
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "database/freshread.h"
 #include "database/setnumber.h"
 #include "database/wholefile.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/appstate.h"
-#include "app/progress.h"
-#include "app/status.h"
+#include "base/appstate.h"
+#include "base/progress.h"
+#include "base/status.h"
 #include "papers/classlist.h"
 #include "papers/serial.h"
 

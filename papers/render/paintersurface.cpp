@@ -1,7 +1,7 @@
 #include "papers/render/paintersurface.h"
 
 #include "database/testfile.h"
-#include "app/textlines.h"
+#include "base/textlines.h"
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>

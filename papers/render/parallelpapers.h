@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/progress.h"
-#include "app/status.h"
+#include "base/progress.h"
+#include "base/status.h"
 #include "papers/paper.h"
 
 #include <QList>

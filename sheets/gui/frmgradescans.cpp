@@ -2,8 +2,8 @@
 
 #include "sheets/classgrading.h"
 
-#include "app/appstate.h"
-#include "app/counttext.h"
+#include "base/appstate.h"
+#include "base/counttext.h"
 #include "papers/gui/papercommands.h"
 #include "papers/serial.h"
 #include "sheets/gui/reportcharts.h"

@@ -1,8 +1,8 @@
 #include "sheets/gui/frmprintsheets.h"
 
-#include "app/appstate.h"
-#include "app/counttext.h"
-#include "app/numbertext.h"
+#include "base/appstate.h"
+#include "base/counttext.h"
+#include "base/numbertext.h"
 #include "database/setnumber.h"
 #include "papers/gui/jobsender.h"
 #include "papers/gui/papercommands.h"

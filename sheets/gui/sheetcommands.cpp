@@ -1,6 +1,6 @@
 #include "sheets/gui/sheetcommands.h"
 
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "papers/gui/papercommands.h"
 #include "sheets/gui/frmgradescans.h"
 #include "sheets/gui/frmprintsheets.h"

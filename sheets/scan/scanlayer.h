@@ -7,9 +7,9 @@
 // no scan never loads them. Each entry point takes the arguments of the
 // function of the same name and does what that function does.
 
-#include "app/appstate.h"
-#include "app/progress.h"
-#include "app/status.h"
+#include "base/appstate.h"
+#include "base/progress.h"
+#include "base/status.h"
 #include "sheets/scan/scanpages.h"
 #include "sheets/scan/sheetimages.h"
 #include "sheets/scan/sheetpdf.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/progress.h"
+#include "base/progress.h"
 #include "sheets/scanlayouts.h"
 #include "sheets/sheetlayout.h"
 #include "sheets/scan/scanpages.h"

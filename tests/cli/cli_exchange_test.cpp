@@ -1,4 +1,4 @@
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "clirunner.h"
 #include "database/qdbformat.h"
 #include "database/store.h"

@@ -1,4 +1,4 @@
-#include "app/counttext.h"
+#include "base/counttext.h"
 
 #include <gtest/gtest.h>
 

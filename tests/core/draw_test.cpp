@@ -1,4 +1,4 @@
-#include "app/rng.h"
+#include "base/rng.h"
 #include "database/store.h"
 #include "database/testfile.h"
 #include "papers/draw.h"

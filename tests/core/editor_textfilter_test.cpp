@@ -1,4 +1,4 @@
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "editor/questiontexts.h"
 #include "editor/textfilter.h"
 

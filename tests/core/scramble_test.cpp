@@ -1,4 +1,4 @@
-#include "app/rng.h"
+#include "base/rng.h"
 #include "database/cp1252.h"
 #include "database/scramble.h"
 
@@ -75,7 +75,7 @@ TEST(Scramble, FillerDependsOnlyOnTheSecondCharacter)
 }
 
 // Filler bytes worked out by hand from the steps of the scrambling and of the
-// generator (app/rng.h), not from a run of ScrambleText. For "pass" the
+// generator (base/rng.h), not from a run of ScrambleText. For "pass" the
 // generator is reset (state 0x395886), reseeded with the second byte 97 (the
 // double 97.0 has high word 0x40584000, so bits 8..23 become 0x4000 ^ 0x4058:
 // state 0x005886) and then draws r1 = 0.7038146, r2 = 0.0824461 for the

@@ -1,5 +1,5 @@
-#include "app/numbertext.h"
-#include "app/rng.h"
+#include "base/numbertext.h"
+#include "base/rng.h"
 #include "papers/serial.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Loads an arbitrary byte string as a test file and reads every record its
 // index references, the way opening a test and walking its questions does.
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "database/store.h"
 #include "database/testfile.h"
 #include "tests/fuzz/quietqt.h"

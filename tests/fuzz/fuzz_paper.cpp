@@ -1,7 +1,7 @@
 // Builds the answer key and prints the paper of a fuzzed serial number from a
 // fuzzed test file, the way the Scoring and Print Test commands do. The input
 // is the serial number text, a line feed, then the bytes of the test file.
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "database/testfile.h"
 #include "papers/answerkey.h"
 #include "papers/layout.h"

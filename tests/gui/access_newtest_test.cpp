@@ -3,7 +3,7 @@
 
 #include "access/gui/frmnewtest.h"
 #include "access/passwords.h"
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "app/gui/frmmain.h"
 #include "database/testfile.h"
 #include "tests/gui/base/mainwindowfixture.h"

@@ -1,7 +1,7 @@
 // The password prompt window and the three-attempt password rules.
 
 #include "access/passwords.h"
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "app/gui/frmmain.h"
 #include "database/testfile.h"
 #include "tests/gui/base/guitestbase.h"

@@ -1,7 +1,7 @@
 // The main window: start-up state, menus, Open Test, CloseTest, Exit and
 // closing the window, with the messages they show.
 
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "app/gui/frmmain.h"
 #include "app/gui/frmsplash.h"
 #include "database/testfile.h"

@@ -15,7 +15,7 @@
 // start() must come before this process first uses the print system: the
 // CUPS library reads its environment once.
 
-#include "app/status.h"
+#include "base/status.h"
 
 #include <QDir>
 #include <QElapsedTimer>

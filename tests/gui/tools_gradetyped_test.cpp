@@ -1,4 +1,4 @@
-#include "app/csvtext.h"
+#include "base/csvtext.h"
 #include "sheets/gui/frmgradetyped.h"
 #include "sheets/gui/reportcharts.h"
 #include "tests/gui/tools_fixture.h"

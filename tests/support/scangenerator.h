@@ -15,8 +15,8 @@
 // turned slightly, shifted, scaled, skewed, lit unevenly, blurred, noisy,
 // JPEG-compressed, sometimes fed upside down or sideways.
 
-#include "app/appstate.h"
-#include "app/status.h"
+#include "base/appstate.h"
+#include "base/status.h"
 #include "papers/classlist.h"
 #include "papers/serial.h"
 #include "sheets/sheetreading.h"

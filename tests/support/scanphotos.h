@@ -15,8 +15,8 @@
 // the photographer held the phone, the paper slightly curled, lit unevenly
 // with a shadow across it, with the noise and JPEG compression of a phone.
 
-#include "app/appstate.h"
-#include "app/status.h"
+#include "base/appstate.h"
+#include "base/status.h"
 #include "tests/support/scangenerator.h"
 
 #include <QByteArray>

@@ -5,7 +5,7 @@
 // from. Question n of a set says its number, so a paper, key or scan can be
 // matched back to it.
 
-#include "app/appstate.h"
+#include "base/appstate.h"
 
 #include <QList>
 #include <QString>

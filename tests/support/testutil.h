@@ -20,7 +20,7 @@
 // state.files may point at another FileAccess before the call.
 
 #include "access/passwords.h"
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "database/questionops.h"
 #include "database/store.h"
 #include "database/testfile.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/rng.h"
+#include "base/rng.h"
 
 #include <QByteArray>
 #include <QMap>

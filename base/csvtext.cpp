@@ -1,4 +1,4 @@
-#include "app/csvtext.h"
+#include "base/csvtext.h"
 
 namespace velmora {
 

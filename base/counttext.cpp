@@ -1,4 +1,4 @@
-#include "app/counttext.h"
+#include "base/counttext.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "app/jsontext.h"
+#include "base/jsontext.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

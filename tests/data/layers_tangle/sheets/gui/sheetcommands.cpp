@@ -1,0 +1,1 @@
+#include "papers/gui/printclassset.h"
