@@ -140,8 +140,6 @@ struct AppState
     // The state of the file when header and index were last read
     // (readTestStamp); empty before.
     QByteArray loadedStamp;
-    // Questions kept by slot while a KeptQuestions lives (database/freshread.h).
-    std::shared_ptr<QMap<int, QuestionRecord>> keptQuestions;
 
     bool hasStatus(qint32 bit) const { return (lngStatus & bit) != 0; }
     bool isReadOnly() const { return !readOnlyReason.isEmpty(); }

@@ -120,12 +120,7 @@ Status readConsistently(AppState &state, const std::function<Status()> &read)
 {
     if (!state.sharedReading)
         return read();
-    const auto prepare = [&state] {
-        if (state.keptQuestions)
-            state.keptQuestions->clear();
-        return refreshTest(state);
-    };
-    return readUntilUnchanged(state, prepare, read);
+    return readUntilUnchanged(state, [&state] { return refreshTest(state); }, read);
 }
 
 Status confirmDamage(AppState &state, const std::function<Status()> &read)
@@ -133,17 +128,6 @@ Status confirmDamage(AppState &state, const std::function<Status()> &read)
     const QString path = state.strTestPath;
     // Header and index afresh, whether or not the stamp shows a change.
     return readUntilUnchanged(state, [&] { return loadTest(state, path); }, read);
-}
-
-KeptQuestions::KeptQuestions(AppState &state)
-    : m_state(state)
-{
-    m_state.keptQuestions = std::make_shared<QMap<int, QuestionRecord>>();
-}
-
-KeptQuestions::~KeptQuestions()
-{
-    m_state.keptQuestions.reset();
 }
 
 } // namespace velmora

@@ -52,20 +52,4 @@ Status readConsistently(AppState &state, const std::function<Status()> &read);
 // fresh read (damage is reported only when it still shows).
 Status confirmDamage(AppState &state, const std::function<Status()> &read);
 
-// While it lives, readSlot keeps every question it reads and hands out the
-// kept one when the same slot is read again, without reading the file: what
-// a dry run read under readConsistently is then exactly what is printed.
-// readConsistently starts each try with nothing kept.
-class KeptQuestions
-{
-public:
-    explicit KeptQuestions(AppState &state);
-    ~KeptQuestions();
-    KeptQuestions(const KeptQuestions &) = delete;
-    KeptQuestions &operator=(const KeptQuestions &) = delete;
-
-private:
-    AppState &m_state;
-};
-
 } // namespace velmora

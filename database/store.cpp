@@ -170,18 +170,10 @@ Status readSlotOnce(AppState &state, int slot)
 
 Status readSlot(AppState &state, int slot)
 {
-    if (state.keptQuestions) {
-        if (const auto kept = state.keptQuestions->constFind(slot); kept != state.keptQuestions->cend()) {
-            state.recQuestion = *kept;
-            return Status::ok();
-        }
-    }
     Status read = readSlotOnce(state, slot);
     // Another copy may have moved the question since the index was read.
     if (read.isDamage() && state.sharedReading)
         read = confirmDamage(state, [&state, slot] { return readSlotOnce(state, slot); });
-    if (read && state.keptQuestions)
-        state.keptQuestions->insert(slot, state.recQuestion);
     return read;
 }
 

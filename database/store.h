@@ -27,8 +27,7 @@ bool isSlotDamaged(const AppState &state, int slot);
 // the question number; a damaged record names the question number too. An
 // empty slot is refused. A test read without its lock reports damage only
 // when a fresh read of header, index and record still shows it
-// (confirmDamage); a slot kept by KeptQuestions is handed out without
-// reading (database/freshread.h).
+// (confirmDamage, database/freshread.h).
 Status readSlot(AppState &state, int slot);
 
 // Writes state.recQuestion at position: clears QUES_EDITED, writes the info

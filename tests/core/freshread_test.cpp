@@ -255,15 +255,6 @@ TEST_F(FreshReadTest, ChangeWhileReadingIsReadAgain)
     ASSERT_TRUE(read) << read.message().toStdString();
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(texts, expected);
-
-    // The questions a dry run read are the ones printed afterwards, even
-    // when the test changes in between.
-    KeptQuestions kept(reader);
-    ASSERT_TRUE(readConsistently(reader, [&] { return readAll(reader, texts); }));
-    const QMap<int, QString> dryRun = texts;
-    edit(4, QStringLiteral("Question 5, changed after the dry run ") + QString(200, QLatin1Char('w')));
-    ASSERT_TRUE(readAll(reader, texts));
-    EXPECT_EQ(texts, dryRun);
 }
 
 } // namespace
