@@ -10,4 +10,9 @@ QStringList splitTextLines(const QString &text)
     return text.split(lineBreak);
 }
 
+QString lineProblem(int line, const QString &problem)
+{
+    return QStringLiteral("line %1: %2").arg(line).arg(problem);
+}
+
 } // namespace velmora

@@ -11,4 +11,8 @@ namespace velmora {
 // breaks is one line; "" is one empty line.
 QStringList splitTextLines(const QString &text);
 
+// A problem found on a line of a file read (exchange formats, class lists):
+// "line 12: the student number is empty".
+QString lineProblem(int line, const QString &problem);
+
 } // namespace velmora

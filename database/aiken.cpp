@@ -143,7 +143,7 @@ private:
 
     void refuseAt(int line, const QString &reason)
     {
-        m_result.problems.append(QStringLiteral("line %1: %2").arg(line).arg(reason));
+        m_result.problems.append(lineProblem(line, reason));
     }
 
     exchange::ParseResult &m_result;

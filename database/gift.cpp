@@ -359,7 +359,7 @@ ParseResult parse(const QString &source)
         Findings found;
         const QString problem = parseBlock(block, question, found);
         if (!problem.isEmpty()) {
-            result.problems.append(QStringLiteral("line %1: %2").arg(block.line).arg(problem));
+            result.problems.append(lineProblem(block.line, problem));
             continue;
         }
         if (found.feedback)

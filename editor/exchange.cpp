@@ -1,7 +1,7 @@
-#include "database/gift.h"
 #include "editor/exchange.h"
 
 #include "database/aiken.h"
+#include "database/gift.h"
 #include "database/moodlexml.h"
 
 #include <QFileInfo>

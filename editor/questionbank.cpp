@@ -1,6 +1,7 @@
 #include "editor/questionbank.h"
 
 #include "base/counttext.h"
+#include "base/textlines.h"
 #include "database/questionops.h"
 #include "database/store.h"
 #include "editor/questioncheck.h"
@@ -122,11 +123,6 @@ QString unfitReason(qint16 testType, const exchange::Question &question)
     if (problem.isEmpty())
         problem = checkQuestion(toRecord(question)).status.message();
     return problem;
-}
-
-QString lineProblem(int line, const QString &problem)
-{
-    return QStringLiteral("line %1: %2").arg(line).arg(problem);
 }
 
 QString roomProblem(const AppState &state, qsizetype adding)

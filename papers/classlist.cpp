@@ -1,5 +1,6 @@
 #include "papers/classlist.h"
 
+#include "base/textlines.h"
 #include "database/cp1252.h"
 
 #include <QDir>
@@ -141,11 +142,6 @@ bool blankRecord(const Record &record)
 {
     return std::all_of(record.fields.cbegin(), record.fields.cend(),
                        [](const QString &field) { return field.trimmed().isEmpty(); });
-}
-
-QString lineProblem(int line, const QString &problem)
-{
-    return QStringLiteral("line %1: %2").arg(line).arg(problem);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-#include "database/questionkind.h"
 #include "papers/keyentries.h"
 
+#include "database/questionkind.h"
 #include "papers/answerkey.h"
 #include "papers/paper.h"
 #include "papers/serial.h"

@@ -1,6 +1,6 @@
-#include "database/questionkind.h"
 #include "papers/paper.h"
 
+#include "database/questionkind.h"
 #include "database/store.h"
 
 namespace velmora {

@@ -1,8 +1,9 @@
-#include "database/questionkind.h"
 #include "sheets/gradereport.h"
 
 #include "base/jsontext.h"
+#include "database/questionkind.h"
 #include "editor/questionbank.h"
+#include "sheets/gradingoutput.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,14 +20,14 @@ QString figure(double value)
     return QString::number(value, 'f', 2);
 }
 
-QJsonValue rounded(double value)
+QJsonValue roundedJson(double value)
 {
-    return std::round(value * 10000) / 10000;
+    return roundedFigure(value);
 }
 
 QJsonValue roundedOrNull(const std::optional<double> &value)
 {
-    return value ? rounded(*value) : QJsonValue(QJsonValue::Null);
+    return value ? roundedJson(*value) : QJsonValue(QJsonValue::Null);
 }
 
 QuestionKind kindFromName(const QString &name)
@@ -219,7 +220,7 @@ QByteArray reportJson(const GradeReport &report)
     const GradeStats &stats = report.stats;
     QList<QByteArray> scores;
     for (const double score : stats.scores)
-        scores << jsonValueText(rounded(score));
+        scores << jsonValueText(roundedJson(score));
     QList<QByteArray> duplicates;
     for (const QString &duplicate : report.duplicates)
         duplicates << jsonValueText(duplicate);
@@ -233,8 +234,8 @@ QByteArray reportJson(const GradeReport &report)
                          .add("kind", kindName(question.kind))
                          .add("seen", question.seen)
                          .add("right", question.right)
-                         .add("difficulty", rounded(question.difficulty))
-                         .add("discrimination", rounded(question.discrimination))
+                         .add("difficulty", roundedJson(question.difficulty))
+                         .add("discrimination", roundedJson(question.discrimination))
                          .add("point_biserial", roundedOrNull(question.pointBiserial))
                          .add("upper_seen", question.upperSeen)
                          .add("lower_seen", question.lowerSeen)
@@ -248,11 +249,11 @@ QByteArray reportJson(const GradeReport &report)
         .add("sheets", stats.sheets)
         .add("percent", stats.percent)
         .add("out_of", stats.outOf)
-        .add("mean", rounded(stats.mean))
-        .add("median", rounded(stats.median))
-        .add("standard_deviation", rounded(stats.standardDeviation))
-        .add("lowest", rounded(stats.lowest))
-        .add("highest", rounded(stats.highest))
+        .add("mean", roundedJson(stats.mean))
+        .add("median", roundedJson(stats.median))
+        .add("standard_deviation", roundedJson(stats.standardDeviation))
+        .add("lowest", roundedJson(stats.lowest))
+        .add("highest", roundedJson(stats.highest))
         .add("kr20", roundedOrNull(stats.kr20))
         .add("kr20_questions", stats.kr20Questions)
         .add("standard_error", roundedOrNull(stats.standardError))

@@ -1,6 +1,6 @@
-#include "database/questionkind.h"
 #include "sheets/gradestats.h"
 
+#include "database/questionkind.h"
 #include "sheets/itemanalysis.h"
 
 #include <algorithm>

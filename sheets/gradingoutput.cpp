@@ -1,8 +1,8 @@
-#include "database/questionkind.h"
 #include "sheets/gradingoutput.h"
 
 #include "base/csvtext.h"
 #include "base/jsontext.h"
+#include "database/questionkind.h"
 #include "editor/questionbank.h"
 
 #include <algorithm>
@@ -12,14 +12,9 @@ namespace velmora {
 
 namespace {
 
-double rounded(double value)
-{
-    return std::round(value * 10000) / 10000;
-}
-
 QString numberText(double value)
 {
-    return QString::number(rounded(value));
+    return QString::number(roundedFigure(value));
 }
 
 QByteArray answerJson(const SheetAnswer &answer)
@@ -71,8 +66,8 @@ QByteArray itemJson(const ItemStats &item)
         .add("number", item.number)
         .add("answered", item.answered)
         .add("right", item.right)
-        .add("difficulty", rounded(item.difficulty))
-        .add("discrimination", rounded(item.discrimination))
+        .add("difficulty", roundedFigure(item.difficulty))
+        .add("discrimination", roundedFigure(item.discrimination))
         .addRaw("choices", choices.text())
         .text();
 }
@@ -83,6 +78,11 @@ QString studentText(const QString &student)
 }
 
 } // namespace
+
+double roundedFigure(double value)
+{
+    return std::round(value * 10000) / 10000;
+}
 
 QByteArray resultsJson(const ScanResults &results)
 {
@@ -166,8 +166,8 @@ QString resultsTable(const ScanResults &results)
                         .arg(item.number, 8)
                         .arg(item.answered, 8)
                         .arg(item.right, 5)
-                        .arg(rounded(item.difficulty), 10, 'f', 2)
-                        .arg(rounded(item.discrimination), 14, 'f', 2)
+                        .arg(roundedFigure(item.difficulty), 10, 'f', 2)
+                        .arg(roundedFigure(item.discrimination), 14, 'f', 2)
                         .arg(choices.join(QStringLiteral(", ")));
         }
     }

@@ -15,6 +15,8 @@ namespace velmora {
 // question's stored order, 0 none, so that runs join into one report), a
 // readable table, and CSV files of the students and of the item analysis.
 QByteArray resultsJson(const ScanResults &results);
+// A figure as the outputs give it: rounded to four decimals.
+double roundedFigure(double value);
 QString resultsTable(const ScanResults &results);
 // The students' CSV has a row for every graded sheet and every page or typed
 // paper that could not be graded (its score and out_of empty, its reason as

@@ -1,6 +1,6 @@
-#include "database/questionkind.h"
 #include "sheets/sheetgrading.h"
 
+#include "database/questionkind.h"
 #include "database/testfile.h"
 #include "papers/keyentries.h"
 #include "papers/paper.h"

@@ -1,6 +1,6 @@
-#include "database/questionkind.h"
 #include "sheets/sheetlayout.h"
 
+#include "database/questionkind.h"
 #include "papers/layout.h"
 #include "papers/serial.h"
 

@@ -1,7 +1,7 @@
-#include "database/questionkind.h"
 #include "sheets/typedanswers.h"
 
 #include "base/counttext.h"
+#include "database/questionkind.h"
 #include "papers/serial.h"
 
 namespace velmora {

@@ -1,7 +1,7 @@
-#include "database/questionkind.h"
 #include "sheets/gui/frmgradetyped.h"
 
 #include "base/appstate.h"
+#include "database/questionkind.h"
 #include "database/testfile.h"
 #include "papers/gui/papercommands.h"
 #include "sheets/gui/reportcharts.h"

@@ -1,6 +1,6 @@
-#include "database/questionkind.h"
 #include "sheets/scan/sheetimages.h"
 
+#include "database/questionkind.h"
 #include "sheets/scan/matview.h"
 
 #include <QHash>

@@ -1,3 +1,4 @@
+#include "sheets/gradingresults.h"
 #include "sheets/marks.h"
 
 #include <gtest/gtest.h>
@@ -5,21 +6,6 @@
 using namespace velmora;
 
 namespace {
-
-const char *statusName(MarkStatus status)
-{
-    switch (status) {
-    case MarkStatus::Ok:
-        return "ok";
-    case MarkStatus::Blank:
-        return "blank";
-    case MarkStatus::Multiple:
-        return "multiple";
-    case MarkStatus::Doubtful:
-        return "doubtful";
-    }
-    return "?";
-}
 
 // A sheet of 20 four-bubble positions with an empty fill around `empty` and
 // answers marked at `mark`, so that calibration has a realistic distribution;
@@ -75,7 +61,7 @@ TEST(SheetMarks, ReadsEachPositionAgainstItsSheet)
     };
     for (const Case &c : cases) {
         const QList<MarkReading> read = readMarks(sheetAround(c.probe, c.empty, c.mark));
-        EXPECT_STREQ(statusName(read[0].status), statusName(c.status)) << c.what;
+        EXPECT_EQ(statusName(read[0].status), statusName(c.status)) << c.what;
         EXPECT_EQ(read[0].index, c.index) << c.what;
     }
 }

@@ -371,6 +371,56 @@ TEST_F(GradeScansTest, ShowsTheChartsAndSavesTheReport)
     EXPECT_TRUE(fileBytes(report).startsWith("%PDF"));
 }
 
+// A class list chosen after the scans were read regrades them with names:
+// a sheet of a student on the list shows the name, one whose number is not
+// on it is listed for review, and a student without a sheet as absent.
+TEST_F(GradeScansTest, ClassListNamesStudentsAndListsTheAbsent)
+{
+    std::map<QString, QString> studentOf; // serial -> number filled in
+    for (const GeneratedPage &page : pages)
+        studentOf[serialText(page.serial.seed, page.serial.count)] = page.student;
+    ASSERT_EQ(studentOf.size(), 3u);
+    auto it = studentOf.begin();
+    const auto [firstSerial, firstNumber] = *it++;
+    const auto [secondSerial, secondNumber] = *it++;
+    const auto [strangerSerial, strangerNumber] = *it;
+    ASSERT_FALSE(firstNumber.isEmpty());
+    const QString list = tempPath(QStringLiteral("class.csv"));
+    QFile csv(list);
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write(QStringLiteral("Student number;Name\n%1;Zo\u00eb Byron\n%2;Ada King\n00000001;Absent Person\n")
+                  .arg(firstNumber, secondNumber)
+                  .toUtf8());
+    csv.close();
+
+    withWindow([&](FrmGradeScans &w) {
+        readScan(w, scanPdf);
+        Dialogs::setNextFileName(list);
+        w.btnClassList->click();
+        std::map<QString, QString> shownStudent;
+        std::map<QString, QString> shownReview;
+        for (int r = 0; r < w.tblStudents->rowCount(); ++r) {
+            const QString serial = w.tblStudents->item(r, FrmGradeScans::ColSerial)->text();
+            shownStudent[serial] = w.tblStudents->item(r, FrmGradeScans::ColStudent)->text();
+            shownReview[serial] = w.tblStudents->item(r, FrmGradeScans::ColReview)->text();
+        }
+        EXPECT_EQ(shownStudent[firstSerial], firstNumber + QStringLiteral(" Zo\u00eb Byron"));
+        EXPECT_EQ(shownStudent[secondSerial], secondNumber + QStringLiteral(" Ada King"));
+        EXPECT_EQ(shownStudent[strangerSerial], strangerNumber);
+        EXPECT_TRUE(shownReview[strangerSerial].contains(
+            QStringLiteral("Student number %1 is not on the class list").arg(strangerNumber)))
+            << shownReview[strangerSerial].toStdString();
+        QStringList unread;
+        for (int i = 0; i < w.lstUnread->count(); ++i)
+            unread << w.lstUnread->item(i)->text();
+        EXPECT_TRUE(unread.contains(QStringLiteral("Absent (on the class list, no sheet): 00000001 Absent Person")))
+            << unread.join(u'\n').toStdString();
+        // The scores do not change with names.
+        EXPECT_EQ(shownScores(w), expectedScores);
+    });
+    EXPECT_EQ(Dialogs::pendingAnswers(), 0);
+}
+
 TEST_F(GradeScansTest, CancelLeavesNoResults)
 {
     withWindow([&](FrmGradeScans &w) {

@@ -23,7 +23,7 @@ namespace {
 using test::GeneratedPhoto;
 using test::PhotoPlan;
 
-void print(const QString &line)
+void printPhotos(const QString &line)
 {
     std::printf("[ photos   ] %s\n", qPrintable(line));
     std::fflush(stdout);
@@ -79,7 +79,7 @@ protected:
         for (const GeneratedPhoto &photo : photos)
             readings.append(read(photo));
         const test::ScanScore score = test::scoreReadings(test::pagesOf(photos), readings);
-        print(QStringLiteral("%1: %2 photos, %3 identified; %4 positions: %5 right, %6 flagged (%7 needlessly), "
+        printPhotos(QStringLiteral("%1: %2 photos, %3 identified; %4 positions: %5 right, %6 flagged (%7 needlessly), "
                              "%8 wrong without a flag; student numbers %9 right, %10 flagged, %11 wrong")
                   .arg(name)
                   .arg(score.pages)
@@ -93,10 +93,10 @@ protected:
                   .arg(score.studentsFlagged)
                   .arg(score.studentsWrong));
         for (const QString &failure : score.failures)
-            print(failure);
+            printPhotos(failure);
         for (int i = 0; i < readings.size(); ++i)
             if (!readings[i].payload)
-                print(QStringLiteral("%1 photo %2 unread: %3").arg(name).arg(i + 1).arg(readings[i].unreadReason));
+                printPhotos(QStringLiteral("%1 photo %2 unread: %3").arg(name).arg(i + 1).arg(readings[i].unreadReason));
         return score;
     }
 

@@ -31,7 +31,7 @@ namespace {
 using test::GeneratedPage;
 using test::ScanPlan;
 
-void print(const QString &line)
+void printCorpus(const QString &line)
 {
     std::printf("[ corpus   ] %s\n", qPrintable(line));
     std::fflush(stdout);
@@ -41,7 +41,7 @@ void print(const QString &line)
 // test's output.
 void printScore(const QString &corpus, const test::ScanScore &score)
 {
-    print(QStringLiteral("%1: %2 pages, %3 identified; %4 positions: %5 right (%6 %), %7 flagged for review "
+    printCorpus(QStringLiteral("%1: %2 pages, %3 identified; %4 positions: %5 right (%6 %), %7 flagged for review "
                          "(%8 needlessly, %9 %), %10 wrong without a flag; student numbers %11 right, %12 flagged, "
                          "%13 wrong")
               .arg(corpus)
@@ -58,7 +58,7 @@ void printScore(const QString &corpus, const test::ScanScore &score)
               .arg(score.studentsFlagged)
               .arg(score.studentsWrong));
     for (const QString &failure : score.failures)
-        print(failure);
+        printCorpus(failure);
 }
 
 // Every page known, and nothing read wrongly without a flag.
@@ -548,7 +548,7 @@ TEST_F(ScanReader, ComparesTheCodeDecodersOnTheCorpus)
         }
         opencvNs += timer.nsecsElapsed();
     }
-    print(QStringLiteral("code decoders on %1 pages: ZXing-cpp decoded %2 in %3 ms; OpenCV QRCodeDetector found "
+    printCorpus(QStringLiteral("code decoders on %1 pages: ZXing-cpp decoded %2 in %3 ms; OpenCV QRCodeDetector found "
                          "%4 and decoded %5 in %6 ms")
               .arg(corpus.size())
               .arg(zxingRead)

@@ -28,11 +28,6 @@ namespace {
 
 using Random = std::mt19937;
 
-double uniform(Random &random, double low, double high)
-{
-    return std::uniform_real_distribution<double>(low, high)(random);
-}
-
 bool chance(Random &random, double share)
 {
     return uniform(random, 0, 1) < share;
@@ -479,6 +474,11 @@ ScanScore scoreReadings(const QList<GeneratedPage> &pages, const QList<PageReadi
         }
     }
     return score;
+}
+
+double uniform(std::mt19937 &random, double low, double high)
+{
+    return std::uniform_real_distribution<double>(low, high)(random);
 }
 
 } // namespace velmora::test

@@ -25,6 +25,8 @@
 #include <QList>
 #include <QString>
 
+#include <random>
+
 namespace velmora::test {
 
 // What a reading of a position must be.
@@ -121,5 +123,8 @@ struct ScanScore
 };
 
 ScanScore scoreReadings(const QList<GeneratedPage> &pages, const QList<PageReading> &readings);
+
+// A number drawn evenly from [low, high): the generators' one way to draw.
+double uniform(std::mt19937 &random, double low, double high);
 
 } // namespace velmora::test

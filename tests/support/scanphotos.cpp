@@ -19,11 +19,6 @@ namespace {
 
 using Random = std::mt19937;
 
-double uniform(Random &random, double low, double high)
-{
-    return std::uniform_real_distribution<double>(low, high)(random);
-}
-
 // The sheets are drawn at this resolution before they are photographed, with
 // this white margin (mm) round the paper, as generateScans makes them
 // undistorted.
