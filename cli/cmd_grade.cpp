@@ -4,8 +4,8 @@
 #include "cli/commands.h"
 #include "cli/paperkey.h"
 #include "database/questionkind.h"
-#include "editor/questionbank.h"
 #include "database/testfile.h"
+#include "editor/questionbank.h"
 #include "papers/serial.h"
 #include "sheets/typedanswers.h"
 

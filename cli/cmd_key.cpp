@@ -4,10 +4,10 @@
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/paperkey.h"
-#include "database/questionkind.h"
-#include "editor/questionbank.h"
 #include "cli/textblock.h"
+#include "database/questionkind.h"
 #include "database/testfile.h"
+#include "editor/questionbank.h"
 #include "papers/serial.h"
 
 

@@ -7,6 +7,7 @@
 #include "database/freshread.h"
 #include "sheets/scan/scanlayer.h"
 #include "sheets/classgrading.h"
+#include "sheets/returnedsheets.h"
 #include "sheets/sheetgrading.h"
 
 #include <QDir>
@@ -76,7 +77,11 @@ int runScan(const QStringList &args, Console &console)
         "of one student and paper), the pages that could not be read, and the item analysis. With --class-list each "
         "student number is looked up in the list: the results carry the names (a name field or column), a number "
         "not on the list is listed for review, and the students of the list without a sheet are listed as absent. "
-        "Exit status 0 when "
+        "With --return each sheet goes back to its student as a PDF of the scanned pages marked, the score and the "
+        "list of positions, named \"NAME NUMBER.pdf\" by the class list, else \"NUMBER SERIAL.pdf\", or "
+        "\"SERIAL.pdf\" without a student number read; the serial number is added when two files would have the "
+        "same name; \"All graded sheets.pdf\" holds them all for printing, in class-list order (else by student "
+        "number, then serial). --grades and --grades-moodle write the scores in that order. Exit status 0 when "
         "every page was read with nothing to review, 1 when something is listed for review or not read. "
         "Needs the Administrator or Proctor password."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The test file (.QDB)."));
@@ -97,10 +102,29 @@ int runScan(const QStringList &args, Console &console)
         QStringLiteral("A class list (CSV with a header row: student number, name, further columns) to name the "
                        "students by."),
         QStringLiteral("LIST.csv"));
+    const QCommandLineOption returned(
+        QStringLiteral("return"),
+        QStringLiteral("Write a PDF per student of the scanned pages marked (green right, red wrong with the right "
+                       "answer's bubble ringed green, orange for review), the score and the list of positions, and "
+                       "one PDF of all of them for printing."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption grades(
+        QStringLiteral("grades"),
+        QStringLiteral("Write the grades as CSV: student number, name, score, out of, percent."),
+        QStringLiteral("OUT.csv"));
+    const QCommandLineOption gradesMoodle(
+        QStringLiteral("grades-moodle"),
+        QStringLiteral("Write the grades as CSV for Moodle's grade import: \"ID number\" (map to the user field ID "
+                       "number) and \"Grade\" (the percent; map to a grade item out of 100)."),
+        QStringLiteral("OUT.csv"));
     const QCommandLineOption passwordStdin = passwordStdinOption();
-    if (auto done = parseCommandLine(parser, {json, csv, items, annotate, classList, passwordStdin}, args, console,
+    if (auto done = parseCommandLine(parser,
+                                     {json, csv, items, annotate, classList, returned, grades, gradesMoodle,
+                                      passwordStdin},
+                                     args, console,
                                      QStringLiteral("scan FILE SCAN... [--json] [--csv OUT.csv] [--items OUT.csv] "
-                                                    "[--annotate DIR] [--class-list LIST.csv]"),
+                                                    "[--annotate DIR] [--class-list LIST.csv] [--return DIR] "
+                                                    "[--grades OUT.csv] [--grades-moodle OUT.csv]"),
                                      2, std::numeric_limits<qsizetype>::max()))
         return *done;
 
@@ -154,6 +178,25 @@ int runScan(const QStringList &args, Console &console)
     if (parser.isSet(annotate)) {
         if (Status status = writeAnnotated(*scan, layouts.layouts, results, readings, parser.value(annotate)); !status)
             return console.fail(status);
+    }
+    if (parser.isSet(returned) || parser.isSet(grades) || parser.isSet(gradesMoodle)) {
+        const QList<ReturnedSheet> back =
+            returnedSheets(results, parser.isSet(classList) ? &students : nullptr);
+        if (parser.isSet(grades)) {
+            if (Status status = writeWholeFile(parser.value(grades), gradesCsv(back), cannotWriteMessage); !status)
+                return console.fail(status);
+        }
+        if (parser.isSet(gradesMoodle)) {
+            if (Status status = writeWholeFile(parser.value(gradesMoodle), gradesMoodleCsv(back), cannotWriteMessage);
+                !status)
+                return console.fail(status);
+        }
+        if (parser.isSet(returned)) {
+            if (Status status = scan->writeReturnedSheets(parser.value(returned), back, readings, layouts.layouts,
+                                                          results.testName, cannotWriteMessage);
+                !status)
+                return console.fail(status);
+        }
     }
     if (parser.isSet(json))
         console.out() << resultsJson(results) << '\n';

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "papers/classlist.h"
 #include "database/questionkind.h"
+#include "papers/classlist.h"
 #include "sheets/sheetreading.h"
 
 #include <QList>

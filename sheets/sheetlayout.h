@@ -1,7 +1,7 @@
 #pragma once
 
-#include "papers/keyentries.h"
 #include "database/questionkind.h"
+#include "papers/keyentries.h"
 #include "papers/paper.h"
 #include "papers/surface.h"
 #include "sheets/sheetpayload.h"

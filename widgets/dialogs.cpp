@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
 namespace velmora {
@@ -32,6 +33,7 @@ struct Script
     std::deque<QString> fileNames;
     std::deque<QStringList> fileLists;
     std::deque<QString> passwords;
+    std::deque<int> filterIndexes;
     QList<Dialogs::Shown> shown;
 };
 
@@ -77,7 +79,8 @@ QString withDefaultSuffix(const QString &path, const QString &defaultSuffix)
 }
 
 QStringList runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode,
-                          const QString &title, const QString &filter, const QString &defaultSuffix)
+                          const QString &title, const QString &filter, const QString &defaultSuffix,
+                          int *filterIndex = nullptr)
 {
     QFileDialog dialog(parent, title, QString(), Dialogs::toQtFilter(filter));
     // Qt's own dialog matches the filter's extensions in any letter case on
@@ -86,8 +89,12 @@ QStringList runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, QFileDi
     dialog.setAcceptMode(mode);
     dialog.setFileMode(fileMode);
     dialog.setDefaultSuffix(defaultSuffix);
+    if (fileMode == QFileDialog::Directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
     if (dialog.exec() != QDialog::Accepted)
         return {};
+    if (filterIndex)
+        *filterIndex = int(std::max<qsizetype>(0, dialog.nameFilters().indexOf(dialog.selectedNameFilter())));
     return dialog.selectedFiles();
 }
 
@@ -288,6 +295,31 @@ QString Dialogs::saveFile(QWidget *parent, const QString &title, const QString &
     return firstOf(runFileDialog(parent, QFileDialog::AcceptSave, QFileDialog::AnyFile, title, filter, defaultSuffix));
 }
 
+QString Dialogs::saveFile(QWidget *parent, const QString &title, const QString &filter, const QString &defaultSuffix,
+                          int &filterIndex)
+{
+    Script &s = script();
+    if (s.scripted) {
+        filterIndex = s.filterIndexes.empty() ? 0 : s.filterIndexes.front();
+        if (!s.filterIndexes.empty())
+            s.filterIndexes.pop_front();
+        return saveFile(parent, title, filter, defaultSuffix);
+    }
+    filterIndex = 0;
+    return firstOf(runFileDialog(parent, QFileDialog::AcceptSave, QFileDialog::AnyFile, title, filter, defaultSuffix,
+                                 &filterIndex));
+}
+
+QString Dialogs::folder(QWidget *parent, const QString &title)
+{
+    Script &s = script();
+    if (s.scripted) {
+        s.shown.append({Kind::Folder, title, {}, Buttons::Ok, Icon::None, {}, {}, {}});
+        return takeOr(s.fileNames, QString(), "folder", title);
+    }
+    return firstOf(runFileDialog(parent, QFileDialog::AcceptOpen, QFileDialog::Directory, title, QString(), QString()));
+}
+
 QStringList Dialogs::openFiles(QWidget *parent, const QString &title, const QString &filter)
 {
     Script &s = script();
@@ -364,6 +396,10 @@ void Dialogs::setNextPassword(const QString &password)
 {
     script().passwords.push_back(password);
 }
+void Dialogs::setNextFilterIndex(int index)
+{
+    script().filterIndexes.push_back(index);
+}
 const QList<Dialogs::Shown> &Dialogs::shown()
 {
     return script().shown;
@@ -385,13 +421,15 @@ void Dialogs::clear()
     s.fileNames.clear();
     s.fileLists.clear();
     s.passwords.clear();
+    s.filterIndexes.clear();
     s.shown.clear();
 }
 
 int Dialogs::pendingAnswers()
 {
     const Script &s = script();
-    return int(s.answers.size() + s.texts.size() + s.fileNames.size() + s.fileLists.size() + s.passwords.size());
+    return int(s.answers.size() + s.texts.size() + s.fileNames.size() + s.fileLists.size() + s.passwords.size() +
+               s.filterIndexes.size());
 }
 
 } // namespace velmora

@@ -21,7 +21,7 @@ public:
     enum class Buttons { Ok, YesNo };
     enum class Icon { None, Critical, Question, Information };
     enum class Answer { Ok, Yes, No };
-    enum class Kind { Message, Input, OpenFile, OpenFiles, SaveFile, Password, QuietMessage };
+    enum class Kind { Message, Input, OpenFile, OpenFiles, SaveFile, Password, QuietMessage, Folder };
 
     struct Shown
     {
@@ -59,6 +59,13 @@ public:
     // extension receives defaultSuffix.
     static QString openFile(QWidget *parent, const QString &title, const QString &filter, const QString &defaultSuffix);
     static QString saveFile(QWidget *parent, const QString &title, const QString &filter, const QString &defaultSuffix);
+    // The same with a choice of filters (Qt's "A (*.csv);;B (*.csv)" form):
+    // filterIndex receives which of them was chosen, 0 the first.
+    static QString saveFile(QWidget *parent, const QString &title, const QString &filter, const QString &defaultSuffix,
+                            int &filterIndex);
+    // Lets the user choose a folder (or make one); returns its full path,
+    // empty when cancelled. Scripted by setNextFileName.
+    static QString folder(QWidget *parent, const QString &title);
     // Lets the user choose several existing files at once; returns their full
     // paths, empty when cancelled. filter as for openFile.
     static QStringList openFiles(QWidget *parent, const QString &title, const QString &filter);
@@ -78,6 +85,9 @@ public:
     static void setNextFileName(const QString &path);
     static void setNextFileNames(const QStringList &paths); // one choice of several files
     static void setNextPassword(const QString &password);
+    // The filter chosen in the next save dialog that offers a choice (0 when
+    // none is scripted).
+    static void setNextFilterIndex(int index);
     // Everything shown since the last clear, in order.
     static const QList<Shown> &shown();
     static QStringList shownTexts();

@@ -1,9 +1,11 @@
 #include "sheets/gui/frmgradescans.h"
 
 #include "sheets/classgrading.h"
+#include "sheets/returnedsheets.h"
 
 #include "base/appstate.h"
 #include "base/counttext.h"
+#include "database/wholefile.h"
 #include "papers/gui/papercommands.h"
 #include "papers/serial.h"
 #include "sheets/gui/reportcharts.h"
@@ -14,6 +16,7 @@
 #include "widgets/workprogress.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
@@ -152,9 +155,13 @@ FrmGradeScans::FrmGradeScans(QWidget *owner)
     btnSaveItems = MakeNamed<QPushButton>(this, QStringLiteral("btnSaveItems"), QStringLiteral("Save Item Analysis…"));
     chtReport = MakeNamed<ReportCharts>(this, QStringLiteral("chtReport"));
     btnSaveReport = MakeNamed<QPushButton>(this, QStringLiteral("btnSaveReport"), QStringLiteral("Save Report…"));
+    btnSaveGraded =
+        MakeNamed<QPushButton>(this, QStringLiteral("btnSaveGraded"), QStringLiteral("Save Graded Sheets…"));
+    btnSaveGrades = MakeNamed<QPushButton>(this, QStringLiteral("btnSaveGrades"), QStringLiteral("Save Grades…"));
     btnClose = MakeNamed<QPushButton>(this, QStringLiteral("btnClose"), QStringLiteral("Close"));
     btnClassList = MakeNamed<QPushButton>(this, QStringLiteral("btnClassList"), QStringLiteral("Class List…"));
-    for (QPushButton *button : {btnSaveResults, btnSaveItems, btnSaveReport, btnClose, btnClassList})
+    for (QPushButton *button :
+         {btnSaveResults, btnSaveItems, btnSaveReport, btnSaveGraded, btnSaveGrades, btnClose, btnClassList})
         button->setAutoDefault(false);
 
     auto *reading = new QHBoxLayout;
@@ -166,6 +173,8 @@ FrmGradeScans::FrmGradeScans(QWidget *owner)
     buttons->addWidget(btnSaveResults);
     buttons->addWidget(btnSaveItems);
     buttons->addWidget(btnSaveReport);
+    buttons->addWidget(btnSaveGraded);
+    buttons->addWidget(btnSaveGrades);
     buttons->addStretch();
     buttons->addWidget(btnClose);
 
@@ -188,6 +197,8 @@ FrmGradeScans::FrmGradeScans(QWidget *owner)
     connect(btnClassList, &QPushButton::clicked, this, &FrmGradeScans::btnClassList_Click);
     connect(btnSaveItems, &QPushButton::clicked, this, &FrmGradeScans::btnSaveItems_Click);
     connect(btnSaveReport, &QPushButton::clicked, this, &FrmGradeScans::btnSaveReport_Click);
+    connect(btnSaveGraded, &QPushButton::clicked, this, &FrmGradeScans::btnSaveGraded_Click);
+    connect(btnSaveGrades, &QPushButton::clicked, this, &FrmGradeScans::btnSaveGrades_Click);
     connect(btnClose, &QPushButton::clicked, this, &FrmGradeScans::reject);
     connect(&m_watcher, &QFutureWatcher<ScanReadout>::finished, this, &FrmGradeScans::readingFinished);
     clearResults();
@@ -358,6 +369,8 @@ void FrmGradeScans::showResults()
     btnSaveResults->setEnabled(graded);
     btnSaveItems->setEnabled(graded);
     btnSaveReport->setEnabled(graded);
+    btnSaveGraded->setEnabled(graded);
+    btnSaveGrades->setEnabled(graded);
     chtReport->setStats(computeGradeStats(m_results.sheets));
     lblStatus->setText(QStringLiteral("%1 graded, %2 to review, %3 not read.")
                            .arg(countText(m_results.sheets.size(), QStringLiteral("sheet")),
@@ -383,6 +396,8 @@ void FrmGradeScans::clearResults()
     btnSaveResults->setEnabled(false);
     btnSaveItems->setEnabled(false);
     btnSaveReport->setEnabled(false);
+    btnSaveGraded->setEnabled(false);
+    btnSaveGrades->setEnabled(false);
     chtReport->setStats({});
 }
 
@@ -415,6 +430,40 @@ void FrmGradeScans::btnSaveItems_Click()
 void FrmGradeScans::btnSaveReport_Click()
 {
     saveReportPdf(this, makeGradeReport(m_results.testName, m_results.sheets));
+}
+
+void FrmGradeScans::btnSaveGraded_Click()
+{
+    const QString folder = Dialogs::folder(this, QStringLiteral("Save Graded Sheets"));
+    if (folder.isEmpty())
+        return;
+    const QList<ReturnedSheet> sheets =
+        returnedSheets(m_results, m_classList.students.isEmpty() ? nullptr : &m_classList);
+    const LayoutLookup layouts = m_source ? scanLayouts(m_source).layouts : sheetLayouts(appState());
+    const Status saved = withScanLayer([&](const ScanLayer &scan) {
+        return scan.writeReturnedSheets(folder, sheets, m_pages, layouts, m_results.testName);
+    });
+    if (!saved) {
+        Dialogs::message(this, saved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return;
+    }
+    Dialogs::message(this, QStringLiteral("%1 saved in %2, all of them in one in \"%3\".")
+                               .arg(countText(sheets.size(), QStringLiteral("graded sheet")),
+                                    QDir::toNativeSeparators(folder), kAllReturnedSheetsFileName));
+}
+
+void FrmGradeScans::btnSaveGrades_Click()
+{
+    int layout = 0;
+    const QString path =
+        Dialogs::saveFile(this, QStringLiteral("Save Grades"),
+                          QStringLiteral("Grades (*.csv);;Grades for Moodle (*.csv)"), QStringLiteral("csv"), layout);
+    if (path.isEmpty())
+        return;
+    const QList<ReturnedSheet> sheets =
+        returnedSheets(m_results, m_classList.students.isEmpty() ? nullptr : &m_classList);
+    if (const Status saved = writeWholeFile(path, layout == 1 ? gradesMoodleCsv(sheets) : gradesCsv(sheets)); !saved)
+        Dialogs::message(this, saved.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
 }
 
 } // namespace velmora

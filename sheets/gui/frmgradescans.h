@@ -46,7 +46,8 @@ struct ScanReadout
 // the scan and a choice of what was meant, which regrades at once) and the
 // pages that could not be read are shown with the score histogram and the
 // chart of the questions; results and item analysis can be saved as CSV, the
-// report as PDF.
+// report as PDF, the graded sheets as a PDF per student and the grades as CSV
+// (plain or for Moodle's grade import).
 class FrmGradeScans : public QDialog
 {
     Q_OBJECT
@@ -70,6 +71,8 @@ public:
     QPushButton *btnSaveItems = nullptr;
     ReportCharts *chtReport = nullptr; // score histogram, difficulty against discrimination
     QPushButton *btnSaveReport = nullptr;
+    QPushButton *btnSaveGraded = nullptr; // a PDF per student and all in one, to a folder
+    QPushButton *btnSaveGrades = nullptr; // grades CSV, plain or for Moodle (the file dialog's filter)
     QPushButton *btnClose = nullptr;
 
     void btnChooseScans_Click();
@@ -77,6 +80,8 @@ public:
     void btnClassList_Click();
     void btnSaveItems_Click();
     void btnSaveReport_Click();
+    void btnSaveGraded_Click();
+    void btnSaveGrades_Click();
 
     // Starts reading files (what choosing them does).
     void startReading(const QStringList &files);

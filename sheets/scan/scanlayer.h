@@ -10,6 +10,7 @@
 #include "base/appstate.h"
 #include "base/progress.h"
 #include "base/status.h"
+#include "sheets/scan/returnedpdf.h"
 #include "sheets/scan/scanpages.h"
 #include "sheets/scan/sheetimages.h"
 #include "sheets/scan/sheetpdf.h"
@@ -36,7 +37,7 @@ class ScanLayer
 public:
     // Raised whenever the entry points below change, so that a module of
     // another build is refused rather than called.
-    static constexpr int kVersion = 4;
+    static constexpr int kVersion = 5;
 
     // Drawing and printing answer sheets (sheetpdf.h).
     virtual Status printAnswerSheets(AppState &state, Surface &surface, QSizeF areaMm, const QList<Serial> &papers,
@@ -62,6 +63,11 @@ public:
                                  double pxPerMm) const = 0;
     virtual QImage annotateSheetPage(const QImage &page, const std::array<double, 9> &frameToImage,
                                      const SheetPage &layout, const QList<SheetAnswer> &answers) const = 0;
+
+    // Graded sheets back to the students (returnedpdf.h).
+    virtual Status writeReturnedSheets(const QString &folder, const QList<ReturnedSheet> &sheets,
+                                       const QList<PageReading> &readings, const LayoutLookup &layouts,
+                                       const QString &testName, WriteFailureText failure = fileErrorMessage) const = 0;
 
 protected:
     ~ScanLayer() = default;

@@ -54,6 +54,13 @@ public:
     {
         return velmora::annotateSheetPage(page, frameToImage, layout, answers);
     }
+
+    Status writeReturnedSheets(const QString &folder, const QList<ReturnedSheet> &sheets,
+                               const QList<PageReading> &readings, const LayoutLookup &layouts, const QString &testName,
+                               WriteFailureText failure) const override
+    {
+        return velmora::writeReturnedSheets(folder, sheets, readings, layouts, testName, failure);
+    }
 };
 
 } // namespace

@@ -56,6 +56,12 @@ QImage cropFrameRect(const QImage &page, const std::array<double, 9> &frameToIma
 QImage annotateSheetPage(const QImage &page, const std::array<double, 9> &frameToImage, const SheetPage &layout,
                          const QList<SheetAnswer> &answers)
 {
+    return annotateSheetPage(page, frameToImage, layout, returnedMarks(answers), false);
+}
+
+QImage annotateSheetPage(const QImage &page, const std::array<double, 9> &frameToImage, const SheetPage &layout,
+                         const QList<ReturnedMark> &marks, bool showKey)
+{
     const cv::Matx33d map(frameToImage.data());
     const double pxPerMm = std::clamp(scaleOf(map), 2.0, 12.0);
     const QRectF area(-kAnnotateMargin, -kAnnotateMargin, kSheetFrameWidth + 2 * kAnnotateMargin,
@@ -65,9 +71,9 @@ QImage annotateSheetPage(const QImage &page, const std::array<double, 9> &frameT
         return {};
     QImage out = grey.convertToFormat(QImage::Format_RGB32);
 
-    QHash<int, const SheetAnswer *> byPosition;
-    for (const SheetAnswer &answer : answers)
-        byPosition.insert(answer.position, &answer);
+    QHash<int, const ReturnedMark *> byPosition;
+    for (const ReturnedMark &mark : marks)
+        byPosition.insert(mark.position, &mark);
 
     QPainter painter(&out);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -76,18 +82,19 @@ QImage annotateSheetPage(const QImage &page, const std::array<double, 9> &frameT
     painter.setBrush(Qt::NoBrush);
     const QColor green(0, 160, 60), red(220, 30, 30), orange(255, 140, 0);
     for (const SheetRow &row : layout.rows) {
-        const SheetAnswer *answer = byPosition.value(row.position);
-        if (!answer)
+        const ReturnedMark *mark = byPosition.value(row.position);
+        if (!mark)
             continue;
-        const QColor colour = answer->review ? orange : answer->right ? green : red;
+        using Outcome = ReturnedMark::Outcome;
+        const QColor colour = mark->outcome == Outcome::Review ? orange : mark->outcome == Outcome::Right ? green : red;
         painter.setPen(QPen(colour, 0.6));
         painter.drawRoundedRect(row.area.adjusted(-0.6, -0.3, 0.6, 0.3), 2.5, 2.5);
-        if (answer->review || answer->right || row.kind == QuestionKind::WriteIn)
+        if (mark->outcome != Outcome::Wrong || row.kind == QuestionKind::WriteIn)
             continue;
         // The right answer's bubble, on a wrong multiple-choice or True/False row.
         for (const Bubble &bubble : row.bubbles) {
-            if (bubble.role == BubbleRole::Choice && answerLetter(row.kind, bubble.value) == answer->correct) {
-                painter.setPen(QPen(red, 0.5));
+            if (bubble.role == BubbleRole::Choice && answerLetter(row.kind, bubble.value) == mark->correct) {
+                painter.setPen(showKey ? QPen(green, 0.8) : QPen(red, 0.5));
                 painter.drawEllipse(bubble.center, kBubbleRadius + 0.9, kBubbleRadius + 0.9);
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sheets/returnedsheets.h"
 #include "sheets/sheetgrading.h"
 #include "sheets/sheetlayout.h"
 
@@ -24,5 +25,12 @@ QImage cropFrameRect(const QImage &page, const std::array<double, 9> &frameToIma
 // pages; those of this page are matched by position number.
 QImage annotateSheetPage(const QImage &page, const std::array<double, 9> &frameToImage, const SheetPage &layout,
                          const QList<SheetAnswer> &answers);
+// The same with the marks of a returned sheet (returnedMarks); with showKey
+// the right answer's bubble of a wrong multiple-choice or True/False row is
+// ringed in green, thicker, to stand out from the row's red as the answer to
+// learn (there is no room on the row for its letter; the position list has
+// it).
+QImage annotateSheetPage(const QImage &page, const std::array<double, 9> &frameToImage, const SheetPage &layout,
+                         const QList<ReturnedMark> &marks, bool showKey);
 
 } // namespace velmora

@@ -2,13 +2,13 @@
 // command makes, in process), and the one-writer lock against a second
 // program that holds a test open or has died holding it.
 
-#include "editor/questionbank.h"
 #include "clirunner.h"
-#include "database/opentest.h"
 #include "database/gift.h"
+#include "database/opentest.h"
 #include "database/store.h"
 #include "database/testfile.h"
 #include "database/testlock.h"
+#include "editor/questionbank.h"
 #include "tests/support/faultyfileaccess.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // The statistics of a graded set and its report: small tables worked by hand,
 // a published worked example of KR-20, results of several runs joined.
 
-#include "papers/keyentries.h"
 #include "database/questionkind.h"
+#include "papers/keyentries.h"
 #include "sheets/gradereport.h"
 #include "sheets/gradestats.h"
 #include "sheets/sheetgrading.h"

@@ -1,8 +1,8 @@
 // Grading pages read from answer sheets: hand-made readings of papers of a
 // real test, graded against the key the paper's serial number rebuilds.
 
-#include "editor/questionbank.h"
 #include "database/questionkind.h"
+#include "editor/questionbank.h"
 #include "papers/keyentries.h"
 #include "sheets/sheetgrading.h"
 #include "tests/support/testutil.h"

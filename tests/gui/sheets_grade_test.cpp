@@ -6,12 +6,14 @@
 #include "sheets/gui/frmgradescans.h"
 #include "sheets/gui/reportcharts.h"
 #include "sheets/gui/sheetcommands.h"
+#include "sheets/returnedsheets.h"
 #include "sheets/scan/sheetreader.h"
 #include "sheets/sheetgrading.h"
 #include "tests/support/scangenerator.h"
 #include "widgets/workprogress.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -419,6 +421,51 @@ TEST_F(GradeScansTest, ClassListNamesStudentsAndListsTheAbsent)
         EXPECT_EQ(shownScores(w), expectedScores);
     });
     EXPECT_EQ(Dialogs::pendingAnswers(), 0);
+}
+
+// Save Graded Sheets writes a PDF per student and all of them in one to the
+// folder chosen; Save Grades writes the grades plain or, with the second
+// filter, for Moodle, as the core functions make them.
+TEST_F(GradeScansTest, SavesTheGradedSheetsAndTheGrades)
+{
+    ScanResults core;
+    ASSERT_TRUE(gradeReadings(appState(), readScans({scanPdf}, scanLayouts(appState())), core));
+    const QList<ReturnedSheet> expected = returnedSheets(core);
+    ASSERT_EQ(expected.size(), 3);
+    const QString folder = tempPath(QStringLiteral("graded"));
+    const QString grades = tempPath(QStringLiteral("grades.csv"));
+    const QString moodle = tempPath(QStringLiteral("moodle.csv"));
+    withWindow([&](FrmGradeScans &w) {
+        EXPECT_FALSE(w.btnSaveGraded->isEnabled());
+        EXPECT_FALSE(w.btnSaveGrades->isEnabled());
+        readScan(w, scanPdf);
+        ASSERT_TRUE(w.btnSaveGraded->isEnabled());
+        Dialogs::clear();
+        Dialogs::setNextFileName(folder);
+        w.btnSaveGraded->click();
+        ASSERT_FALSE(Dialogs::shown().isEmpty());
+        EXPECT_EQ(Dialogs::shown().constFirst().kind, Dialogs::Kind::Folder);
+        EXPECT_EQ(Dialogs::shown().constLast().text,
+                  QStringLiteral("3 graded sheets saved in %1, all of them in one in \"All graded sheets.pdf\".")
+                      .arg(QDir::toNativeSeparators(folder)));
+        Dialogs::setNextFileName(grades);
+        w.btnSaveGrades->click();
+        Dialogs::setNextFilterIndex(1);
+        Dialogs::setNextFileName(moodle);
+        w.btnSaveGrades->click();
+    });
+    EXPECT_EQ(Dialogs::pendingAnswers(), 0);
+    QStringList files;
+    for (const ReturnedSheet &sheet : expected)
+        files << sheet.fileName;
+    files << kAllReturnedSheetsFileName;
+    files.sort();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), files);
+    for (const QString &file : files)
+        EXPECT_TRUE(fileBytes(QDir(folder).filePath(file)).startsWith("%PDF")) << qPrintable(file);
+    EXPECT_EQ(fileBytes(grades), gradesCsv(expected));
+    EXPECT_EQ(fileBytes(moodle), gradesMoodleCsv(expected));
+    EXPECT_NE(fileBytes(grades), fileBytes(moodle));
 }
 
 TEST_F(GradeScansTest, CancelLeavesNoResults)

@@ -3,8 +3,8 @@
 // PDF, graded by the tool and compared with what was filled in and with what
 // `grade` makes of the same answers.
 
-#include "papers/classlist.h"
 #include "database/questionkind.h"
+#include "papers/classlist.h"
 #include "papers/keyentries.h"
 #include "papers/serial.h"
 #include "sheets/scan/sheetreader.h"
@@ -22,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -482,6 +483,86 @@ TEST(CliClassList, NamedClassSetPrintedAndGradedWithTheList)
     EXPECT_NE(refused.exitCode, 0);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("line 3: the student number 5 is already on line 2")))
         << qPrintable(refused.err);
+}
+
+// scan --return, --grades and --grades-moodle: a PDF per student named by the
+// class list (a number not on it by number and serial), all of them in one in
+// list order, the absent student left out, and the grades in the same order.
+TEST(CliReturn, GradedSheetsAndGradesGoBackInClassListOrder)
+{
+    QTemporaryDir dir;
+    AppState state;
+    const QString testPath = dir.filePath(QStringLiteral("class.qdb"));
+    ASSERT_TRUE(testutil::CreateTest(state, testPath, testutil::EveryKindQuestions(20, QStringLiteral("Small"), 7, 5)));
+    const QString listPath = dir.filePath(QStringLiteral("class.csv"));
+    writeFile(listPath, "number,name\n0042017,\"Byron, Zo\xc3\xab\"\n9,Dan Ode\n51,Ben Roux\n");
+    ClassList list;
+    ASSERT_TRUE(readClassList(listPath, list));
+
+    // Scanned in another order than the list's, with a student not on it.
+    ClassStudent stranger;
+    stranger.number = QStringLiteral("77");
+    ScanPlan plan;
+    plan.papers = {{503, 12}, {501, 12}, {502, 12}};
+    plan.students = {stranger, list.students[2], list.students[0]};
+    plan.seed = 23;
+    plan.distort = false;
+    plan.turnedShare = 0;
+    plan.checkShare = plan.erasureShare = plan.faintAloneShare = plan.doubleShare = 0;
+    QList<GeneratedPage> scanned;
+    ASSERT_TRUE(test::generateScans(state, plan, scanned));
+    const QString scanPath = dir.filePath(QStringLiteral("scans.pdf"));
+    ASSERT_TRUE(test::writeScanPdf(scanned, scanPath));
+
+    const QString back = dir.filePath(QStringLiteral("back"));
+    const QString grades = dir.filePath(QStringLiteral("grades.csv"));
+    const QString moodle = dir.filePath(QStringLiteral("moodle.csv"));
+    const CliRun run = runCli({QStringLiteral("scan"), testPath, scanPath, QStringLiteral("--class-list"), listPath,
+                               QStringLiteral("--return"), back, QStringLiteral("--grades"), grades,
+                               QStringLiteral("--grades-moodle"), moodle},
+                              kProctor);
+    EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err); // 77 is not on the list
+    // The absent student is in the table, and in no file.
+    EXPECT_TRUE(QString::fromUtf8(run.out).contains(QStringLiteral("Absent (on the class list, no sheet):\n  9 Dan Ode")))
+        << run.out.constData();
+
+    const QString zoeFile = QString::fromUtf8("Byron, Zo\u00eb 0042017.pdf");
+    EXPECT_EQ(QDir(back).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("77 503-12.pdf"), QStringLiteral("All graded sheets.pdf"),
+                           QStringLiteral("Ben Roux 51.pdf"), zoeFile}));
+
+    // Scores as the JSON gives them, by serial.
+    const CliRun json = runCli({QStringLiteral("scan"), testPath, scanPath, QStringLiteral("--json")}, kProctor);
+    std::map<QString, int> scores;
+    for (const QJsonValue &sheet : QJsonDocument::fromJson(json.out).object()[QStringLiteral("sheets")].toArray())
+        scores[sheet[QStringLiteral("serial")].toString()] = sheet[QStringLiteral("score")].toInt();
+    ASSERT_EQ(scores.size(), 3u) << json.out.constData();
+    const auto percent = [&](const char *serial) {
+        return QByteArray::number(std::round(1000.0 * scores[QLatin1String(serial)] / 12) / 10, 'f', 1);
+    };
+    const auto score = [&](const char *serial) { return QByteArray::number(scores[QLatin1String(serial)]); };
+    EXPECT_EQ(testutil::ReadFileBytes(grades),
+              "Student number,Name,Score,Out of,Percent\r\n"
+              "0042017,\"Byron, Zo\xc3\xab\"," + score("502-12") + ",12," + percent("502-12") + "\r\n"
+              "51,Ben Roux," + score("501-12") + ",12," + percent("501-12") + "\r\n"
+              "77,," + score("503-12") + ",12," + percent("503-12") + "\r\n");
+    EXPECT_EQ(testutil::ReadFileBytes(moodle), "ID number,Grade\r\n"
+                                               "0042017," + percent("502-12") + "\r\n"
+                                               "51," + percent("501-12") + "\r\n"
+                                               "77," + percent("503-12") + "\r\n");
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString all = pdfText(QDir(back).filePath(QStringLiteral("All graded sheets.pdf")));
+    const qsizetype zoe = all.indexOf(QString::fromUtf8("Byron, Zo\u00eb (0042017)"));
+    const qsizetype ben = all.indexOf(QStringLiteral("Ben Roux (51)"));
+    const qsizetype other = all.indexOf(QStringLiteral("Student 77"));
+    EXPECT_TRUE(zoe >= 0 && zoe < ben && ben < other) << qPrintable(all);
+    EXPECT_FALSE(all.contains(QStringLiteral("Dan Ode")));
+    const QString benText = pdfText(QDir(back).filePath(QStringLiteral("Ben Roux 51.pdf")));
+    EXPECT_TRUE(benText.contains(QStringLiteral("Score %1 of 12").arg(scores[QStringLiteral("501-12")])))
+        << qPrintable(benText);
+    EXPECT_TRUE(benText.contains(QStringLiteral("12. Question"))) << qPrintable(benText);
 }
 
 } // namespace
