@@ -3,6 +3,7 @@
 #include "base/appstate.h"
 #include "base/counttext.h"
 #include "database/setnumber.h"
+#include "papers/gui/classlistchoice.h"
 #include "papers/gui/jobsender.h"
 #include "papers/gui/papercommands.h"
 #include "papers/gui/paperdestination.h"
@@ -183,18 +184,12 @@ void FrmClassSet::btnSaveSerials_Click()
 
 void FrmClassSet::btnClassList_Click()
 {
-    const QString path = Dialogs::openFile(this, QStringLiteral("Open Class List"),
-                                           QStringLiteral("Class lists (*.csv);;All files (*)"), QStringLiteral("csv"));
+    const QString path = chooseClassList(this, m_classList);
     if (path.isEmpty())
         return;
-    ClassList list;
-    if (const Status read = readClassList(path, list); !read) {
-        Dialogs::message(this, read.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-        return;
-    }
-    m_classList = std::move(list);
     const int students = int(m_classList.students.size());
-    lblClassList->setText(countText(students, QStringLiteral("student"))+ QStringLiteral(" from \"%1\"").arg(QDir::toNativeSeparators(path)));
+    lblClassList->setText(countText(students, QStringLiteral("student")) +
+                          QStringLiteral(" from \"%1\"").arg(QDir::toNativeSeparators(path)));
     txtCopies->setValue(students);
     txtCopies->setEnabled(false);
     txtStudentDigits->setEnabled(false);

@@ -6,6 +6,7 @@
 #include "base/appstate.h"
 #include "base/counttext.h"
 #include "database/wholefile.h"
+#include "papers/gui/classlistchoice.h"
 #include "papers/gui/papercommands.h"
 #include "papers/serial.h"
 #include "sheets/gui/reportcharts.h"
@@ -403,16 +404,8 @@ void FrmGradeScans::clearResults()
 
 void FrmGradeScans::btnClassList_Click()
 {
-    const QString path = Dialogs::openFile(this, QStringLiteral("Open Class List"),
-                                           QStringLiteral("Class lists (*.csv);;All files (*)"), QStringLiteral("csv"));
-    if (path.isEmpty())
+    if (chooseClassList(this, m_classList).isEmpty())
         return;
-    ClassList list;
-    if (const Status read = readClassList(path, list); !read) {
-        Dialogs::message(this, read.message(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-        return;
-    }
-    m_classList = std::move(list);
     if (!m_pages.isEmpty())
         regrade();
 }

@@ -1,6 +1,7 @@
 #include "sheets/scan/photopage.h"
 
 #include "sheets/scan/matview.h"
+#include "sheets/scan/sheetregistration.h"
 #include "sheets/sheetlayout.h"
 
 #include <opencv2/imgproc.hpp>
@@ -17,8 +18,6 @@ namespace {
 // The marks are looked for in the picture scaled down by whole blocks to
 // about this many pixels on its shorter side.
 constexpr int kSearchShortSide = 1400;
-// Darker than this share of the local white is ink.
-constexpr double kInkShare = 0.6;
 // How many of the largest mark-like shapes are tried as the four marks.
 constexpr size_t kMostCandidates = 20;
 // A mark narrower than this many pixels of the picture (7 mm at 3 pixels a

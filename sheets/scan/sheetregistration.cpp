@@ -21,8 +21,6 @@ constexpr double kAssumedPageWidth = 213.0;
 // Paper white round a point is the brightest of the page scaled down, this
 // far (millimetres) around it: wider than a mark.
 constexpr double kWhiteWindow = 12.0;
-// Darker than this share of the local white is ink.
-constexpr double kInkShare = 0.6;
 // Where the marks' centres lie in the frame.
 constexpr double kMarkCentre = kMarkSize / 2;
 const std::array<cv::Point2d, 4> kMarkCentres{

@@ -8,6 +8,10 @@
 
 namespace velmora {
 
+// Darker than this share of the paper's local white is ink: the marks of a
+// scan and of a photo are told from the paper by it.
+inline constexpr double kInkShare = 0.6;
+
 // Corners in the order top left, top right, bottom left, bottom right.
 using Corners = std::array<int, 4>;
 

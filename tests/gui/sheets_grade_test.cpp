@@ -383,9 +383,11 @@ TEST_F(GradeScansTest, ClassListNamesStudentsAndListsTheAbsent)
         studentOf[serialText(page.serial.seed, page.serial.count)] = page.student;
     ASSERT_EQ(studentOf.size(), 3u);
     auto it = studentOf.begin();
-    const auto [firstSerial, firstNumber] = *it++;
-    const auto [secondSerial, secondNumber] = *it++;
-    const auto [strangerSerial, strangerNumber] = *it;
+    const QString firstSerial = it->first, firstNumber = it->second;
+    ++it;
+    const QString secondSerial = it->first, secondNumber = it->second;
+    ++it;
+    const QString strangerSerial = it->first, strangerNumber = it->second;
     ASSERT_FALSE(firstNumber.isEmpty());
     const QString list = tempPath(QStringLiteral("class.csv"));
     QFile csv(list);
