@@ -12,14 +12,18 @@ const QString kLineBreak = QStringLiteral("\r\n");
 
 const QRegularExpression &choicePattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^([A-Z])[.)](?:\\s+(.*))?$"));
+    // Blanks as QString sees them, a no-break space among them (as word
+    // processors write one after "A."), the same as trimming and oneLine.
+    static const QRegularExpression pattern(QStringLiteral("^([A-Z])[.)](?:\\s+(.*))?$"),
+                                            QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
 
 const QRegularExpression &answerPattern()
 {
     static const QRegularExpression pattern(QStringLiteral("^ANSWER:\\s*(\\S+)$"),
-                                            QRegularExpression::CaseInsensitiveOption);
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
 

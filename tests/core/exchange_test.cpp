@@ -370,6 +370,26 @@ TEST(Aiken, AcceptsLowerCaseAnswerAndBlankLinesBeforeIt)
                                                  {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")})});
 }
 
+// A no-break space after the letter (as word processors write it) makes a
+// choice line as a blank does, so that a line read as question text is never
+// one that the export would have to leave out as reading like a choice.
+TEST(Aiken, ANoBreakSpaceAfterTheLetterIsABlank)
+{
+    const exchange::ParseResult result = aiken::parse(QStringLiteral("Q?\nA.\u00a0a\nB)\u00a0 b\nC. c\nD.\u00a0d\n"
+                                                                 "ANSWER:\u00a0D\n"));
+    EXPECT_TRUE(result.problems.isEmpty()) << result.problems.join('\n').toStdString();
+    ExpectSameQuestions(result.questions, {Multi(QStringLiteral("Q?"), QStringLiteral("d"),
+                                                 {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})});
+
+    // A choice line cut off by a line that is no ANSWER starts a question
+    // whose text the export can write and read back.
+    const exchange::ParseResult cut =
+        aiken::parse(QStringLiteral("Q?\nA. a\nB. b\nC. c\nD.\u00a0 d\nMore text\nA) e\nB) f\nC) g\nD) h\nANSWER: A\n"));
+    ASSERT_EQ(cut.questions.size(), 1);
+    EXPECT_EQ(cut.questions.constFirst().text, QStringLiteral("More text"));
+    EXPECT_TRUE(aiken::unfitReason(cut.questions.constFirst()).isEmpty());
+}
+
 // Questions with what each format must carry: line breaks, XML and GIFT
 // special characters, letters beyond ASCII.
 QList<exchange::Question> RoundTripQuestions()
