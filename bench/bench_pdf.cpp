@@ -4,6 +4,7 @@
 #include "database/wholefile.h"
 #include "papers/render/parallelpapers.h"
 #include "papers/render/pdfpaper.h"
+#include "papers/render/pdfsurface.h"
 
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
@@ -63,7 +64,7 @@ void ClassSet(benchmark::State &state, int threads)
             QList<Paper> papers;
             if (Status made = makePapers(test, serials, papers); !made)
                 return made;
-            return drawPdf(test, device, defaultPaperPageLayout(), [&](PainterSurface &surface) {
+            return drawPdf(test, device, defaultPaperPageLayout(), [&](PdfSurface &surface) {
                 return printPapersInParallel(surface, papers, {}, threads);
             });
         });

@@ -254,9 +254,9 @@ Status printPapers(Surface &surface, const QList<Paper> &papers, const Progress 
         if (i > 0)
             surface.newPage();
         drawPaper(surface, papers[i]);
-        if (progress && !progress(i + 1, total)) {
+        if (stopAsked(progress, i + 1, total)) {
             surface.abortDoc();
-            return Status::error(kPrintingCancelled);
+            return Status::cancelled(kPrintingCancelled);
         }
     }
     return surface.endDoc();

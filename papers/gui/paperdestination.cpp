@@ -3,6 +3,7 @@
 #include "papers/gui/papercommands.h"
 #include "papers/layout.h"
 #include "papers/render/paintersurface.h"
+#include "papers/render/pdfsurface.h"
 #include "papers/render/parallelpapers.h"
 #include "papers/render/pdfpaper.h"
 
@@ -153,7 +154,7 @@ Status saveJobAsPdf(AppState &state, const PaperJob &job, const QString &path, c
 {
     const QPageLayout layout = defaultPaperPageLayout();
     return savePdfFile(path, [&](QIODevice &device) {
-        return drawPdf(state, device, layout, [&](PainterSurface &surface) {
+        return drawPdf(state, device, layout, [&](PdfSurface &surface) {
             if (job.content != JobContent::Papers)
                 return drawJob(state, surface, layout.paintRect(QPageLayout::Millimeter).size(), job, progress);
             // Papers alone are laid out on every core, the document written in order.

@@ -165,6 +165,11 @@ double PainterSurface::lineHeightUnits() const
     return metrics().height() / m_unitY;
 }
 
+double PainterSurface::ascentPixels() const
+{
+    return metrics().ascent();
+}
+
 double PainterSurface::textHeight(const QString &text) const
 {
     return double(hasLineBreak(text) ? splitTextLines(text).size() : 1) * lineHeightUnits();
@@ -185,8 +190,7 @@ void PainterSurface::print(const QString &text)
             m_y += lineHeight;
         }
         if (!lines[i].isEmpty() && isActive()) {
-            const double ascent = metrics().ascent();
-            m_painter->drawText(toDevice(m_x, m_y) + QPointF(0, ascent), lines[i]);
+            m_painter->drawText(toDevice(m_x, m_y) + QPointF(0, ascentPixels()), lines[i]);
         }
     }
     m_x = 0;
@@ -262,7 +266,9 @@ void PainterSurface::abortDoc()
         m_painter->end();
 }
 
-namespace {
+// Named, not file-local: the measuring copy below, which the header names as a
+// friend, derives from it.
+namespace measuring {
 
 // The metrics of a paint device, kept: fonts measure on it as on the device.
 class DeviceMetrics : public QPaintDevice
@@ -335,6 +341,10 @@ struct MetricsHolder
     DeviceMetrics deviceMetrics;
 };
 
+} // namespace measuring
+
+namespace {
+
 // A font of its own: a copy that shares nothing with the original's private
 // data, which another thread keeps using.
 QFont detachedFont(const QFont &font)
@@ -348,7 +358,7 @@ QFont detachedFont(const QFont &font)
 
 } // namespace
 
-class MeasuringCopy : private MetricsHolder, public PainterSurface
+class MeasuringCopy : private measuring::MetricsHolder, public PainterSurface
 {
 public:
     explicit MeasuringCopy(const PainterSurface &model)
@@ -363,7 +373,7 @@ public:
     }
 };
 
-std::unique_ptr<Surface> PainterSurface::measuringCopy() const
+std::unique_ptr<PainterSurface> PainterSurface::measuringCopy() const
 {
     return std::make_unique<MeasuringCopy>(*this);
 }

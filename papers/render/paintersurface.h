@@ -79,17 +79,27 @@ public:
     void abortDoc() override;
 
     const QFont &font() const { return m_font; }
+    // Where the point (x, y) of the surface lies on the device, in pixels.
+    QPointF toDevice(double x, double y) const;
+    // The device pixels of one unit of X.
+    double pixelsPerUnitX() const { return m_unitX; }
+    // The device text is measured on.
+    QPaintDevice *device() const { return m_device; }
+    double lineWidth() const { return m_lineWidth; }
+    // One line of the current font, in units of Y.
+    double lineHeightUnits() const;
+    // The ascent of the current font on the device, in pixels: text drawn at
+    // Y has its baseline that far below Y.
+    double ascentPixels() const;
 
     // A surface that measures exactly as this one, in its present state, and
     // draws nothing; it keeps its own copy of the device's metrics and of the
     // font, so that it may lay out on another thread while this one draws.
-    std::unique_ptr<Surface> measuringCopy() const;
+    std::unique_ptr<PainterSurface> measuringCopy() const;
 
 private:
     friend class MeasuringCopy;
 
-    QPointF toDevice(double x, double y) const;
-    double lineHeightUnits() const;
     void applyFont();
     void applyPen();
     const QFontMetricsF &metrics() const;

@@ -1,8 +1,7 @@
 #include "papers/render/parallelpapers.h"
 
 #include "papers/layout.h"
-#include "papers/render/paintersurface.h"
-#include "papers/surfacescript.h"
+#include "papers/render/pdfsurface.h"
 
 #include <QMutex>
 #include <QThread>
@@ -16,94 +15,77 @@ namespace velmora {
 
 namespace {
 
-// Measuring surfaces for the layout jobs, reused from paper to paper so that
-// each keeps the text widths it measured.
+// Measuring surfaces for the parts, reused from paper to paper so that each
+// keeps the text widths it measured.
 class MeasurePool
 {
 public:
-    explicit MeasurePool(const PainterSurface &model)
-        : m_model(model)
-    {
-    }
-
-    std::unique_ptr<Surface> take()
+    std::unique_ptr<PainterSurface> take()
     {
         QMutexLocker lock(&m_mutex);
-        if (m_free.empty())
-            return nullptr;
-        std::unique_ptr<Surface> surface = std::move(m_free.back());
+        std::unique_ptr<PainterSurface> surface = std::move(m_free.back());
         m_free.pop_back();
         return surface;
     }
 
-    void give(std::unique_ptr<Surface> surface)
+    void give(std::unique_ptr<PainterSurface> surface)
     {
         QMutexLocker lock(&m_mutex);
         m_free.push_back(std::move(surface));
     }
 
-    // Made on the drawing thread, before the jobs start: a copy reads the
-    // model's state.
-    void fill(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            m_free.push_back(m_model.measuringCopy());
-    }
-
 private:
-    const PainterSurface &m_model;
     QMutex m_mutex;
-    std::vector<std::unique_ptr<Surface>> m_free;
+    std::vector<std::unique_ptr<PainterSurface>> m_free;
 };
 
 } // namespace
 
-Status printPapersInParallel(PainterSurface &surface, const QList<Paper> &papers, const Progress &progress,
-                             int threads)
+Status printPapersInParallel(PdfSurface &surface, const QList<Paper> &papers, const Progress &progress, int threads)
 {
     if (threads <= 0)
         threads = QThread::idealThreadCount();
     if (threads <= 1 || papers.size() < 2)
         return printPapers(surface, papers, progress);
 
-    // The drawing thread is one of them; the others lay out.
-    const int layoutThreads = threads - 1;
+    // This thread only adds finished pages to the document; the pool's
+    // threads, one a core, do the work.
     const auto total = int(papers.size());
-    MeasurePool measures(surface);
-    measures.fill(layoutThreads);
+    MeasurePool measures;
+    for (int i = 0; i < threads; ++i)
+        measures.give(surface.measuringCopy()); // made here: a copy reads the surface's state
     const auto paperCount = size_t(total);
-    std::vector<std::unique_ptr<SurfaceScript>> scripts(paperCount);
-    std::vector<std::promise<void>> laidOut(paperCount);
+    std::vector<QList<QByteArray>> pages(paperCount);
+    std::vector<std::promise<void>> drawn(paperCount);
     std::vector<std::future<void>> ready;
-    for (std::promise<void> &promise : laidOut)
+    for (std::promise<void> &promise : drawn)
         ready.push_back(promise.get_future());
 
     QThreadPool pool;
-    pool.setMaxThreadCount(layoutThreads);
+    pool.setMaxThreadCount(threads);
     for (int i = 0; i < total; ++i) {
-        pool.start([i, &papers, &scripts, &laidOut, &measures] {
-            std::unique_ptr<Surface> measure = measures.take();
+        pool.start([i, &papers, &pages, &drawn, &measures, &surface] {
+            std::unique_ptr<PainterSurface> measure = measures.take();
             measure->newPage(); // as the document starts the paper
-            auto script = std::make_unique<SurfaceScript>(*measure);
-            drawPaper(*script, papers[i]);
+            {
+                PdfSurface part(surface, *measure);
+                drawPaper(part, papers[i]);
+                pages[size_t(i)] = part.takePages();
+            }
             measures.give(std::move(measure));
-            scripts[size_t(i)] = std::move(script);
-            laidOut[size_t(i)].set_value();
+            drawn[size_t(i)].set_value();
         });
     }
 
-    Status status = Status::ok();
     for (int i = 0; i < total; ++i) {
         ready[size_t(i)].wait();
-        if (i > 0)
-            surface.newPage();
-        (void)scripts[size_t(i)]->replay(surface);
-        scripts[size_t(i)].reset();
-        if (progress && !progress(i + 1, total)) {
+        surface.addPages(pages[size_t(i)]);
+        pages[size_t(i)].clear();
+        if (stopAsked(progress, i + 1, total)) {
             pool.clear();
             pool.waitForDone();
             surface.abortDoc();
-            return Status::error(kPrintingCancelled);
+            return Status::cancelled(kPrintingCancelled);
         }
     }
     return surface.endDoc();

@@ -8,16 +8,16 @@
 
 namespace velmora {
 
-class PainterSurface;
+class PdfSurface;
 
-// printPapers on a painter surface with threads threads at work (0: one a
-// core): one draws the papers on surface in their order while the others lay
-// out the papers that come next.
-// Each paper is laid out on a measuring copy of surface and its calls are
-// made again on surface, so the document is the one printPapers makes on
-// one thread, byte for byte; threads 1 is that. Progress and its stop work as
+// printPapers on a PDF surface with threads threads at work (0: one a core):
+// each paper is laid out and drawn, its pages compressed, on a part of the
+// document (see PdfSurface) on a thread of its own, and the pages join the
+// document in the papers' order as they come. The document is the one
+// printPapers makes on one thread, byte for byte; threads 1 is that.
+// Progress hears of every paper added to the document and its stop works as
 // printPapers'.
-Status printPapersInParallel(PainterSurface &surface, const QList<Paper> &papers, const Progress &progress = {},
+Status printPapersInParallel(PdfSurface &surface, const QList<Paper> &papers, const Progress &progress = {},
                              int threads = 0);
 
 } // namespace velmora

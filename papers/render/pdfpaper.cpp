@@ -1,12 +1,11 @@
 #include "papers/render/pdfpaper.h"
 
 #include "papers/layout.h"
-#include "papers/render/paintersurface.h"
 #include "papers/render/parallelpapers.h"
+#include "papers/render/pdfsurface.h"
 
 #include <QMarginsF>
 #include <QPageSize>
-#include <QPdfWriter>
 
 namespace velmora {
 
@@ -17,23 +16,16 @@ QPageLayout defaultPaperPageLayout()
 }
 
 Status drawPdf(const AppState &state, QIODevice &device, const QPageLayout &layout,
-               const std::function<Status(PainterSurface &)> &draw)
+               const std::function<Status(PdfSurface &)> &draw)
 {
-    QPdfWriter writer(&device);
-    writer.setPageLayout(layout);
-    writer.setResolution(600);
-    writer.setTitle(paperDocumentTitle(state));
-    writer.setCreator(kPaperCreator);
-    PainterSurface surface(&writer);
-    if (Status begun = surface.beginStatus(); !begun)
-        return begun;
+    PdfSurface surface(device, layout, paperDocumentTitle(state), kPaperCreator);
     return draw(surface);
 }
 
 Status renderPapersToPdf(AppState &state, const QList<Serial> &papers, QIODevice &device, const QPageLayout &layout,
                          const Progress &progress)
 {
-    return drawPdf(state, device, layout, [&](PainterSurface &surface) {
+    return drawPdf(state, device, layout, [&](PdfSurface &surface) {
         QList<Paper> drawn;
         drawn.reserve(papers.size());
         for (const Serial &serial : papers) {
@@ -55,7 +47,7 @@ Status renderPapersToPdf(const AppState &state, const QList<Paper> &papers, QIOD
                          const QPageLayout &layout, const Progress &progress)
 {
     return drawPdf(state, device, layout,
-                   [&](PainterSurface &surface) { return printPapersInParallel(surface, papers, progress); });
+                   [&](PdfSurface &surface) { return printPapersInParallel(surface, papers, progress); });
 }
 
 } // namespace velmora

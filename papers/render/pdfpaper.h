@@ -14,22 +14,21 @@ class QIODevice;
 
 namespace velmora {
 
-class PainterSurface;
+class PdfSurface;
 
 // The page of a paper saved as PDF: A4 portrait with half-inch margins.
 QPageLayout defaultPaperPageLayout();
 
 // Runs draw on a surface over a PDF document written to device (open for
-// writing), with pages of layout and the resolution, title and creator of a
-// paper's document; draw ends or drops the document. Returns draw's result,
-// or why the document could not begin.
+// writing and empty), with pages of layout and the title and creator of a
+// paper's document; draw ends or drops the document. Returns draw's result.
 Status drawPdf(const AppState &state, QIODevice &device, const QPageLayout &layout,
-               const std::function<Status(PainterSurface &)> &draw);
+               const std::function<Status(PdfSurface &)> &draw);
 
 // Renders the papers of the loaded test one after another into one PDF
 // document written to device (open for writing), each with the layout of a
-// printed paper and starting on a new page (printPapers on a PainterSurface
-// over a QPdfWriter), every paper drawn first and all laid out on every core
+// printed paper and starting on a new page (printPapers on a PdfSurface),
+// every paper drawn first and all laid out on every core
 // (printPapersInParallel). Every count must lie in 1..nQuesCount. On failure device
 // holds a partial document, which a caller writing a file drops (QSaveFile).
 // progress, when given, hears of every paper rendered and may stop the work

@@ -1,6 +1,6 @@
 #include "sheets/render/reportpdf.h"
 
-#include "papers/render/paintersurface.h"
+#include "papers/render/pdfsurface.h"
 #include "papers/render/pdfpaper.h"
 #include "sheets/reportdrawing.h"
 
@@ -12,7 +12,7 @@ Status writeGradeReportPdf(const GradeReport &report, QIODevice &device)
     titled.recHeader.strTestName = report.testName;
     const QPageLayout layout = defaultPaperPageLayout();
     const QRectF page = layout.paintRect(QPageLayout::Millimeter);
-    return drawPdf(titled, device, layout, [&](PainterSurface &surface) {
+    return drawPdf(titled, device, layout, [&](PdfSurface &surface) {
         drawGradeReport(surface, report, page.width(), page.height());
         return surface.endDoc();
     });

@@ -2,7 +2,7 @@
 
 #include "papers/paper.h"
 #include "papers/layout.h"
-#include "papers/render/paintersurface.h"
+#include "papers/render/pdfsurface.h"
 #include "sheets/scan/sheetcode.h"
 #include "sheets/sheetlayout.h"
 
@@ -77,7 +77,7 @@ Status renderSheetsToPdf(AppState &state, const QList<Serial> &papers, int stude
                          QIODevice &device, const QPageLayout &layout, const Progress &progress,
                          const QList<ClassStudent> &students)
 {
-    return drawPdf(state, device, layout, [&](PainterSurface &surface) {
+    return drawPdf(state, device, layout, [&](PdfSurface &surface) {
         return printAnswerSheets(state, surface, layout.paintRect(QPageLayout::Millimeter).size(), papers,
                                  studentDigits, withPapers, progress, students);
     });

@@ -5,7 +5,7 @@
 #include "database/testfile.h"
 #include "papers/gui/papercommands.h"
 #include "papers/layout.h"
-#include "papers/render/paintersurface.h"
+#include "papers/render/pdfsurface.h"
 #include "papers/render/parallelpapers.h"
 #include "papers/render/pdfpaper.h"
 #include "papers/serial.h"
@@ -517,7 +517,7 @@ QByteArray classSetPdf(const QList<Paper> &papers, int threads, const Progress &
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    const Status drawn = drawPdf(appState(), buffer, defaultPaperPageLayout(), [&](PainterSurface &surface) {
+    const Status drawn = drawPdf(appState(), buffer, defaultPaperPageLayout(), [&](PdfSurface &surface) {
         return printPapersInParallel(surface, papers, progress, threads);
     });
     if (status != nullptr)
