@@ -21,6 +21,8 @@ constexpr int kHeadChecksumAdjustment = 8;
 constexpr int kHeadIndexToLocFormat = 50;
 constexpr int kHeadSize = 54;
 constexpr int kMaxpNumGlyphs = 4;
+constexpr int kHheaMetricCount = 34;
+constexpr int kHheaSize = 36;
 constexpr quint32 kChecksumMagic = 0xB1B0AFBA;
 
 quint16 read16(const QByteArray &data, qsizetype at)
@@ -183,9 +185,14 @@ QByteArray subsetTrueTypeFont(const FontTableReader &table, const QSet<quint32> 
         pending.append(components(glyf, locations.start(glyph), locations.length(glyph)));
     }
 
+    // Glyphs past the last one kept are left out altogether.
+    int glyphCount = locations.glyphCount();
+    while (glyphCount > 1 && !kept[glyphCount - 1])
+        --glyphCount;
+
     QByteArray newGlyf;
     QByteArray newLoca;
-    for (int glyph = 0; glyph < locations.glyphCount(); ++glyph) {
+    for (int glyph = 0; glyph < glyphCount; ++glyph) {
         put32(newLoca, quint32(newGlyf.size()));
         if (kept[glyph]) {
             newGlyf.append(glyf.constData() + locations.start(quint32(glyph)), locations.length(quint32(glyph)));
@@ -196,11 +203,27 @@ QByteArray subsetTrueTypeFont(const FontTableReader &table, const QSet<quint32> 
 
     qToBigEndian(quint32(0), head.data() + kHeadChecksumAdjustment);
     qToBigEndian(quint16(1), head.data() + kHeadIndexToLocFormat);
+    QByteArray newMaxp = maxp;
+    qToBigEndian(quint16(glyphCount), newMaxp.data() + kMaxpNumGlyphs);
     QList<Table> tables{{{'h', 'e', 'a', 'd'}, head},
-                        {{'m', 'a', 'x', 'p'}, maxp},
+                        {{'m', 'a', 'x', 'p'}, newMaxp},
                         {{'g', 'l', 'y', 'f'}, newGlyf},
                         {{'l', 'o', 'c', 'a'}, newLoca}};
-    for (const char *tag : {"hhea", "hmtx", "cvt ", "fpgm", "prep"}) {
+
+    // The horizontal metrics of the glyphs kept: full metrics up to the
+    // last one, then the side bearings of the glyphs that share its advance.
+    QByteArray hhea = table("hhea");
+    const QByteArray hmtx = table("hmtx");
+    if (hhea.size() >= kHheaSize) {
+        const int fullMetrics = std::min<int>(read16(hhea, kHheaMetricCount), glyphCount);
+        const qsizetype length = qsizetype(fullMetrics) * 4 + qsizetype(glyphCount - fullMetrics) * 2;
+        if (fullMetrics < 1 || hmtx.size() < length)
+            return {};
+        qToBigEndian(quint16(fullMetrics), hhea.data() + kHheaMetricCount);
+        tables.append({{'h', 'h', 'e', 'a'}, hhea});
+        tables.append({{'h', 'm', 't', 'x'}, hmtx.left(length)});
+    }
+    for (const char *tag : {"cvt ", "fpgm", "prep"}) {
         QByteArray data = table(tag);
         if (!data.isEmpty())
             tables.append({{tag[0], tag[1], tag[2], tag[3]}, std::move(data)});

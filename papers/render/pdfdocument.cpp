@@ -15,8 +15,10 @@ namespace velmora {
 namespace {
 
 // Page content is mostly the same few operators and glyph numbers again and
-// again; a quick compression level loses little on it.
-constexpr int kCompressionLevel = 1;
+// again; a quick compression level loses little on it. Fonts and maps are
+// compressed once a document, as tightly as zlib can.
+constexpr int kContentCompression = 1;
+constexpr int kFontCompression = 9;
 // Entries per block of a ToUnicode map, the most a block may hold.
 constexpr int kMapBlock = 100;
 
@@ -30,11 +32,11 @@ quint16 readU16(const QByteArray &data, qsizetype at)
     return at + 2 <= data.size() ? qFromBigEndian<quint16>(data.constData() + at) : quint16(0);
 }
 
-QByteArray deflated(const QByteArray &data)
+QByteArray deflated(const QByteArray &data, int level)
 {
     // qCompress puts the length in front of a zlib stream, which is what
     // FlateDecode reads.
-    return qCompress(data, kCompressionLevel).mid(4);
+    return qCompress(data, level).mid(4);
 }
 
 // A text string of the document information: UTF-16 with its byte order mark.
@@ -142,7 +144,7 @@ void PdfDocument::write(const QByteArray &bytes)
 
 void PdfDocument::writeStream(int id, const QByteArray &data, const QByteArray &extraKeys)
 {
-    const QByteArray packed = deflated(data);
+    const QByteArray packed = deflated(data, kFontCompression);
     beginObject(id);
     write("<< /Length " + QByteArray::number(packed.size()) + " /Filter /FlateDecode" + extraKeys + " >>\nstream\n");
     write(packed);
@@ -209,7 +211,7 @@ void PdfDocument::useGlyph(int font, quint32 glyph, const QString &text)
 
 QByteArray PdfDocument::packContent(const QByteArray &content)
 {
-    return deflated(content);
+    return deflated(content, kContentCompression);
 }
 
 void PdfDocument::addPage(const QByteArray &packed)

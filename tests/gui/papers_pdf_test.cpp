@@ -368,6 +368,7 @@ TEST(FontSubset, RefusesDamagedTables)
              return loca;
          }},
         {"head cut short", "head", [](QByteArray head) { return head.left(20); }},
+        {"hmtx shorter than its metrics", "hmtx", [](QByteArray hmtx) { return hmtx.left(8); }},
     };
     for (const Case &c : cases) {
         const FontTableReader damaged = [&](const char *tag) {
