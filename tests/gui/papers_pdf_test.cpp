@@ -257,22 +257,20 @@ TEST_F(PdfWriterTest, ARealPaperMatchesThePaintersWordForWord)
     load(createTest(testutil::MixedQuestions(40)), STAT_ADMIN);
     QList<Paper> papers;
     ASSERT_TRUE(makePapers(appState(), {Serial{238, 40}, Serial{239, 12}}, papers));
-    const auto print = [&](Surface &surface) { (void)printPapers(surface, papers); };
+    // The papers as printPapers draws them, the document left for painterPdf to end.
+    const auto print = [&](Surface &surface) {
+        for (qsizetype i = 0; i < papers.size(); ++i) {
+            if (i > 0)
+                surface.newPage();
+            drawPaper(surface, papers[i]);
+        }
+    };
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(drawPdf(appState(), buffer, defaultPaperPageLayout(),
                         [&](PdfSurface &surface) { return printPapers(surface, papers); }));
 
-    QBuffer painter;
-    painter.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&painter);
-        writer.setPageLayout(defaultPaperPageLayout());
-        writer.setResolution(kPdfResolution);
-        PainterSurface surface(&writer);
-        print(surface);
-    }
-    const QList<Word> painted = wordsOf(painter.data(), QStringLiteral("painter.pdf"));
+    const QList<Word> painted = wordsOf(painterPdf(print), QStringLiteral("painter.pdf"));
     const QList<Word> written = wordsOf(buffer.data(), QStringLiteral("writer.pdf"));
     ASSERT_GT(painted.size(), 500);
     ASSERT_EQ(written.size(), painted.size());
