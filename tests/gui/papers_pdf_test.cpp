@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainterPath>
 #include <QPdfWriter>
@@ -283,6 +284,78 @@ TEST_F(PdfWriterTest, ARealPaperMatchesThePaintersWordForWord)
         pages = written[i].page;
     }
     EXPECT_GT(pages, 4);
+}
+
+// The paper font with its licence set to "restricted: no embedding" and its
+// family renamed "Restricted Serif" (same length, so every table stays where it is).
+QString registerRestrictedFont()
+{
+    static const QString family = [] {
+        QProcess match;
+        match.start(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{file}"),
+                                                 QStringLiteral("Liberation Serif")});
+        match.waitForFinished(30000);
+        QFile ttf(QString::fromLocal8Bit(match.readAllStandardOutput()));
+        if (!ttf.open(QIODevice::ReadOnly))
+            return QString();
+        QByteArray data = ttf.readAll();
+        const quint16 tables = qFromBigEndian<quint16>(data.constData() + 4);
+        for (int i = 0; i < tables; ++i) {
+            const char *entry = data.constData() + 12 + 16 * i;
+            if (QByteArray(entry, 4) == "OS/2")
+                qToBigEndian(quint16(0x0002), data.data() + qFromBigEndian<quint32>(entry + 8) + 8);
+        }
+        const auto utf16 = [](const QString &text) {
+            QByteArray bytes(text.size() * 2, '\0');
+            for (qsizetype i = 0; i < text.size(); ++i)
+                qToBigEndian(text[i].unicode(), bytes.data() + 2 * i);
+            return bytes;
+        };
+        // The name table holds the family in Mac Roman and in UTF-16.
+        data.replace(QByteArray("Liberation"), QByteArray("Restricted"));
+        data.replace(utf16(QStringLiteral("Liberation")), utf16(QStringLiteral("Restricted")));
+        const int id = QFontDatabase::addApplicationFontFromData(data);
+        return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
+    }();
+    return family;
+}
+
+TEST_F(PdfWriterTest, AFontThatMayNotBeEmbeddedIsDrawnAsOutlines)
+{
+    const QString family = registerRestrictedFont();
+    ASSERT_EQ(family, QStringLiteral("Restricted Serif"));
+    QFont font(family);
+    font.setPointSizeF(10);
+    const auto draw = [](Surface &surface) {
+        surface.setScale(750, 1000);
+        surface.setCurrentX(50);
+        surface.print(QStringLiteral("Drawn as outlines: Zoë paid €12"));
+        surface.print(QStringLiteral("with a\ttab"));
+    };
+    QBuffer painted;
+    painted.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&painted);
+        writer.setPageLayout(defaultPaperPageLayout());
+        writer.setResolution(kPdfResolution);
+        PainterSurface surface(&writer, font);
+        draw(surface);
+        ASSERT_TRUE(surface.endDoc());
+    }
+    QBuffer written;
+    written.open(QIODevice::WriteOnly);
+    {
+        PdfSurface surface(written, defaultPaperPageLayout(), QStringLiteral("Outlines"), kPaperCreator, font);
+        draw(surface);
+        ASSERT_TRUE(surface.endDoc());
+    }
+    EXPECT_TRUE(wordsOf(written.data(), QStringLiteral("outlines.pdf")).isEmpty()); // no text, no font
+    EXPECT_FALSE(written.data().contains("/FontFile2"));
+    const QList<QImage> painter = pagesOf(painted.data(), QStringLiteral("painter"));
+    const QList<QImage> writer = pagesOf(written.data(), QStringLiteral("writer"));
+    ASSERT_EQ(painter.size(), 1);
+    ASSERT_EQ(writer.size(), 1);
+    EXPECT_LT(largestDifference(writer[0], painter[0]), 24);
 }
 
 // A TrueType font's tables read from a face.
