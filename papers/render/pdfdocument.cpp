@@ -168,8 +168,10 @@ PdfFont PdfDocument::font(const QRawFont &raw)
     const QByteArray &hmtx = font->tables["hmtx"];
     const quint16 licence = readU16(raw.fontTable("OS/2"), 8);
     const bool restricted = (licence & 0x000F) == 0x0002 || (licence & 0x0200) != 0;
-    if (!restricted && head.size() >= 54 && hhea.size() >= 36 && !font->tables["glyf"].isEmpty() &&
-        !font->tables["loca"].isEmpty()) {
+    // A face is embedded only if its tables make a subset; the glyphs a
+    // document uses then cannot make it fail.
+    const auto readTable = [&font](const char *tag) { return font->tables.value(tag); };
+    if (!restricted && head.size() >= 54 && hhea.size() >= 36 && !subsetTrueTypeFont(readTable, {}).isEmpty()) {
         const double toThousandths = 1000.0 / std::max<quint16>(16, readU16(head, 18));
         for (int i = 0; i < 4; ++i)
             font->box[i] = int(std::lround(readI16(head, 36 + 2 * i) * toThousandths));

@@ -5,8 +5,8 @@
 #include <QBuffer>
 #include <QGlyphRun>
 #include <QPainterPath>
-#include <QTextLayout>
 #include <QPdfWriter>
+#include <QTextLayout>
 #include <cmath>
 
 namespace velmora {
@@ -89,7 +89,6 @@ PdfSurface::PdfSurface(const PdfSurface &document, PainterSurface &layout)
     , m_scale(document.m_scale)
     , m_origin(document.m_origin)
     , m_height(document.m_height)
-    , m_lineWidth(layout.lineWidth())
 {
     m_content = kPagePrologue;
 }
@@ -336,7 +335,8 @@ void PdfSurface::drawOutline(const QPainterPath &path)
 void PdfSurface::applyLineWidth()
 {
     // The thinnest line is one device pixel, as the painter's default pen.
-    const double width = (m_lineWidth > 0 ? m_lineWidth * m_layout->pixelsPerUnitX() : 1.0) * m_scale;
+    const double lineWidth = m_layout->lineWidth();
+    const double width = (lineWidth > 0 ? lineWidth * m_layout->pixelsPerUnitX() : 1.0) * m_scale;
     m_pageUsed = true;
     if (width != m_strokeWidth) {
         appendPdfNumber(m_content, width, kPlaces + 1);
@@ -402,7 +402,6 @@ void PdfSurface::drawCircle(double cx, double cy, double r)
 
 void PdfSurface::setLineWidth(double width)
 {
-    m_lineWidth = std::max(0.0, width);
     m_layout->setLineWidth(width);
 }
 

@@ -125,7 +125,6 @@ private:
     double m_scale = 1;
     QPointF m_origin;    // the drawable area's top left, device pixels
     double m_height = 0; // of the page, points
-    double m_lineWidth = 0;
     double m_strokeWidth = -1; // set on the page; -1: not yet
     bool m_pageUsed = false;   // drawn on, or begun with newPage()
     bool m_ended = false;
