@@ -3,9 +3,9 @@
 #include "papers/gui/papercommands.h"
 #include "papers/layout.h"
 #include "papers/render/paintersurface.h"
-#include "papers/render/pdfsurface.h"
 #include "papers/render/parallelpapers.h"
 #include "papers/render/pdfpaper.h"
+#include "papers/render/pdfsurface.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>

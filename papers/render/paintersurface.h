@@ -85,6 +85,7 @@ public:
     double pixelsPerUnitX() const { return m_unitX; }
     // The device text is measured on.
     QPaintDevice *device() const { return m_device; }
+    // The width of lines and circle outlines in units of X; 0: the thinnest.
     double lineWidth() const { return m_lineWidth; }
     // One line of the current font, in units of Y.
     double lineHeightUnits() const;

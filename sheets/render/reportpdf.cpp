@@ -1,7 +1,7 @@
 #include "sheets/render/reportpdf.h"
 
-#include "papers/render/pdfsurface.h"
 #include "papers/render/pdfpaper.h"
+#include "papers/render/pdfsurface.h"
 #include "sheets/reportdrawing.h"
 
 namespace velmora {
