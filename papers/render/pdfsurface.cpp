@@ -292,17 +292,17 @@ void PdfSurface::drawLaidOut(const QString &line, QPointF baseline)
         QByteArray run = "BT /" + font.resource + ' ';
         appendPdfNumber(run, raw.pixelSize() * m_scale, kPlaces);
         run += " Tf\n";
-        QPointF last;
         for (qsizetype g = 0; g < count; ++g) {
             m_document->useGlyph(font.id, glyphs[g], meaning.value(glyphs[g]));
+            // Placed absolutely, so that rounding does not add up along the line.
             const QPointF at = toPage(origin + positions[g]);
-            appendPdfNumber(run, at.x() - last.x(), kPlaces);
+            run += "1 0 0 1 ";
+            appendPdfNumber(run, at.x(), kPlaces);
             run += ' ';
-            appendPdfNumber(run, at.y() - last.y(), kPlaces);
-            run += " Td (";
+            appendPdfNumber(run, at.y(), kPlaces);
+            run += " Tm (";
             appendGlyphCode(run, glyphs[g]);
             run += ") Tj\n";
-            last = at;
         }
         m_content += run + "ET\n";
     }
